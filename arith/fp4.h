@@ -1,0 +1,56 @@
+#pragma once
+// Fp4: element a + b*v of Fp4 = Fp2[v]/(v^2 - i); a is the low half, b the high half.
+#include "arith/zzn2.h"
+
+class Fp4 {
+public:
+    Fp4() = default;
+    Fp4(const ZZn2& a, const ZZn2& b) : m_a(a), m_b(b) {}
+    explicit Fp4(const ZZn2& a) : m_a(a) {}
+    explicit Fp4(const ZZn& a) : m_a(a) {}
+
+    static Fp4 One() { return Fp4(ZZn2::One()); }
+    void Set(const ZZn2& a, const ZZn2& b) { m_a = a; m_b = b; }
+    void SetH(const ZZn2& b) { m_a = ZZn2(); m_b = b; } // a = 0, b = y
+    const ZZn2& a() const { return m_a; }
+    const ZZn2& b() const { return m_b; }
+    ZZn2& a() { return m_a; }
+    ZZn2& b() { return m_b; }
+
+    bool IsZero() const { return m_a.IsZero() && m_b.IsZero(); }
+    bool IsOne() const { return m_a.IsOne() && m_b.IsZero(); }
+
+    // Output-first core; z may alias x or y.
+    static void Add(Fp4& z, const Fp4& x, const Fp4& y);
+    static void Sub(Fp4& z, const Fp4& x, const Fp4& y);
+    static void Neg(Fp4& z, const Fp4& x);
+    // (a + bv)(c + dv) = (ac + bd i) + ((a + b)(c + d) - ac - bd) v: three Fp2 products.
+    static void Mul(Fp4& z, const Fp4& x, const Fp4& y);
+    // (a + bv)^2 with two Fp2 products and one Fp2 squaring-free combination; equal to Mul(z, x, x).
+    static void Sqr(Fp4& z, const Fp4& x);
+    static void MulFp2(Fp4& z, const Fp4& x, const ZZn2& s); // smul
+    // tx: (a + bv) v = b i + a v
+    static void Tx(Fp4& z, const Fp4& x);
+
+    Fp4& operator+=(const Fp4& o) { Add(*this, *this, o); return *this; }
+    Fp4& operator-=(const Fp4& o) { Sub(*this, *this, o); return *this; }
+    Fp4& operator*=(const Fp4& o) { Mul(*this, *this, o); return *this; }
+    friend Fp4 operator+(const Fp4& x, const Fp4& y) { Fp4 z; Add(z, x, y); return z; }
+    friend Fp4 operator-(const Fp4& x, const Fp4& y) { Fp4 z; Sub(z, x, y); return z; }
+    friend Fp4 operator*(const Fp4& x, const Fp4& y) { Fp4 z; Mul(z, x, y); return z; }
+    friend Fp4 operator*(const Fp4& x, const ZZn2& s) { Fp4 z; MulFp2(z, x, s); return z; }
+    Fp4 operator-() const { Fp4 z; Neg(z, *this); return z; }
+    friend bool operator==(const Fp4& x, const Fp4& y) { return x.m_a == y.m_a && x.m_b == y.m_b; }
+
+    Fp4 Square() const { Fp4 z; Sqr(z, *this); return z; }
+    Fp4 Tx() const { Fp4 z; Tx(z, *this); return z; }
+    Fp4 Conj() const { return Fp4(m_a, -m_b); } // a - b v
+    Fp4 Inverse() const;                        // (a - b v) / (a^2 - b^2 i); 0 for 0
+    // Frobenius step: a -> conj(a), b -> conj(b) * f (conj of Fp2).
+    Fp4 PowQ(const ZZn2& f) const { return Fp4(m_a.Conj(), m_b.Conj() * f); }
+    void Wipe() { m_a.Wipe(); m_b.Wipe(); }
+
+private:
+    ZZn2 m_a;
+    ZZn2 m_b;
+};

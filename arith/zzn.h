@@ -1,0 +1,54 @@
+#pragma once
+// ZZn: element of Fp for the registered modulus q (arith/context.h), held in Montgomery form x*R mod q,
+// R = 2^256, on four fixed 64-bit limbs. Arithmetic allocates nothing.
+#include <cstdint>
+
+#include "arith/big.h"
+
+class ZZn {
+public:
+    ZZn() : m_v{0, 0, 0, 0} {}
+    explicit ZZn(const Big& value); // reduced modulo q (negative values too)
+    explicit ZZn(long value);
+
+    static ZZn Zero() { return ZZn(); }
+    static ZZn One();
+
+    Big ToBig() const; // the ordinary value in [0, q - 1]
+    bool IsZero() const { return (m_v[0] | m_v[1] | m_v[2] | m_v[3]) == 0; }
+    bool IsOne() const;
+
+    // Output-first core; z may alias x or y.
+    static void Add(ZZn& z, const ZZn& x, const ZZn& y);
+    static void Sub(ZZn& z, const ZZn& x, const ZZn& y);
+    static void Neg(ZZn& z, const ZZn& x);
+    static void Mul(ZZn& z, const ZZn& x, const ZZn& y);
+    static void Sqr(ZZn& z, const ZZn& x);
+
+    ZZn& operator+=(const ZZn& o) { Add(*this, *this, o); return *this; }
+    ZZn& operator-=(const ZZn& o) { Sub(*this, *this, o); return *this; }
+    ZZn& operator*=(const ZZn& o) { Mul(*this, *this, o); return *this; }
+    friend ZZn operator+(const ZZn& a, const ZZn& b) { ZZn z; Add(z, a, b); return z; }
+    friend ZZn operator-(const ZZn& a, const ZZn& b) { ZZn z; Sub(z, a, b); return z; }
+    friend ZZn operator*(const ZZn& a, const ZZn& b) { ZZn z; Mul(z, a, b); return z; }
+    ZZn operator-() const { ZZn z; Neg(z, *this); return z; }
+    friend bool operator==(const ZZn& a, const ZZn& b) {
+        return a.m_v[0] == b.m_v[0] && a.m_v[1] == b.m_v[1] && a.m_v[2] == b.m_v[2] && a.m_v[3] == b.m_v[3];
+    }
+
+    ZZn Square() const { ZZn z; Sqr(z, *this); return z; }
+    ZZn Dbl() const { return *this + *this; }
+    ZZn Inverse() const; // 0 for 0
+    ZZn Pow(const Big& e) const; // e >= 0
+    // A square root when one exists (q = 5 mod 8); false otherwise.
+    [[nodiscard]] bool Sqrt(ZZn& root) const;
+
+    // Montgomery limbs, little-endian (for tests and the arith layer).
+    const std::uint64_t* Limbs() const { return m_v; }
+    static ZZn FromMontgomeryLimbs(const std::uint64_t limbs[4]);
+    // Zeroes the limbs (for values that held secrets).
+    void Wipe();
+
+private:
+    std::uint64_t m_v[4];
+};

@@ -1,0 +1,55 @@
+#pragma once
+// ZZn2: element a + b*i of Fp2 = Fp[i]/(i^2 + 2); a is the real part, b the i-coefficient.
+#include "arith/zzn.h"
+
+class ZZn2 {
+public:
+    ZZn2() = default;
+    ZZn2(const ZZn& a, const ZZn& b) : m_a(a), m_b(b) {}
+    ZZn2(const Big& a, const Big& b) : m_a(a), m_b(b) {}
+    explicit ZZn2(const ZZn& a) : m_a(a) {}
+
+    const ZZn& real() const { return m_a; }
+    const ZZn& imag() const { return m_b; }
+    ZZn& real() { return m_a; }
+    ZZn& imag() { return m_b; }
+    void Get(Big& a, Big& b) const { a = m_a.ToBig(); b = m_b.ToBig(); }
+
+    bool IsZero() const { return m_a.IsZero() && m_b.IsZero(); }
+    bool IsOne() const { return m_a.IsOne() && m_b.IsZero(); }
+    static ZZn2 One() { return ZZn2(ZZn::One(), ZZn()); }
+
+    // Output-first core; z may alias x or y.
+    static void Add(ZZn2& z, const ZZn2& x, const ZZn2& y);
+    static void Sub(ZZn2& z, const ZZn2& x, const ZZn2& y);
+    static void Neg(ZZn2& z, const ZZn2& x);
+    // (a + bi)(c + di) = (ac - 2bd) + ((a + b)(c + d) - ac - bd) i: three Fp products.
+    static void Mul(ZZn2& z, const ZZn2& x, const ZZn2& y);
+    // (a + bi)^2 = ((a + b)(a - 2b) + ab) + 2ab i: two Fp products.
+    static void Sqr(ZZn2& z, const ZZn2& x);
+    static void MulFp(ZZn2& z, const ZZn2& x, const ZZn& s);
+    // x * i = -2b + a i
+    static void MulI(ZZn2& z, const ZZn2& x);
+
+    ZZn2& operator+=(const ZZn2& o) { Add(*this, *this, o); return *this; }
+    ZZn2& operator-=(const ZZn2& o) { Sub(*this, *this, o); return *this; }
+    ZZn2& operator*=(const ZZn2& o) { Mul(*this, *this, o); return *this; }
+    friend ZZn2 operator+(const ZZn2& x, const ZZn2& y) { ZZn2 z; Add(z, x, y); return z; }
+    friend ZZn2 operator-(const ZZn2& x, const ZZn2& y) { ZZn2 z; Sub(z, x, y); return z; }
+    friend ZZn2 operator*(const ZZn2& x, const ZZn2& y) { ZZn2 z; Mul(z, x, y); return z; }
+    friend ZZn2 operator*(const ZZn2& x, const ZZn& s) { ZZn2 z; MulFp(z, x, s); return z; }
+    ZZn2 operator-() const { ZZn2 z; Neg(z, *this); return z; }
+    friend bool operator==(const ZZn2& x, const ZZn2& y) { return x.m_a == y.m_a && x.m_b == y.m_b; }
+
+    ZZn2 Square() const { ZZn2 z; Sqr(z, *this); return z; }
+    ZZn2 Dbl() const { return *this + *this; }
+    ZZn2 MulI() const { ZZn2 z; MulI(z, *this); return z; }
+    ZZn2 Conj() const { return ZZn2(m_a, -m_b); } // a - b i
+    ZZn2 Inverse() const;                        // (a - b i) / (a^2 + 2 b^2); 0 for 0
+    ZZn2 Pow(const Big& e) const;                // e >= 0
+    void Wipe() { m_a.Wipe(); m_b.Wipe(); }
+
+private:
+    ZZn m_a;
+    ZZn m_b;
+};

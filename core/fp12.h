@@ -1,0 +1,49 @@
+#pragma once
+// Fp12 = Fp4[w]/(w^3 - v): element a + b w + c w^2 with two flags that are promises of the code that sets
+// them, never checked against the value:
+//   unitary: the value lies in the cyclotomic subgroup (squaring may use the cyclotomic formula and the
+//            inverse is the conjugate);
+//   miller:  the value is a Miller-loop accumulator that will be raised to a power divisible by q^6 - 1
+//            (squaring may return twice the square).
+#include "arith/big.h"
+#include "arith/fp4.h"
+
+class Fp12 {
+public:
+    Fp12() = default;                       // zero, both flags false
+    explicit Fp12(const ZZn& x) : m_a(x) {} // a = x, both flags false
+    static Fp12 One();                      // a = 1, unitary set
+
+    void Set(const Fp4& a, const Fp4& b, const Fp4& c); // clears unitary, keeps miller
+    void Get(Fp4& a, Fp4& b, Fp4& c) const;
+    const Fp4& a() const { return m_a; }
+    const Fp4& b() const { return m_b; }
+    const Fp4& c() const { return m_c; }
+
+    bool unitary() const { return m_unitary; }
+    bool miller() const { return m_miller; }
+    void MarkUnitary(bool on) { m_unitary = on; }
+    void MarkMiller(bool on) { m_miller = on; }
+
+    bool IsZero() const;
+    // Same value (flags are not compared).
+    friend bool operator==(const Fp12& x, const Fp12& y);
+
+    // x *= y. When y is this same object the product is a squaring chosen by the flags: cyclotomic when
+    // unitary, twice the square when miller, the exact square otherwise.
+    Fp12& operator*=(const Fp12& y);
+    // A copy of x multiplied by y; keeps x's flags, unitary cleared unless y is unitary.
+    friend Fp12 operator*(const Fp12& x, const Fp12& y);
+
+    void Conj();                      // a - b w + c w^2 with Fp4 conjugates: the q^6-power Frobenius
+    friend Fp12 Conj(const Fp12& x);  // a conjugated copy
+    friend Fp12 Inverse(const Fp12& x);
+    void PowQ(const ZZn2& X);         // x^q, X the Frobenius constant
+    friend Fp12 Pow(const Fp12& x, const Big& e); // any sign of e; pow(x, 0) = 1
+    void Wipe();
+
+private:
+    Fp4 m_a, m_b, m_c;
+    bool m_unitary = false;
+    bool m_miller = false;
+};

@@ -1,0 +1,11 @@
+#pragma once
+// The 384-byte string of an Fp12 element: twelve 32-byte big-endian numbers, coefficient of w^2 first,
+// each Fp2 value i-coefficient first:
+//   c.b.b c.b.a c.a.b c.a.a  b.b.b b.b.a b.a.b b.a.a  a.b.b a.b.a a.a.b a.a.a
+#include <cstdint>
+
+#include "core/fp12.h"
+
+constexpr int kSM9Fp12Bytes = 384;
+
+int SM9Fp12ToBytes(const Fp12& w, std::uint8_t out[kSM9Fp12Bytes]);

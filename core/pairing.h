@@ -1,0 +1,24 @@
+#pragma once
+// The R-ate pairing e: G1 x G2 -> GT on the BN curve (GM/T 0044-2016), G2 on the sextic M-type twist.
+#include "arith/big.h"
+#include "arith/ecn.h"
+#include "arith/ecn2.h"
+#include "arith/zzn2.h"
+#include "core/fp12.h"
+
+// X <- base^((q - 1)/6) for the current modulus q: base i when q = 5 (mod 8), 1 + i when q = 3, 2 + i when
+// q = 7, otherwise the incoming X.
+void SM9FrobeniusConstant(ZZn2& X);
+
+// g <- e(P, Q); the G2 point comes first. 1 on success; 0 when the Miller value is zero (g unchanged).
+// Normalises Q and P in place.
+[[nodiscard]] int SM9Pairing(ECn2& Q, ECn& P, const Big& t, const ZZn2& X, Fp12& g);
+// The Miller loop and final exponentiation for P = (xP, yP); false when the Miller value is zero.
+[[nodiscard]] bool SM9FastPairing(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, const ZZn2& X,
+                                  Fp12& g);
+// A <- A + B (B is A itself for a doubling, else normalised) and the line through them evaluated at P.
+Fp12 SM9LineStep(ECn2& A, const ECn2& B, const ZZn& xP, const ZZn& yP);
+Fp12 SM9LineFunction(const ECn2& A0, const ECn2& A, const ECn2& B, const ZZn2& lambda, const ZZn2& extra,
+                     bool doubling, const ZZn& xP, const ZZn& yP);
+// A <- its q-power Frobenius image.
+void SM9FrobeniusPoint(ECn2& A, const ZZn2& X);
