@@ -1,0 +1,27 @@
+#pragma once
+// SM9 public-key encryption of GM/T 0044-2016 (part 4) to an identity under the
+// encryption master public key Ppub-e, in two modes:
+//   key-stream mode (mode 0):        C2 = M xor K1, K1 as long as M;
+//   block-cipher mode (other modes): C2 = SM4-ECB of M padded with 1 to 16 bytes of the pad count,
+//                                    under a 16-byte K1.
+// The ciphertext is (C1, C3, C2) with C3 = SM3(C2 || K2).
+#include <cstdint>
+
+#include "core/curve_params.h"
+#include "objects/sm9_objects.h"
+
+constexpr int kSM9KeyStreamMode = 0;
+constexpr int kSM9BlockCipherMode = 1;
+
+// Encrypts `message` to `identity`, filling `ciphertext`. 1 on success; 0 when Ppub-e is the point at
+// infinity, a length is negative or too large, or the curve cannot be made current.
+[[nodiscard]] int SM9EncryptMessage(const std::uint8_t* identity, const std::uint8_t* message,
+                                    const SM9CurveParams_SW& params, const SM9ProxyMPK_SW& mpk, int identityLength,
+                                    int messageLength, SM9ProxyCipher_SW& ciphertext, int mode);
+
+// Decrypts `ciphertext` with the encryption key de (hid 03) of `userKey`. 1 when the integrity value
+// matches and the message has been stored in `plaintext`; 0 otherwise (C1 at infinity, integrity mismatch,
+// a block-mode C2 outside its limits), leaving `plaintext` unchanged.
+[[nodiscard]] int SM9DecryptMessage(SM9ProxyDATA_SW& plaintext, const SM9CurveParams_SW& params,
+                                    const SM9ProxySK_SW& userKey, const std::uint8_t* identity, int identityLength,
+                                    const SM9ProxyCipher_SW& ciphertext, int mode);
