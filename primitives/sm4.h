@@ -23,19 +23,21 @@ void SM4CryptBlock(const std::uint32_t* rk, const std::uint8_t* in, std::uint8_t
 // Applies SM4CryptBlock to the length / 16 consecutive blocks of in, writing the same positions of out
 // (in == out allowed). -1 and nothing written when length is not a multiple of 16 (a partial block would
 // be read and written past its end) or when a pointer is null with length > 0; 0 otherwise.
-[[nodiscard]] int SM4CryptECB(const SM4Context* ctx, std::size_t length, const std::uint8_t* in,
-                              std::uint8_t* out);
+[[nodiscard]] int SM4CryptECB(const SM4Context* ctx, std::size_t length, const std::uint8_t* in, std::uint8_t* out);
 
 // Pad count for an m-byte message: 16 - (m mod 16), from 1 to 16.
-constexpr std::size_t SM4PadCount(std::size_t m) { return kSM4BlockSize - m % kSM4BlockSize; }
+constexpr std::size_t SM4PadCount(std::size_t m) {
+    return kSM4BlockSize - m % kSM4BlockSize;
+}
 // Length of the block-mode ciphertext of an m-byte message: m plus its pad count (16 for m = 0).
-constexpr std::size_t SM4PaddedLength(std::size_t m) { return m + SM4PadCount(m); }
+constexpr std::size_t SM4PaddedLength(std::size_t m) {
+    return m + SM4PadCount(m);
+}
 
 // Block-mode encryption: msg (m bytes) followed by p bytes of value p, p = SM4PadCount(m), encrypted block
 // by block under the 16-byte key into out, which receives SM4PaddedLength(m) bytes. -1 (nothing written)
 // when key or out is null, or msg is null with m > 0; 0 otherwise.
-[[nodiscard]] int SM4EncryptPadded(const std::uint8_t* key, const std::uint8_t* msg, std::size_t m,
-                                   std::uint8_t* out);
+[[nodiscard]] int SM4EncryptPadded(const std::uint8_t* key, const std::uint8_t* msg, std::size_t m, std::uint8_t* out);
 
 // Block-mode decryption of c2 (c bytes) under the 16-byte key. out must hold c bytes; on success its first
 // *m bytes are the message (*m = c minus the last decrypted byte) and the rest are zero. Fails with -1
