@@ -35,14 +35,21 @@ public:
     // A copy of x multiplied by y; keeps x's flags, unitary cleared unless y is unitary.
     friend Fp12 operator*(const Fp12& x, const Fp12& y);
 
-    void Conj();                      // a - b w + c w^2 with Fp4 conjugates: the q^6-power Frobenius
-    friend Fp12 Conj(const Fp12& x);  // a conjugated copy
+    void Conj();                     // a - b w + c w^2 with Fp4 conjugates: the q^6-power Frobenius
+    friend Fp12 Conj(const Fp12& x); // a conjugated copy
     friend Fp12 Inverse(const Fp12& x);
-    void PowQ(const ZZn2& X);         // x^q, X the Frobenius constant
+    void PowQ(const ZZn2& X);                     // x^q, X the Frobenius constant
     friend Fp12 Pow(const Fp12& x, const Big& e); // any sign of e; pow(x, 0) = 1
     void Wipe();
 
 private:
+    // The product x *= y for y a different object (Karatsuba with the sparse shortcuts).
+    void MulBy(const Fp12& y);
+    // The three squarings of x *= x.
+    void SquareCyclotomic();
+    void SquareMiller();
+    void SquareExact();
+
     Fp4 m_a, m_b, m_c;
     bool m_unitary = false;
     bool m_miller = false;

@@ -14,11 +14,10 @@ void SM9FrobeniusConstant(ZZn2& X);
 // Normalises Q and P in place.
 [[nodiscard]] int SM9Pairing(ECn2& Q, ECn& P, const Big& t, const ZZn2& X, Fp12& g);
 // The Miller loop and final exponentiation for P = (xP, yP); false when the Miller value is zero.
-[[nodiscard]] bool SM9FastPairing(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, const ZZn2& X,
-                                  Fp12& g);
+[[nodiscard]] bool SM9FastPairing(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, const ZZn2& X, Fp12& g);
 // A <- A + B (B is A itself for a doubling, else normalised) and the line through them evaluated at P.
 Fp12 SM9LineStep(ECn2& A, const ECn2& B, const ZZn& xP, const ZZn& yP);
-Fp12 SM9LineFunction(const ECn2& A0, const ECn2& A, const ECn2& B, const ZZn2& lambda, const ZZn2& extra,
-                     bool doubling, const ZZn& xP, const ZZn& yP);
+Fp12 SM9LineFunction(const ECn2& A0, const ECn2& A, const ECn2& B, const ZZn2& lambda, const ZZn2& extra, bool doubling,
+                     const ZZn& xP, const ZZn& yP);
 // A <- its q-power Frobenius image.
 void SM9FrobeniusPoint(ECn2& A, const ZZn2& X);

@@ -1,0 +1,60 @@
+// The tagged encoding of SM9CurveParams_SW: the tag, then t, cid, q, a, b, cf, N, k, P1, P2, eid.
+#include "arith/context.h"
+#include "core/curve_params.h"
+#include "core/tagged_encoding.h"
+#include "core/text_form.h"
+#include "core/trace.h"
+
+int SM9CurveParams_SW::Export(int format, std::uint8_t* buffer, int capacity) {
+    return SM9ExportEncoded(format, buffer, capacity, [&](SM9TaggedWriter& w) {
+        w.PutTag(type);
+        w.PutBig(t);
+        w.PutBig(cid);
+        w.PutBig(q);
+        w.PutBig(a);
+        w.PutBig(b);
+        w.PutBig(cf);
+        w.PutBig(N);
+        w.PutBig(k);
+        w.PutG1(P1);
+        w.PutG2(P2);
+        w.PutBig(eid);
+    });
+}
+
+// Registers the imported curve as soon as a, b and q are known, so that P1 and P2 are checked against it.
+// A generator that is not on its curve fails the import (two zero-length coordinates stand for the point at
+// infinity and are accepted).
+int SM9CurveParams_SW::Import(int format, const std::uint8_t* data, int length) {
+    if (format != SM9_FORMAT_TAGGED || data == nullptr) {
+        return 0;
+    }
+    arith::SetTwist(arith::Twist::SexticM);
+    SM9TaggedReader r(data, length);
+    if (!r.GetTag(type) || !r.GetBig(t) || !r.GetBig(cid) || !r.GetBig(q) || !r.GetBig(a) || !r.GetBig(b) ||
+        !r.GetBig(cf) || !r.GetBig(N) || !r.GetBig(k)) {
+        return 0;
+    }
+    if (!MakeCurrent()) {
+        return 0;
+    }
+    bool onCurve = false;
+    if (!r.GetG1(P1, onCurve) || !onCurve) {
+        return 0;
+    }
+    if (!r.GetG2(P2, onCurve) || !onCurve) {
+        return 0;
+    }
+    if (!r.GetBig(eid)) {
+        return 0;
+    }
+    SM9Trace("q:", SM9Text(q));
+    SM9Trace("N:", SM9Text(N));
+    SM9Trace("cf:", SM9Text(cf));
+    SM9Trace("k:", SM9Text(k));
+    SM9Trace("P1:", SM9Text(P1));
+    SM9Trace("P2:", SM9Text(P2));
+    SM9Trace("a:", SM9Text(a));
+    SM9Trace("b:", SM9Text(b));
+    return 1;
+}

@@ -1,0 +1,326 @@
+// Fp12 = Fp4[w]/(w^3 - v), Fp4 = Fp2[v]/(v^2 - i), Fp2 = Fp[i]/(i^2 + 2).
+//
+// For x = a + b w + c w^2 and y = a' + b' w + c' w^2, w^3 = v:
+//   x y = (a a' + (b c' + c b') v) + (a b' + b a' + c c' v) w + (a c' + b b' + c a') w^2
+// tx(z) below is the Fp4 product z v.
+#include "core/fp12.h"
+
+namespace {
+
+// z = 2 x
+inline void Dbl(Fp4& z, const Fp4& x) {
+    Fp4::Add(z, x, x);
+}
+
+// z = 3 x
+inline void Triple(Fp4& z, const Fp4& x) {
+    Fp4 t;
+    Fp4::Add(t, x, x);
+    Fp4::Add(z, t, x);
+}
+
+// z = conj(x) = x.a - x.b v
+inline void Conj4(Fp4& z, const Fp4& x) {
+    z.a() = x.a();
+    ZZn2::Neg(z.b(), x.b());
+}
+
+} // namespace
+
+Fp12 Fp12::One() {
+    Fp12 one;
+    one.m_a = Fp4::One();
+    one.m_unitary = true;
+    return one;
+}
+
+void Fp12::Set(const Fp4& a, const Fp4& b, const Fp4& c) {
+    m_a = a;
+    m_b = b;
+    m_c = c;
+    m_unitary = false;
+}
+
+void Fp12::Get(Fp4& a, Fp4& b, Fp4& c) const {
+    a = m_a;
+    b = m_b;
+    c = m_c;
+}
+
+bool Fp12::IsZero() const {
+    return m_a.IsZero() && m_b.IsZero() && m_c.IsZero();
+}
+
+bool operator==(const Fp12& x, const Fp12& y) {
+    return x.m_a == y.m_a && x.m_b == y.m_b && x.m_c == y.m_c;
+}
+
+// Karatsuba over the three Fp4 coefficients. A line value of the pairing has b' = 0, which saves the
+// product b b' and two subtractions; c' = 0 saves the product c c'.
+void Fp12::MulBy(const Fp12& y) {
+    const bool zero_b = y.m_b.IsZero();
+    const bool zero_c = y.m_c.IsZero();
+    Fp4 z0, z1, z2, z3, t, s;
+
+    // Z0 = a a', Z2 = b b'
+    Fp4::Mul(z0, m_a, y.m_a);
+    if (!zero_b) {
+        Fp4::Mul(z2, m_b, y.m_b);
+    }
+    // Z1 = (a + b)(a' + b') - Z0 - Z2 = a b' + b a'
+    Fp4::Add(t, m_a, m_b);
+    if (zero_b) {
+        Fp4::Mul(z1, t, y.m_a);
+    } else {
+        Fp4::Add(s, y.m_a, y.m_b);
+        Fp4::Mul(z1, t, s);
+        Fp4::Sub(z1, z1, z2);
+    }
+    Fp4::Sub(z1, z1, z0);
+    // Z3 = (b + c)(b' + c') - Z2 (c c' is taken off below)
+    Fp4::Add(t, m_b, m_c);
+    if (zero_b) {
+        Fp4::Mul(z3, t, y.m_c);
+    } else {
+        Fp4::Add(s, y.m_b, y.m_c);
+        Fp4::Mul(z3, t, s);
+        Fp4::Sub(z3, z3, z2);
+    }
+    // Z2 = (a + c)(a' + c') + Z2 - Z0 (c c' is taken off below)
+    Fp4::Add(t, m_a, m_c);
+    Fp4::Add(s, y.m_a, y.m_c);
+    if (zero_b) {
+        Fp4::Mul(z2, t, s);
+    } else {
+        Fp4::Mul(t, t, s);
+        Fp4::Add(z2, z2, t);
+    }
+    Fp4::Sub(z2, z2, z0);
+
+    // b = Z1 + tx(c c'), with c c' taken off Z2 and Z3
+    if (zero_c) {
+        m_b = z1;
+    } else {
+        Fp4::Mul(s, m_c, y.m_c);
+        Fp4::Sub(z2, z2, s);
+        Fp4::Sub(z3, z3, s);
+        Fp4::Tx(t, s);
+        Fp4::Add(m_b, z1, t);
+    }
+    // a = Z0 + tx(Z3), c = Z2
+    Fp4::Tx(t, z3);
+    Fp4::Add(m_a, z0, t);
+    m_c = z2;
+
+    if (!y.m_unitary) {
+        m_unitary = false;
+    }
+}
+
+// Cyclotomic squaring, valid for values of the cyclotomic subgroup only:
+//   a <- 3 a^2 - 2 conj(a),  b <- 2 conj(b) + 3 tx(c^2),  c <- 3 b^2 - 2 conj(c)
+// Three Fp4 squarings instead of the six Fp4 products of the exact square.
+void Fp12::SquareCyclotomic() {
+    Fp4 sq, t, u;
+
+    // a
+    Fp4::Sqr(sq, m_a);
+    Triple(t, sq);
+    Conj4(u, m_a);
+    Dbl(u, u);
+    Fp4::Sub(m_a, t, u);
+
+    // B = 3 tx(c^2), C = 3 b^2 (from the old b and c)
+    Fp4 B, C;
+    Fp4::Sqr(sq, m_c);
+    Fp4::Tx(t, sq);
+    Triple(B, t);
+    Fp4::Sqr(sq, m_b);
+    Triple(C, sq);
+
+    // b = 2 conj(b) + B
+    Conj4(u, m_b);
+    Dbl(u, u);
+    Fp4::Add(m_b, u, B);
+
+    // c = C - 2 conj(c)
+    Conj4(u, m_c);
+    Dbl(u, u);
+    Fp4::Sub(m_c, C, u);
+}
+
+// Squaring of a Miller accumulator, giving 2 x^2 (the factor 2 lies in Fp and vanishes in the final
+// exponentiation) with five Fp4 products and fewer additions than the exact square:
+//   S0 = a^2, S3 = 2 c b, S4 = c^2, S1 = (a + b + c)^2, S2 = (a - b + c)^2
+//   a <- 2 S0 + tx(2 S3),  b <- S1 - S2 - 2 S3 + tx(2 S4),  c <- S1 + S2 - 2 S0 - 2 S4
+void Fp12::SquareMiller() {
+    Fp4 s0, s1, s2, s3, s4, t, u;
+
+    Fp4::Sqr(s0, m_a);
+    Fp4::Mul(s3, m_c, m_b);
+    Dbl(s3, s3);
+    Fp4::Sqr(s4, m_c);
+    Fp4::Add(t, m_a, m_c);
+    Fp4::Add(u, t, m_b);
+    Fp4::Sqr(s1, u);
+    Fp4::Sub(u, t, m_b);
+    Fp4::Sqr(s2, u);
+
+    // a = 2 S0 + tx(2 S3)
+    Dbl(t, s3);
+    Fp4::Tx(u, t);
+    Dbl(t, s0);
+    Fp4::Add(m_a, t, u);
+
+    // b = S1 - S2 - 2 S3 + tx(2 S4)
+    Fp4::Sub(t, s1, s2);
+    Fp4::Sub(t, t, s3);
+    Fp4::Sub(t, t, s3);
+    Dbl(u, s4);
+    Fp4::Tx(m_b, u);
+    Fp4::Add(m_b, m_b, t);
+
+    // c = S1 + S2 - 2 S0 - 2 S4
+    Fp4::Add(t, s1, s2);
+    Dbl(u, s0);
+    Fp4::Sub(t, t, u);
+    Dbl(u, s4);
+    Fp4::Sub(m_c, t, u);
+}
+
+// Exact square:
+//   A = a^2, B = 2 b c, C = c^2, D = 2 a b
+//   a <- A + tx(B),  b <- D + tx(C),  c <- (a + b + c)^2 - A - B - C - D = b^2 + 2 a c
+void Fp12::SquareExact() {
+    Fp4 A, B, C, D, t;
+
+    Fp4::Sqr(A, m_a);
+    Fp4::Mul(B, m_b, m_c);
+    Dbl(B, B);
+    Fp4::Sqr(C, m_c);
+    Fp4::Mul(D, m_a, m_b);
+    Dbl(D, D);
+
+    Fp4::Add(t, m_a, m_b);
+    Fp4::Add(t, t, m_c);
+    Fp4::Sqr(m_c, t);
+    Fp4::Sub(m_c, m_c, A);
+    Fp4::Sub(m_c, m_c, B);
+    Fp4::Sub(m_c, m_c, C);
+    Fp4::Sub(m_c, m_c, D);
+
+    Fp4::Tx(t, B);
+    Fp4::Add(m_a, A, t);
+    Fp4::Tx(t, C);
+    Fp4::Add(m_b, D, t);
+}
+
+Fp12& Fp12::operator*=(const Fp12& y) {
+    if (&y != this) {
+        MulBy(y);
+    } else if (m_unitary) {
+        SquareCyclotomic();
+    } else if (m_miller) {
+        SquareMiller();
+    } else {
+        SquareExact();
+    }
+    return *this;
+}
+
+Fp12 operator*(const Fp12& x, const Fp12& y) {
+    Fp12 z = x;
+    z.MulBy(y);
+    return z;
+}
+
+// The q^6-power Frobenius: w^(q^6) = -w, and on Fp4 it is the conjugation v -> -v.
+void Fp12::Conj() {
+    ZZn2::Neg(m_a.b(), m_a.b());
+    ZZn2::Neg(m_b.a(), m_b.a());
+    ZZn2::Neg(m_c.b(), m_c.b());
+}
+
+Fp12 Conj(const Fp12& x) {
+    Fp12 z = x;
+    z.Conj();
+    return z;
+}
+
+// For a unitary value the inverse is the conjugate. Otherwise, with the cofactors
+//   y.a = a^2 - tx(b c),  y.b = tx(c^2) - a b,  y.c = b^2 - a c
+// the norm f = tx(b y.c) + a y.a + tx(c y.b) lies in Fp4 and x^-1 = y / f.
+Fp12 Inverse(const Fp12& x) {
+    if (x.m_unitary) {
+        return Conj(x);
+    }
+    Fp12 y;
+    Fp4 t, u, f;
+
+    Fp4::Sqr(t, x.m_a);
+    Fp4::Mul(u, x.m_b, x.m_c);
+    Fp4::Tx(u, u);
+    Fp4::Sub(y.m_a, t, u);
+
+    Fp4::Sqr(t, x.m_c);
+    Fp4::Tx(t, t);
+    Fp4::Mul(u, x.m_a, x.m_b);
+    Fp4::Sub(y.m_b, t, u);
+
+    Fp4::Sqr(t, x.m_b);
+    Fp4::Mul(u, x.m_a, x.m_c);
+    Fp4::Sub(y.m_c, t, u);
+
+    Fp4::Mul(t, x.m_b, y.m_c);
+    Fp4::Tx(f, t);
+    Fp4::Mul(t, x.m_a, y.m_a);
+    Fp4::Add(f, f, t);
+    Fp4::Mul(t, x.m_c, y.m_b);
+    Fp4::Tx(t, t);
+    Fp4::Add(f, f, t);
+    f = f.Inverse();
+
+    Fp4::Mul(y.m_c, y.m_c, f);
+    Fp4::Mul(y.m_b, y.m_b, f);
+    Fp4::Mul(y.m_a, y.m_a, f);
+    return y;
+}
+
+// x^q with X = i^((q - 1)/6): each Fp4 coefficient z0 + z1 v maps to conj(z0) + conj(z1) X^3 v (Fp2
+// conjugates, v^(q-1) = X^3), and w^(q-1) = X, so b is multiplied by X and c by X^2.
+void Fp12::PowQ(const ZZn2& X) {
+    ZZn2 XX, XXX;
+    ZZn2::Mul(XX, X, X);
+    ZZn2::Mul(XXX, XX, X);
+    m_a = m_a.PowQ(XXX);
+    m_b = m_b.PowQ(XXX);
+    m_c = m_c.PowQ(XXX);
+    Fp4::MulFp2(m_b, m_b, X);
+    Fp4::MulFp2(m_c, m_c, XX);
+}
+
+// Left-to-right square and multiply over the bits of |e|; the squarings follow the flags of the running
+// value, the multiplications by x are general products.
+Fp12 Pow(const Fp12& x, const Big& e) {
+    if (e.IsZero()) {
+        return Fp12(ZZn(1));
+    }
+    Fp12 u = x;
+    const Big magnitude = e.Sign() < 0 ? -e : e;
+    for (int i = magnitude.Bits() - 2; i >= 0; --i) {
+        u *= u;
+        if (magnitude.Bit(i)) {
+            u.MulBy(x);
+        }
+    }
+    if (e.Sign() < 0) {
+        return Inverse(u);
+    }
+    return u;
+}
+
+void Fp12::Wipe() {
+    m_a.Wipe();
+    m_b.Wipe();
+    m_c.Wipe();
+}

@@ -1,0 +1,33 @@
+#include "core/fp12_bytes.h"
+
+#include <cstring>
+
+#include "core/error.h"
+
+namespace {
+
+constexpr int kSlot = 32;
+
+void PutSlot(const ZZn& x, std::uint8_t* out) {
+    if (!x.ToBig().ToBytes(out, kSlot)) {
+        throw SM9Failure("Fp value too long for its 32-byte slot");
+    }
+}
+
+// An Fp4 value as four slots: b.b, b.a, a.b, a.a (high half first, each Fp2 i-coefficient first).
+void PutFp4(const Fp4& x, std::uint8_t* out) {
+    PutSlot(x.b().imag(), out);
+    PutSlot(x.b().real(), out + kSlot);
+    PutSlot(x.a().imag(), out + 2 * kSlot);
+    PutSlot(x.a().real(), out + 3 * kSlot);
+}
+
+} // namespace
+
+int SM9Fp12ToBytes(const Fp12& w, std::uint8_t out[kSM9Fp12Bytes]) {
+    std::memset(out, 0, kSM9Fp12Bytes);
+    PutFp4(w.c(), out);
+    PutFp4(w.b(), out + 4 * kSlot);
+    PutFp4(w.a(), out + 8 * kSlot);
+    return kSM9Fp12Bytes;
+}

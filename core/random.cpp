@@ -1,0 +1,78 @@
+#include "core/random.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <sys/random.h>
+#include <vector>
+
+#include "core/error.h"
+#include "core/random_detail.h"
+
+namespace sm9detail {
+RandomSource* g_testRandomSource = nullptr;
+} // namespace sm9detail
+
+namespace {
+
+// Fills `length` bytes from the operating system's CSPRNG; false when it does not answer.
+bool FillFromSystem(std::uint8_t* out, std::size_t length) {
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t got = getrandom(out + done, length - done, 0);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+void Wipe(std::vector<std::uint8_t>& bytes) {
+    volatile std::uint8_t* p = bytes.data();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        p[i] = 0;
+    }
+}
+
+} // namespace
+
+bool SM9SeedRandom() {
+    std::uint8_t probe[16];
+    const bool ok = FillFromSystem(probe, sizeof probe);
+    volatile std::uint8_t* p = probe;
+    for (std::size_t i = 0; i < sizeof probe; ++i) {
+        p[i] = 0;
+    }
+    return ok;
+}
+
+// Rejection sampling: draw as many bits as n has and keep the first draw below n. Each draw succeeds with
+// probability above 1/2, so the loop ends quickly, and every value of [0, n - 1] is equally likely.
+Big SM9RandomBelow(const Big& n) {
+    if (n.Sign() <= 0) {
+        throw SM9Failure("random bound must be positive");
+    }
+    if (sm9detail::g_testRandomSource != nullptr) {
+        return sm9detail::g_testRandomSource->Next(n);
+    }
+    const int bits = n.Bits();
+    const std::size_t length = static_cast<std::size_t>(bits + 7) / 8;
+    const auto topMask = static_cast<std::uint8_t>(0xFFu >> (8 * length - static_cast<std::size_t>(bits)));
+    std::vector<std::uint8_t> bytes(length);
+    for (;;) {
+        if (!FillFromSystem(bytes.data(), length)) {
+            Wipe(bytes);
+            throw SM9Failure("the operating system's random source failed");
+        }
+        bytes[0] &= topMask;
+        Big candidate = Big::FromBytes(bytes.data(), length);
+        if (candidate < n) {
+            Wipe(bytes);
+            return candidate;
+        }
+    }
+}
