@@ -1,0 +1,9 @@
+#pragma once
+// The about box: the icon, the product name with its version, one line about the tool, and OK.
+#include <QDialog>
+
+class CAboutDlg final : public QDialog {
+    Q_OBJECT
+public:
+    explicit CAboutDlg(QWidget* parent);
+};

@@ -1,0 +1,76 @@
+#include "key_pages.h"
+
+#include "sm9_api.h"
+
+namespace {
+
+// ---- "生成主密钥" (template 132) ----------------------------------------------------------------------
+enum GenId { kGenConfirm = 1, kGenPubG1 = 1002, kGenPrivate = 1003, kGenPubG2 = 1004 };
+
+const PageControl kGenControls[] = {
+    {ControlKind::DefaultPushButton, kGenConfirm, "确定", {298, 179, 50, 14}, "confirmButton"},
+    {ControlKind::GroupBox, 0, "主私钥", {7, 7, 340, 47}, "masterPrivateKeyGroup"},
+    {ControlKind::GroupBox, 0, "主公钥G1", {7, 57, 340, 51}, "masterPublicKeyG1Group"},
+    {ControlKind::Edit, kGenPubG1, nullptr, {7, 71, 340, 30}, "masterPublicKeyG1Edit"},
+    {ControlKind::EditOneLine, kGenPrivate, nullptr, {7, 19, 340, 28}, "masterPrivateKeyEdit"},
+    {ControlKind::GroupBox, 0, "主公钥G2", {8, 112, 340, 51}, "masterPublicKeyG2Group"},
+    {ControlKind::Edit, kGenPubG2, nullptr, {8, 125, 340, 30}, "masterPublicKeyG2Edit"},
+};
+const int kGenOutputs[] = {kGenPubG1, kGenPubG2, kGenPrivate};
+const PageTemplate kGenTemplate = {
+    355, 224, kGenControls, {}, kGenOutputs, "生成主密钥成功！", "生成主密钥失败！",
+};
+
+// ---- "计算私钥" (template 134) ------------------------------------------------------------------------
+enum CalcId {
+    kCalcConfirm = 3,
+    kCalcSignKey = 1002,
+    kCalcId = 1003,
+    kCalcMasterKey = 1004,
+    kCalcExchangeKey = 1005,
+    kCalcEncryptKey = 1006
+};
+
+const PageControl kCalcControls[] = {
+    {ControlKind::GroupBox, 0, "用户ID", {7, 55, 341, 44}, "userIdGroup"},
+    {ControlKind::GroupBox, 0, "用户私钥hid01", {7, 102, 341, 45}, "signKeyGroup"},
+    {ControlKind::Edit, kCalcSignKey, nullptr, {7, 114, 341, 25}, "signKeyEdit"},
+    {ControlKind::Edit, kCalcId, nullptr, {7, 67, 341, 26}, "userIdEdit"},
+    {ControlKind::PushButton, kCalcConfirm, "确定", {298, 250, 50, 14}, "confirmButton"},
+    {ControlKind::GroupBox, 0, "主私钥", {7, 7, 340, 47}, "masterPrivateKeyGroup"},
+    {ControlKind::EditOneLine, kCalcMasterKey, nullptr, {7, 19, 340, 28}, "masterPrivateKeyEdit"},
+    {ControlKind::GroupBox, 0, "用户私钥hid02", {7, 148, 341, 45}, "exchangeKeyGroup"},
+    {ControlKind::Edit, kCalcExchangeKey, nullptr, {7, 159, 341, 25}, "exchangeKeyEdit"},
+    {ControlKind::GroupBox, 0, "用户私钥hid03", {7, 197, 341, 45}, "encryptKeyGroup"},
+    {ControlKind::Edit, kCalcEncryptKey, nullptr, {7, 209, 341, 25}, "encryptKeyEdit"},
+};
+const PageField kCalcInputs[] = {
+    {kCalcMasterKey, "主私钥", FieldKind::Fixed, 32, "未设置主私钥！"},
+    {kCalcId, "用户ID", FieldKind::Hex, 0, nullptr},
+};
+const int kCalcOutputs[] = {kCalcSignKey, kCalcExchangeKey, kCalcEncryptKey};
+const PageTemplate kCalcTemplate = {
+    355, 280, kCalcControls, kCalcInputs, kCalcOutputs, "计算成功！", "计算失败！",
+};
+
+} // namespace
+
+CSM9GenDlg::CSM9GenDlg(QWidget* parent) : CSM9PageDlg(kGenTemplate, "genPage", parent) {}
+
+int CSM9GenDlg::Call(PageIo& io) {
+    PageIo::Output& msk = io.MakeOutput(kGenPrivate, 32);
+    PageIo::Output& ppube = io.MakeOutput(kGenPubG1, 64);
+    PageIo::Output& ppubs = io.MakeOutput(kGenPubG2, 128);
+    return SM9_GenMasterKey(msk.buffer.data(), &msk.length, ppube.buffer.data(), &ppube.length, ppubs.buffer.data(),
+                            &ppubs.length);
+}
+
+CSM9CalcDlg::CSM9CalcDlg(QWidget* parent) : CSM9PageDlg(kCalcTemplate, "calcPage", parent) {}
+
+int CSM9CalcDlg::Call(PageIo& io) {
+    PageIo::Output& ds = io.MakeOutput(kCalcSignKey, 64);
+    PageIo::Output& de02 = io.MakeOutput(kCalcExchangeKey, 128);
+    PageIo::Output& de03 = io.MakeOutput(kCalcEncryptKey, 128);
+    return SM9_CalcUserKey(io.Bytes(kCalcMasterKey), io.Bytes(kCalcId), io.Count(kCalcId), ds.buffer.data(),
+                           &ds.length, de02.buffer.data(), &de02.length, de03.buffer.data(), &de03.length);
+}

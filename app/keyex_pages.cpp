@@ -1,0 +1,109 @@
+#include "keyex_pages.h"
+
+#include "sm9_api.h"
+
+namespace {
+
+enum KeyExId {
+    kConfirm = 4,
+    kBox1002 = 1002,
+    kBox1003 = 1003,
+    kBox1004 = 1004,
+    kBox1005 = 1005,
+    kBox1006 = 1006,
+    kBox1007 = 1007,
+    kBox1008 = 1008,
+    kBox1009 = 1009,
+    kBox1010 = 1010,
+    kBox1011 = 1011,
+    kBox1012 = 1012
+};
+
+constexpr int kVariableCapacity = 4096;
+
+// ---- "密钥交换预处理" (template 141) ---------------------------------------------------------------------
+const PageControl kPreControls[] = {
+    {ControlKind::GroupBox, 0, "临时私钥r", {8, 111, 341, 44}, "ephemeralSecretGroup"},
+    {ControlKind::GroupBox, 0, "临时公钥R", {7, 161, 341, 39}, "ephemeralPointGroup"},
+    {ControlKind::Edit, kBox1002, nullptr, {7, 174, 341, 22}, "ephemeralPointEdit"},
+    {ControlKind::Edit, kBox1003, nullptr, {7, 124, 341, 24}, "ephemeralSecretEdit"},
+    {ControlKind::GroupBox, 0, "对方用户ID", {7, 60, 341, 45}, "peerIdGroup"},
+    {ControlKind::Edit, kBox1004, nullptr, {7, 73, 341, 23}, "peerIdEdit"},
+    {ControlKind::PushButton, kConfirm, "确定", {299, 207, 50, 14}, "confirmButton"},
+    {ControlKind::GroupBox, 0, "主公钥G1", {7, 10, 340, 45}, "masterPublicKeyGroup"},
+    {ControlKind::Edit, kBox1005, nullptr, {7, 24, 340, 24}, "masterPublicKeyEdit"},
+};
+const PageField kPreInputs[] = {
+    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！"},
+    {kBox1004, "对方用户ID", FieldKind::Hex, 0, nullptr},
+};
+const int kPreOutputs[] = {kBox1003, kBox1002};
+const PageTemplate kPreTemplate = {
+    356, 300, kPreControls, kPreInputs, kPreOutputs, "执行成功！", "执行失败！",
+};
+
+// ---- "密钥交换" (template 142, two columns) ------------------------------------------------------------
+const PageControl kExchangeControls[] = {
+    {ControlKind::GroupBox, 0, "己方临时私钥r", {179, 85, 170, 36}, "ephemeralSecretGroup"},
+    {ControlKind::GroupBox, 0, "发起方临时公钥R（RA）", {7, 123, 169, 34}, "raGroup"},
+    {ControlKind::Edit, kBox1002, nullptr, {7, 132, 169, 22}, "raEdit"},
+    {ControlKind::Edit, kBox1003, nullptr, {180, 94, 168, 24}, "ephemeralSecretEdit"},
+    {ControlKind::GroupBox, 0, "发起方用户ID（IDA）", {7, 47, 170, 36}, "idaGroup"},
+    {ControlKind::Edit, kBox1004, nullptr, {7, 57, 169, 23}, "idaEdit"},
+    {ControlKind::PushButton, kConfirm, "确定", {299, 246, 50, 14}, "confirmButton"},
+    {ControlKind::GroupBox, 0, "主公钥G1", {7, 10, 169, 37}, "masterPublicKeyGroup"},
+    {ControlKind::Edit, kBox1005, nullptr, {7, 20, 168, 24}, "masterPublicKeyEdit"},
+    {ControlKind::GroupBox, 0, "响应方用户ID（IDB）", {179, 47, 170, 36}, "idbGroup"},
+    {ControlKind::Edit, kBox1006, nullptr, {179, 57, 169, 23}, "idbEdit"},
+    {ControlKind::GroupBox, 0, "己方私钥（hid02）", {7, 84, 170, 37}, "exchangeKeyGroup"},
+    {ControlKind::Edit, kBox1007, nullptr, {8, 94, 168, 24}, "exchangeKeyEdit"},
+    {ControlKind::GroupBox, 0, "响应方临时公钥R（RB）", {179, 123, 169, 34}, "rbGroup"},
+    {ControlKind::Edit, kBox1008, nullptr, {180, 132, 169, 22}, "rbEdit"},
+    {ControlKind::GroupBox, 0, "SBorS1", {7, 199, 170, 45}, "firstConfirmationGroup"},
+    {ControlKind::Edit, kBox1009, nullptr, {7, 212, 169, 23}, "firstConfirmationEdit"},
+    {ControlKind::GroupBox, 0, "协商密钥（SKAorSKB）", {7, 160, 340, 37}, "agreedKeyGroup"},
+    {ControlKind::Edit, kBox1010, nullptr, {7, 169, 340, 24}, "agreedKeyEdit"},
+    {ControlKind::GroupBox, 0, "S2orSA", {179, 199, 170, 45}, "secondConfirmationGroup"},
+    {ControlKind::Edit, kBox1011, nullptr, {179, 212, 169, 23}, "secondConfirmationEdit"},
+    {ControlKind::GroupBox, 0, "协商密钥长度（字节）", {180, 10, 169, 37}, "keyLengthGroup"},
+    {ControlKind::Edit, kBox1012, nullptr, {180, 21, 168, 24}, "keyLengthEdit"},
+};
+const PageField kExchangeInputs[] = {
+    {kBox1012, "协商密钥长度（字节）", FieldKind::Decimal, 0, "未设置协商密钥长度！"},
+    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！"},
+    {kBox1003, "己方临时私钥r", FieldKind::Hex, 0, "未设置临时私钥！"},
+    // An empty own key raises no message: the zero-filled buffer is passed.
+    {kBox1007, "己方私钥（hid02）", FieldKind::Fixed, 128, nullptr},
+    {kBox1002, "发起方临时公钥R（RA）", FieldKind::Fixed, 64, "未设置RA！"},
+    {kBox1008, "响应方临时公钥R（RB）", FieldKind::Fixed, 64, "未设置RB！"},
+    {kBox1004, "发起方用户ID（IDA）", FieldKind::Hex, 0, nullptr},
+    {kBox1006, "响应方用户ID（IDB）", FieldKind::Hex, 0, nullptr},
+};
+const int kExchangeOutputs[] = {kBox1010, kBox1009, kBox1011};
+const PageTemplate kExchangeTemplate = {
+    356, 323, kExchangeControls, kExchangeInputs, kExchangeOutputs, "协商成功！", "协商失败！",
+};
+
+} // namespace
+
+CSM9KeyExPreDlg::CSM9KeyExPreDlg(QWidget* parent) : CSM9PageDlg(kPreTemplate, "keyExchangePrePage", parent) {}
+
+int CSM9KeyExPreDlg::Call(PageIo& io) {
+    PageIo::Output& r = io.MakeOutput(kBox1003, kVariableCapacity);
+    PageIo::Output& R = io.MakeOutput(kBox1002, 64);
+    return SM9_KeyExchangePre(io.Bytes(kBox1005), io.Bytes(kBox1004), io.Count(kBox1004), r.buffer.data(), &r.length,
+                              R.buffer.data(), &R.length);
+}
+
+CSM9KeyExDlg::CSM9KeyExDlg(QWidget* parent) : CSM9PageDlg(kExchangeTemplate, "keyExchangePage", parent) {}
+
+int CSM9KeyExDlg::Call(PageIo& io) {
+    // The agreed-key buffer holds 64 bytes: a longer key makes the entry point report a too-small buffer.
+    PageIo::Output& sk = io.MakeOutput(kBox1010, 64);
+    PageIo::Output& s82 = io.MakeOutput(kBox1009, 64);
+    PageIo::Output& s83 = io.MakeOutput(kBox1011, 128);
+    return SM9_KeyExchange(io.Bytes(kBox1005), io.Bytes(kBox1007), io.Bytes(kBox1004), io.Count(kBox1004),
+                           io.Bytes(kBox1006), io.Count(kBox1006), io.Number(kBox1012), io.Bytes(kBox1003),
+                           io.Count(kBox1003), io.Bytes(kBox1002), io.Bytes(kBox1008), sk.buffer.data(), &sk.length,
+                           s82.buffer.data(), &s82.length, s83.buffer.data(), &s83.length);
+}

@@ -1,0 +1,201 @@
+#include "message_pages.h"
+
+#include "sm9_api.h"
+
+namespace {
+
+// Control ids shared by the six pages.
+enum MessageId { kConfirm = 4, kBox1002 = 1002, kBox1003 = 1003, kBox1004 = 1004, kBox1005 = 1005, kBox1006 = 1006 };
+
+constexpr int kVariableCapacity = 4096;
+// A ciphertext is C1 (64) || C3 (32) || C2, and C2 is at most the message padded to whole 16-byte blocks.
+constexpr int kCiphertextOverhead = 96 + 16;
+
+// ---- "加密" (template 135) ------------------------------------------------------------------------------
+const PageControl kEncryptControls[] = {
+    {ControlKind::GroupBox, 0, "输入", {7, 114, 341, 52}, "plaintextGroup"},
+    {ControlKind::GroupBox, 0, "输出", {7, 169, 341, 59}, "ciphertextGroup"},
+    {ControlKind::Edit, kBox1002, nullptr, {7, 181, 341, 37}, "ciphertextEdit"},
+    {ControlKind::Edit, kBox1003, nullptr, {7, 128, 341, 30}, "plaintextEdit"},
+    {ControlKind::GroupBox, 0, "用户ID", {7, 63, 341, 48}, "userIdGroup"},
+    {ControlKind::EditNoScrollBar, kBox1004, nullptr, {7, 77, 341, 25}, "userIdEdit"},
+    {ControlKind::PushButton, kConfirm, "确定", {298, 234, 50, 14}, "confirmButton"},
+    {ControlKind::GroupBox, 0, "主公钥G1", {7, 10, 340, 51}, "masterPublicKeyGroup"},
+    {ControlKind::Edit, kBox1005, nullptr, {7, 24, 340, 30}, "masterPublicKeyEdit"},
+};
+const PageField kEncryptInputs[] = {
+    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！"},
+    {kBox1004, "用户ID", FieldKind::Hex, 0, nullptr},
+    {kBox1003, "输入", FieldKind::Hex, 0, nullptr},
+};
+const int kEncryptOutputs[] = {kBox1002};
+const PageTemplate kEncryptTemplate = {
+    355, 310, kEncryptControls, kEncryptInputs, kEncryptOutputs, "加密成功！", "加密失败！",
+};
+
+// ---- "解密" (template 136) ------------------------------------------------------------------------------
+const PageControl kDecryptControls[] = {
+    {ControlKind::GroupBox, 0, "输入", {8, 155, 341, 44}, "ciphertextGroup"},
+    {ControlKind::GroupBox, 0, "输出", {7, 208, 341, 39}, "plaintextGroup"},
+    {ControlKind::Edit, kBox1002, nullptr, {7, 220, 341, 22}, "plaintextEdit"},
+    {ControlKind::Edit, kBox1003, nullptr, {7, 168, 341, 24}, "ciphertextEdit"},
+    {ControlKind::GroupBox, 0, "用户ID", {7, 108, 341, 45}, "userIdGroup"},
+    {ControlKind::Edit, kBox1004, nullptr, {7, 121, 341, 23}, "userIdEdit"},
+    {ControlKind::PushButton, kConfirm, "确定", {299, 253, 50, 14}, "confirmButton"},
+    {ControlKind::GroupBox, 0, "用户私钥hid03", {7, 61, 341, 45}, "userPrivateKeyGroup"},
+    {ControlKind::Edit, kBox1006, nullptr, {7, 73, 341, 25}, "userPrivateKeyEdit"},
+    {ControlKind::GroupBox, 0, "主公钥G1", {7, 10, 340, 45}, "masterPublicKeyGroup"},
+    {ControlKind::Edit, kBox1005, nullptr, {7, 24, 340, 24}, "masterPublicKeyEdit"},
+};
+const PageField kDecryptInputs[] = {
+    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！"},
+    {kBox1003, "输入", FieldKind::Hex, 0, nullptr},
+    {kBox1006, "用户私钥hid03", FieldKind::Fixed, 128, "未设置用户私钥！"},
+    {kBox1004, "用户ID", FieldKind::Hex, 0, nullptr},
+};
+const int kDecryptOutputs[] = {kBox1002};
+const PageTemplate kDecryptTemplate = {
+    356, 300, kDecryptControls, kDecryptInputs, kDecryptOutputs, "解密成功！", "解密失败！",
+};
+
+// ---- "签名" (template 137) ------------------------------------------------------------------------------
+const PageControl kSignControls[] = {
+    {ControlKind::GroupBox, 0, "原文", {7, 111, 342, 46}, "messageGroup"},
+    {ControlKind::GroupBox, 0, "签名值", {7, 162, 342, 42}, "signatureGroup"},
+    {ControlKind::Edit, kBox1002, nullptr, {7, 174, 342, 22}, "signatureEdit"},
+    {ControlKind::Edit, kBox1003, nullptr, {7, 123, 342, 24}, "messageEdit"},
+    {ControlKind::PushButton, kConfirm, "确定", {299, 234, 50, 14}, "confirmButton"},
+    {ControlKind::GroupBox, 0, "用户私钥hid01", {7, 61, 341, 45}, "userPrivateKeyGroup"},
+    {ControlKind::Edit, kBox1006, nullptr, {7, 73, 341, 25}, "userPrivateKeyEdit"},
+    {ControlKind::GroupBox, 0, "主公钥G2", {7, 10, 340, 45}, "masterPublicKeyGroup"},
+    {ControlKind::Edit, kBox1005, nullptr, {7, 24, 340, 24}, "masterPublicKeyEdit"},
+};
+const PageField kSignInputs[] = {
+    {kBox1005, "主公钥G2", FieldKind::Fixed, 128, "未设置主公钥！"},
+    {kBox1006, "用户私钥hid01", FieldKind::Fixed, 64, "未设置用户私钥！"},
+    {kBox1003, "原文", FieldKind::Hex, 0, nullptr},
+};
+const int kSignOutputs[] = {kBox1002};
+const PageTemplate kSignTemplate = {
+    357, 258, kSignControls, kSignInputs, kSignOutputs, "签名成功！", "签名失败！",
+};
+
+// ---- "验证" (template 138) ------------------------------------------------------------------------------
+const PageControl kVerifyControls[] = {
+    {ControlKind::GroupBox, 0, "原文", {7, 118, 341, 49}, "messageGroup"},
+    {ControlKind::GroupBox, 0, "签名值", {7, 174, 341, 45}, "signatureGroup"},
+    {ControlKind::Edit, kBox1002, nullptr, {7, 186, 341, 25}, "signatureEdit"},
+    {ControlKind::Edit, kBox1003, nullptr, {7, 131, 341, 28}, "messageEdit"},
+    {ControlKind::GroupBox, 0, "用户ID", {7, 60, 341, 52}, "userIdGroup"},
+    {ControlKind::Edit, kBox1004, nullptr, {7, 74, 341, 30}, "userIdEdit"},
+    {ControlKind::PushButton, kConfirm, "确定", {298, 237, 50, 14}, "confirmButton"},
+    {ControlKind::GroupBox, 0, "主公钥G2", {7, 10, 340, 45}, "masterPublicKeyGroup"},
+    {ControlKind::Edit, kBox1005, nullptr, {7, 24, 340, 24}, "masterPublicKeyEdit"},
+};
+const PageField kVerifyInputs[] = {
+    {kBox1005, "主公钥G2", FieldKind::Fixed, 128, "未设置主公钥！"},
+    {kBox1004, "用户ID", FieldKind::Hex, 0, nullptr},
+    {kBox1003, "原文", FieldKind::Hex, 0, nullptr},
+    {kBox1002, "签名值", FieldKind::Fixed, 96, "未设置签名值！"},
+};
+const PageTemplate kVerifyTemplate = {
+    355, 302, kVerifyControls, kVerifyInputs, {}, "验证成功！", "验证失败！",
+};
+
+// ---- "封装" (template 139) ------------------------------------------------------------------------------
+const PageControl kWrapControls[] = {
+    {ControlKind::GroupBox, 0, "封装", {7, 114, 341, 52}, "encapsulationGroup"},
+    {ControlKind::GroupBox, 0, "密钥", {7, 169, 341, 59}, "keyGroup"},
+    {ControlKind::Edit, kBox1002, nullptr, {7, 181, 341, 37}, "keyEdit"},
+    {ControlKind::Edit, kBox1003, nullptr, {7, 128, 341, 30}, "encapsulationEdit"},
+    {ControlKind::GroupBox, 0, "用户ID", {7, 63, 341, 48}, "userIdGroup"},
+    {ControlKind::EditNoScrollBar, kBox1004, nullptr, {7, 77, 341, 25}, "userIdEdit"},
+    {ControlKind::PushButton, kConfirm, "确定", {298, 234, 50, 14}, "confirmButton"},
+    {ControlKind::GroupBox, 0, "主公钥G1", {7, 10, 340, 51}, "masterPublicKeyGroup"},
+    {ControlKind::Edit, kBox1005, nullptr, {7, 24, 340, 30}, "masterPublicKeyEdit"},
+};
+const PageField kWrapInputs[] = {
+    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！"},
+    {kBox1004, "用户ID", FieldKind::Hex, 0, nullptr},
+};
+const int kWrapOutputs[] = {kBox1003, kBox1002};
+const PageTemplate kWrapTemplate = {
+    355, 310, kWrapControls, kWrapInputs, kWrapOutputs, "封装成功！", "封装失败！",
+};
+
+// ---- "解封" (template 140) ------------------------------------------------------------------------------
+const PageControl kUnwrapControls[] = {
+    {ControlKind::GroupBox, 0, "封装", {8, 155, 341, 44}, "encapsulationGroup"},
+    {ControlKind::GroupBox, 0, "密钥", {7, 208, 341, 39}, "keyGroup"},
+    {ControlKind::Edit, kBox1002, nullptr, {7, 220, 341, 22}, "keyEdit"},
+    {ControlKind::Edit, kBox1003, nullptr, {7, 168, 341, 24}, "encapsulationEdit"},
+    {ControlKind::GroupBox, 0, "用户ID", {7, 108, 341, 45}, "userIdGroup"},
+    {ControlKind::Edit, kBox1004, nullptr, {7, 121, 341, 23}, "userIdEdit"},
+    {ControlKind::PushButton, kConfirm, "确定", {299, 253, 50, 14}, "confirmButton"},
+    {ControlKind::GroupBox, 0, "用户私钥hid03", {7, 61, 341, 45}, "userPrivateKeyGroup"},
+    {ControlKind::Edit, kBox1006, nullptr, {7, 73, 341, 25}, "userPrivateKeyEdit"},
+    {ControlKind::GroupBox, 0, "主公钥G1", {7, 10, 340, 45}, "masterPublicKeyGroup"},
+    {ControlKind::Edit, kBox1005, nullptr, {7, 24, 340, 24}, "masterPublicKeyEdit"},
+};
+const PageField kUnwrapInputs[] = {
+    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！"},
+    {kBox1003, "封装", FieldKind::Fixed, 64, nullptr},
+    {kBox1006, "用户私钥hid03", FieldKind::Fixed, 128, "未设置用户私钥！"},
+    {kBox1004, "用户ID", FieldKind::Hex, 0, nullptr},
+};
+const int kUnwrapOutputs[] = {kBox1002};
+const PageTemplate kUnwrapTemplate = {
+    356, 300, kUnwrapControls, kUnwrapInputs, kUnwrapOutputs, "解封成功！", "解封失败！",
+};
+
+} // namespace
+
+CSM9EncryptDlg::CSM9EncryptDlg(QWidget* parent) : CSM9PageDlg(kEncryptTemplate, "encryptPage", parent) {}
+
+int CSM9EncryptDlg::Call(PageIo& io) {
+    // Room for the whole ciphertext of a message of any length, in either mode.
+    PageIo::Output& ct = io.MakeOutput(kBox1002, io.Count(kBox1003) + kCiphertextOverhead);
+    return SM9_Encrypt(io.Bytes(kBox1005), io.Bytes(kBox1004), io.Count(kBox1004), io.Bytes(kBox1003),
+                       io.Count(kBox1003), ct.buffer.data(), &ct.length);
+}
+
+CSM9DecryptDlg::CSM9DecryptDlg(QWidget* parent) : CSM9PageDlg(kDecryptTemplate, "decryptPage", parent) {}
+
+int CSM9DecryptDlg::Call(PageIo& io) {
+    // The plaintext is never longer than the ciphertext.
+    PageIo::Output& msg = io.MakeOutput(kBox1002, io.Count(kBox1003));
+    return SM9_Decrypt(io.Bytes(kBox1005), io.Bytes(kBox1006), io.Bytes(kBox1004), io.Count(kBox1004),
+                       io.Bytes(kBox1003), io.Count(kBox1003), msg.buffer.data(), &msg.length);
+}
+
+CSM9SignDlg::CSM9SignDlg(QWidget* parent) : CSM9PageDlg(kSignTemplate, "signPage", parent) {}
+
+int CSM9SignDlg::Call(PageIo& io) {
+    PageIo::Output& sig = io.MakeOutput(kBox1002, kVariableCapacity);
+    return SM9_Sign(io.Bytes(kBox1005), io.Bytes(kBox1006), io.Bytes(kBox1003), io.Count(kBox1003),
+                    sig.buffer.data(), &sig.length);
+}
+
+CSM9VerifyDlg::CSM9VerifyDlg(QWidget* parent) : CSM9PageDlg(kVerifyTemplate, "verifyPage", parent) {}
+
+int CSM9VerifyDlg::Call(PageIo& io) {
+    return SM9_Verify(io.Bytes(kBox1005), io.Bytes(kBox1004), io.Count(kBox1004), io.Bytes(kBox1003),
+                      io.Count(kBox1003), io.Bytes(kBox1002));
+}
+
+CSM9WrapDlg::CSM9WrapDlg(QWidget* parent) : CSM9PageDlg(kWrapTemplate, "wrapPage", parent) {}
+
+int CSM9WrapDlg::Call(PageIo& io) {
+    PageIo::Output& key = io.MakeOutput(kBox1002, kVariableCapacity);
+    PageIo::Output& enc = io.MakeOutput(kBox1003, kVariableCapacity);
+    return SM9_Wrap(io.Bytes(kBox1005), io.Bytes(kBox1004), io.Count(kBox1004), key.buffer.data(), &key.length,
+                    enc.buffer.data(), &enc.length);
+}
+
+CSM9UnwrapDlg::CSM9UnwrapDlg(QWidget* parent) : CSM9PageDlg(kUnwrapTemplate, "unwrapPage", parent) {}
+
+int CSM9UnwrapDlg::Call(PageIo& io) {
+    PageIo::Output& key = io.MakeOutput(kBox1002, kVariableCapacity);
+    return SM9_Unwrap(io.Bytes(kBox1005), io.Bytes(kBox1006), io.Bytes(kBox1004), io.Count(kBox1004),
+                      io.Bytes(kBox1003), key.buffer.data(), &key.length);
+}

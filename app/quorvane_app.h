@@ -1,0 +1,19 @@
+#pragma once
+// The application object: runs the main window modally and ends when it closes.
+#include <QApplication>
+
+class CquorvaneApp final : public QApplication {
+    Q_OBJECT
+public:
+    CquorvaneApp(int& argc, char** argv);
+    ~CquorvaneApp() override;
+
+    // Runs the main window until it closes; returns false, so the process then ends. With
+    // "--screenshots DIR" it instead writes one PNG of the window per page into DIR and returns.
+    bool InitInstance();
+    // 0, or 1 when the screenshots could not be written.
+    int ExitStatus() const { return m_exitStatus; }
+
+private:
+    int m_exitStatus = 0;
+};
