@@ -25,6 +25,5 @@ constexpr int kSM9ConfirmationBytes = 32;
 [[nodiscard]] int SM9KeyExchangeFinish(const SM9ProxySK_SW& userKey, const std::uint8_t* ida,
                                        const SM9CurveParams_SW& params, const SM9ProxyMPK_SW& mpk, int idaLength,
                                        const std::uint8_t* idb, int idbLength, int klen, const SM9ProxyDATA_SW& r,
-                                       const SM9ProxyEXR_SW& RA, const SM9ProxyEXR_SW& RB,
-                                       SM9ProxyDATA_SW& sharedKey, SM9ProxyDATA_SW& confirmation82,
-                                       SM9ProxyDATA_SW& confirmation83, int role);
+                                       const SM9ProxyEXR_SW& RA, const SM9ProxyEXR_SW& RB, SM9ProxyDATA_SW& sharedKey,
+                                       SM9ProxyDATA_SW& confirmation82, SM9ProxyDATA_SW& confirmation83, int role);

@@ -1,0 +1,158 @@
+#include "schemes/encryption.h"
+
+#include <climits>
+#include <vector>
+
+#include "core/fp12.h"
+#include "core/fp12_bytes.h"
+#include "core/text_form.h"
+#include "core/trace.h"
+#include "objects/fixed_width.h"
+#include "primitives/sm3.h"
+#include "primitives/sm4.h"
+#include "primitives/wipe.h"
+#include "schemes/scheme_common.h"
+
+namespace {
+
+constexpr std::size_t kK2Bytes = 32;
+
+// The longest message (and C2) accepted: K1 + K2 and the padded block-mode length must fit the 32-bit
+// lengths of the key derivation and of the ciphertext object.
+constexpr int kMaxMessageLength = INT_MAX - 64;
+
+// C3 = SM3(C2 || K2), absorbed in two pieces so that C2 is not copied.
+void IntegrityValue(const std::uint8_t* c2, std::size_t c2Length, const std::uint8_t* k2,
+                    std::uint8_t digest[kSM3DigestSize]) {
+    SM3Context ctx;
+    SM3Init(&ctx);
+    SM3Update(&ctx, c2, static_cast<std::uint32_t>(c2Length));
+    SM3Update(&ctx, k2, kK2Bytes);
+    SM3Final(&ctx, digest);
+    SecureWipe(&ctx, sizeof ctx);
+}
+
+} // namespace
+
+int SM9EncryptMessage(const std::uint8_t* identity, const std::uint8_t* message, const SM9CurveParams_SW& params,
+                      const SM9ProxyMPK_SW& mpk, int identityLength, int messageLength, SM9ProxyCipher_SW& ciphertext,
+                      int mode) {
+    if (!SM9ValidBytes(identity, identityLength) || !SM9ValidBytes(message, messageLength) ||
+        messageLength > kMaxMessageLength) {
+        return 0;
+    }
+    // With Ppub-e at infinity w = 1 and anyone could derive K from C1 and the identity.
+    if (mpk.ppube.IsInfinity() || !SM9SchemeBegin(params)) {
+        return 0;
+    }
+    const ZZn2 X = SM9SchemeFrobeniusConstant();
+    const Big& N = params.N;
+    const bool blockMode = mode != kSM9KeyStreamMode;
+    const auto m = static_cast<std::size_t>(messageLength);
+    const std::size_t k1Length = blockMode ? kSM4KeySize : m;
+    const auto idLength = static_cast<std::size_t>(identityLength);
+
+    const ECn QB = SM9IdentityPointG1(identity, idLength, kSM9HidEncrypt, params, mpk.ppube);
+    SM9Trace("QB:", SM9Text(QB));
+
+    // g = e(Ppub-e, P2); it does not depend on r.
+    Fp12 g;
+    if (!SM9SchemePairing(params.P2, mpk.ppube, params, X, g)) {
+        return 0;
+    }
+
+    ECn C1;
+    SM9SecretBytes K(k1Length + kK2Bytes);
+    // GM/T 0044-2016 draws a new r when K1 is all zero (C2 would be M itself in key-stream mode). An empty
+    // K1 (an empty message in key-stream mode) cannot be anything else, so it is not redrawn.
+    for (;;) {
+        const Big r = SM9DrawEphemeral(N);
+        C1 = r * QB;
+        SM9Trace("C1:", SM9Text(C1));
+        Fp12 w = Pow(g, r);
+        SM9WipeOnExit<Fp12> wipeW(w);
+        SM9SecretBytes z;
+        SM9BuildPointPairingInput(z, C1, w, identity, idLength);
+        SM9DeriveKey(z, K);
+        if (k1Length == 0 || !SM9AllZero(K.data(), k1Length)) {
+            break;
+        }
+    }
+
+    std::vector<std::uint8_t> c2(blockMode ? SM4PaddedLength(m) : m);
+    if (blockMode) {
+        if (SM4EncryptPadded(K.data(), message, m, c2.data()) != 0) {
+            return 0;
+        }
+    } else {
+        for (std::size_t i = 0; i < m; ++i) {
+            c2[i] = static_cast<std::uint8_t>(message[i] ^ K.data()[i]);
+        }
+    }
+
+    std::uint8_t c3[kSM3DigestSize];
+    IntegrityValue(c2.data(), c2.size(), K.data() + k1Length, c3);
+
+    ciphertext.C1 = C1;
+    ciphertext.C3 = Big::FromBytes(c3, sizeof c3);
+    ciphertext.C2.Set(static_cast<int>(c2.size()), c2.data());
+    return 1;
+}
+
+int SM9DecryptMessage(SM9ProxyDATA_SW& plaintext, const SM9CurveParams_SW& params, const SM9ProxySK_SW& userKey,
+                      const std::uint8_t* identity, int identityLength, const SM9ProxyCipher_SW& ciphertext, int mode) {
+    const int c2Length = ciphertext.C2.Length();
+    const std::uint8_t* c2 = ciphertext.C2.Bytes();
+    if (!SM9ValidBytes(identity, identityLength) || !SM9ValidBytes(c2, c2Length) || c2Length > kMaxMessageLength) {
+        return 0;
+    }
+    // C1 = O would give w' = 1 whatever the key: such a ciphertext was made by no one who knew r.
+    if (ciphertext.C1.IsInfinity() || !SM9SchemeBegin(params)) {
+        return 0;
+    }
+    const ZZn2 X = SM9SchemeFrobeniusConstant();
+    const bool blockMode = mode != kSM9KeyStreamMode;
+    const auto c = static_cast<std::size_t>(c2Length);
+    const std::size_t k1Length = blockMode ? kSM4KeySize : c;
+
+    // w' = e(C1, de)
+    Fp12 wPrime;
+    SM9WipeOnExit<Fp12> wipeW(wPrime);
+    if (!SM9SchemePairing(userKey.de03, ciphertext.C1, params, X, wPrime)) {
+        return 0;
+    }
+    SM9SecretBytes K(k1Length + kK2Bytes);
+    {
+        SM9SecretBytes z;
+        SM9BuildPointPairingInput(z, ciphertext.C1, wPrime, identity, static_cast<std::size_t>(identityLength));
+        SM9DeriveKey(z, K);
+    }
+
+    std::uint8_t u[kSM3DigestSize];
+    IntegrityValue(c2, c, K.data() + k1Length, u);
+    SM9Trace("u:", SM9Text(Big::FromBytes(u, sizeof u)));
+
+    // C3 is a number: its 32-byte form is compared with u in constant time. A C3 that needs more than 32
+    // bytes matches no digest.
+    std::uint8_t c3[kSM3DigestSize];
+    if (!ciphertext.C3.ToBytes(c3, sizeof c3) || ciphertext.C3.Sign() < 0 || !SM9ConstantTimeEqual(u, c3, sizeof c3)) {
+        return 0;
+    }
+
+    SM9SecretBytes message(c);
+    std::size_t m = 0;
+    if (blockMode) {
+        // Outside the limits of block-mode decryption (C2 empty or not whole blocks, a last byte outside
+        // 1..16) there is no message: the ciphertext fails like one with a wrong integrity value.
+        if (SM4DecryptPadded(K.data(), c2, c, message.data(), &m) != 0) {
+            return 0;
+        }
+    } else {
+        for (std::size_t i = 0; i < c; ++i) {
+            message.data()[i] = static_cast<std::uint8_t>(c2[i] ^ K.data()[i]);
+        }
+        m = c;
+    }
+    plaintext.bytes.Set(static_cast<int>(m), message.data());
+    return 1;
+}

@@ -1,0 +1,137 @@
+#include "schemes/key_exchange.h"
+
+#include "core/error.h"
+#include "core/fp12.h"
+#include "core/fp12_bytes.h"
+#include "core/text_form.h"
+#include "core/trace.h"
+#include "objects/fixed_width.h"
+#include "primitives/sm3.h"
+#include "primitives/wipe.h"
+#include "schemes/scheme_common.h"
+
+namespace {
+
+constexpr std::uint8_t kPrefix82 = 0x82;
+constexpr std::uint8_t kPrefix83 = 0x83;
+
+// SM3(prefix || g1 || H): 1 + 384 + 32 = 417 bytes.
+void Confirmation(std::uint8_t prefix, const Fp12& g1, const std::uint8_t H[kSM3DigestSize], SM9SecretBytes& digest) {
+    SM9SecretBytes input;
+    input.Reserve(1 + kSM9Fp12Bytes + kSM3DigestSize);
+    input.Append(&prefix, 1);
+    input.AppendFp12(g1);
+    input.Append(H, kSM3DigestSize);
+    if (SM3Hash(input.data(), input.size(), digest.data()) != 0) {
+        throw SM9Failure("hash failed");
+    }
+}
+
+} // namespace
+
+int SM9KeyExchangeInit(const SM9CurveParams_SW& params, const std::uint8_t* peerIdentity, const SM9ProxyMPK_SW& mpk,
+                       int peerIdentityLength, SM9ProxyEXR_SW& R, SM9ProxyDATA_SW& r) {
+    if (!SM9ValidBytes(peerIdentity, peerIdentityLength)) {
+        return 0;
+    }
+    // With Ppub-e at infinity the peer's g = e(Ppub-e, P2)^r is 1 and the shared key is known to anyone.
+    if (mpk.ppube.IsInfinity() || !SM9SchemeBegin(params)) {
+        return 0;
+    }
+    // Q = [H1(IDpeer || 02, N)]P1 + Ppub-e
+    const ECn Q = SM9IdentityPointG1(peerIdentity, static_cast<std::size_t>(peerIdentityLength), kSM9HidKeyExchange,
+                                     params, mpk.ppube);
+    SM9Trace("Q:", SM9Text(Q));
+
+    const Big rValue = SM9DrawEphemeral(params.N);
+    R.point = rValue * Q;
+    SM9SecretBytes rBytes(kSM9Big32Bytes);
+    EncodeBig32(rValue, rBytes.data());
+    r.bytes.Set(kSM9Big32Bytes, rBytes.data());
+
+    SM9Trace("R:", SM9Text(R.point));
+    return 1;
+}
+
+int SM9KeyExchangeFinish(const SM9ProxySK_SW& userKey, const std::uint8_t* ida, const SM9CurveParams_SW& params,
+                         const SM9ProxyMPK_SW& mpk, int idaLength, const std::uint8_t* idb, int idbLength, int klen,
+                         const SM9ProxyDATA_SW& r, const SM9ProxyEXR_SW& RA, const SM9ProxyEXR_SW& RB,
+                         SM9ProxyDATA_SW& sharedKey, SM9ProxyDATA_SW& confirmation82, SM9ProxyDATA_SW& confirmation83,
+                         int role) {
+    // A negative klen is refused before anything is derived.
+    if (klen < 0 || !SM9ValidBytes(ida, idaLength) || !SM9ValidBytes(idb, idbLength) ||
+        !SM9ValidBytes(r.bytes.Bytes(), r.bytes.Length())) {
+        return 0;
+    }
+    // RA or RB at infinity makes one pairing value 1 whatever the keys; Ppub-e at infinity makes
+    // e(Ppub-e, P2)^r = 1. Either way the shared key would be known to anyone.
+    if (RA.point.IsInfinity() || RB.point.IsInfinity() || mpk.ppube.IsInfinity() || !SM9SchemeBegin(params)) {
+        return 0;
+    }
+    const ZZn2 X = SM9SchemeFrobeniusConstant();
+    const auto idaBytes = static_cast<std::size_t>(idaLength);
+    const auto idbBytes = static_cast<std::size_t>(idbLength);
+
+    // Q = [H1(IDA || 02, N)]P1 + Ppub-e, for both roles; it serves the trace only.
+    const ECn Q = SM9IdentityPointG1(ida, idaBytes, kSM9HidKeyExchange, params, mpk.ppube);
+    SM9Trace("Q:", SM9Text(Q));
+
+    const Big rValue = Big::FromBytes(r.bytes.Bytes(), static_cast<std::size_t>(r.bytes.Length()));
+    SM9Trace("RA.R:", SM9Text(RA.point));
+    SM9Trace("RB.R:", SM9Text(RB.point));
+
+    // initiator: g1 = e(Ppub-e, P2)^r, g2 = e(RB, de), g3 = g2^r
+    // responder: g1 = e(RA, de),       g2 = e(Ppub-e, P2)^r, g3 = g1^r
+    Fp12 g1;
+    Fp12 g2;
+    Fp12 g3;
+    SM9WipeOnExit<Fp12> wipeG1(g1);
+    SM9WipeOnExit<Fp12> wipeG2(g2);
+    SM9WipeOnExit<Fp12> wipeG3(g3);
+    const bool initiator = role == kSM9RoleInitiator;
+    Fp12& own = initiator ? g1 : g2;
+    Fp12& peer = initiator ? g2 : g1;
+    if (!SM9SchemePairing(params.P2, mpk.ppube, params, X, own) ||
+        !SM9SchemePairing(userKey.de02, initiator ? RB.point : RA.point, params, X, peer)) {
+        return 0;
+    }
+    own = Pow(own, rValue);
+    g3 = Pow(peer, rValue);
+
+    // Z = IDA || IDB || x(RA) || y(RA) || x(RB) || y(RB) || g1 || g2 || g3
+    SM9SecretBytes z;
+    z.Reserve(idaBytes + idbBytes + 2 * kSM9G1Bytes + 3 * kSM9Fp12Bytes);
+    z.Append(ida, idaBytes);
+    z.Append(idb, idbBytes);
+    z.AppendG1(RA.point);
+    z.AppendG1(RB.point);
+    z.AppendFp12(g1);
+    z.AppendFp12(g2);
+    z.AppendFp12(g3);
+    SM9SecretBytes SK(static_cast<std::size_t>(klen));
+    SM9DeriveKey(z, SK);
+
+    // H = SM3(g2 || g3 || IDA || IDB || x(RA) || y(RA) || x(RB) || y(RB))
+    SM9SecretBytes inner;
+    inner.Reserve(2 * kSM9Fp12Bytes + idaBytes + idbBytes + 2 * kSM9G1Bytes);
+    inner.AppendFp12(g2);
+    inner.AppendFp12(g3);
+    inner.Append(ida, idaBytes);
+    inner.Append(idb, idbBytes);
+    inner.AppendG1(RA.point);
+    inner.AppendG1(RB.point);
+    SM9SecretBytes H(kSM3DigestSize);
+    if (SM3Hash(inner.data(), inner.size(), H.data()) != 0) {
+        throw SM9Failure("hash failed");
+    }
+
+    SM9SecretBytes s82(kSM3DigestSize);
+    SM9SecretBytes s83(kSM3DigestSize);
+    Confirmation(kPrefix82, g1, H.data(), s82);
+    Confirmation(kPrefix83, g1, H.data(), s83);
+
+    sharedKey.bytes.Set(klen, SK.data());
+    confirmation82.bytes.Set(kSM9ConfirmationBytes, s82.data());
+    confirmation83.bytes.Set(kSM9ConfirmationBytes, s83.data());
+    return 1;
+}

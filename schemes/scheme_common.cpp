@@ -1,0 +1,171 @@
+#include "schemes/scheme_common.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+
+#include "core/error.h"
+#include "core/fp12_bytes.h"
+#include "core/hash_to_range.h"
+#include "core/pairing.h"
+#include "core/random.h"
+#include "core/text_form.h"
+#include "core/trace.h"
+#include "objects/fixed_width.h"
+#include "primitives/sm3.h"
+#include "primitives/wipe.h"
+
+namespace {
+
+std::array<std::uint8_t, kSM9Big32Bytes> NBytes(const Big& N) {
+    std::array<std::uint8_t, kSM9Big32Bytes> out{};
+    EncodeBig32(N, out.data());
+    return out;
+}
+
+int CheckedInt(std::size_t length) {
+    if (length > static_cast<std::size_t>(INT_MAX)) {
+        throw SM9Failure("hash input too long");
+    }
+    return static_cast<int>(length);
+}
+
+} // namespace
+
+bool SM9SchemeBegin(const SM9CurveParams_SW& params) {
+    return params.MakeCurrent();
+}
+
+ZZn2 SM9SchemeFrobeniusConstant() {
+    ZZn2 X;
+    SM9FrobeniusConstant(X);
+    return X;
+}
+
+ZZn2 SM9SchemeFrobeniusConstantTraced() {
+    ZZn2 X = SM9SchemeFrobeniusConstant();
+    SM9Trace("X:", SM9Text(X));
+    return X;
+}
+
+SM9SecretBytes::~SM9SecretBytes() {
+    if (!m_bytes.empty()) {
+        SecureWipe(m_bytes.data(), m_bytes.size());
+    }
+}
+
+void SM9SecretBytes::Append(const std::uint8_t* data, std::size_t length) {
+    if (length == 0) {
+        return;
+    }
+    if (m_bytes.size() + length > m_bytes.capacity()) {
+        // Growing would move the bytes and leave the old copy unwiped: move them by hand instead.
+        std::vector<std::uint8_t> grown;
+        grown.reserve(m_bytes.size() + length);
+        grown.assign(m_bytes.begin(), m_bytes.end());
+        if (!m_bytes.empty()) {
+            SecureWipe(m_bytes.data(), m_bytes.size());
+        }
+        m_bytes.swap(grown);
+    }
+    m_bytes.insert(m_bytes.end(), data, data + length);
+}
+
+void SM9SecretBytes::AppendG1(const ECn& p) {
+    std::uint8_t form[kSM9G1Bytes];
+    EncodeG1(p, form);
+    Append(form, sizeof form);
+}
+
+void SM9SecretBytes::AppendFp12(const Fp12& w) {
+    std::uint8_t form[kSM9Fp12Bytes];
+    SM9Fp12ToBytes(w, form);
+    Append(form, sizeof form);
+    SecureWipe(form, sizeof form);
+}
+
+Big SM9HashIdentity(const std::uint8_t* identity, std::size_t identityLength, std::uint8_t hid, const Big& N) {
+    std::vector<std::uint8_t> z(identityLength + 1);
+    if (identityLength > 0) {
+        std::copy(identity, identity + identityLength, z.begin());
+    }
+    z[identityLength] = hid;
+    const auto n = NBytes(N);
+    std::uint8_t h[kSM9Big32Bytes];
+    int hLength = sizeof h;
+    (void)SM9H1(z.data(), CheckedInt(z.size()), n.data(), static_cast<int>(n.size()), h, &hLength);
+    return Big::FromBytes(h, static_cast<std::size_t>(hLength));
+}
+
+Big SM9HashMessagePairing(const std::uint8_t* message, std::size_t messageLength, const Fp12& w, const Big& N) {
+    std::uint8_t form[kSM9Fp12Bytes];
+    SM9Fp12ToBytes(w, form);
+    const auto n = NBytes(N);
+    std::uint8_t h[kSM9Big32Bytes];
+    int hLength = sizeof h;
+    (void)SM9H2(message, CheckedInt(messageLength), form, kSM9Fp12Bytes, n.data(), static_cast<int>(n.size()), h,
+                &hLength);
+    SecureWipe(form, sizeof form);
+    return Big::FromBytes(h, static_cast<std::size_t>(hLength));
+}
+
+ECn SM9IdentityPointG1(const std::uint8_t* identity, std::size_t identityLength, std::uint8_t hid,
+                       const SM9CurveParams_SW& params, const ECn& ppube) {
+    const Big h1 = SM9HashIdentity(identity, identityLength, hid, params.N);
+    return h1 * params.P1 + ppube;
+}
+
+Big SM9DrawEphemeral(const Big& N) {
+    Big r = SM9RandomBelow(N);
+    while (r.IsZero()) {
+        r = SM9RandomBelow(N);
+    }
+    return r;
+}
+
+bool SM9SchemePairing(const ECn2& Q, const ECn& P, const SM9CurveParams_SW& params, const ZZn2& X, Fp12& g) {
+    ECn2 q = Q;
+    ECn p = P;
+    SM9WipeOnExit<ECn2> wipeQ(q);
+    SM9WipeOnExit<ECn> wipeP(p);
+    return SM9Pairing(q, p, params.t, X, g) == 1;
+}
+
+void SM9BuildPointPairingInput(SM9SecretBytes& z, const ECn& C, const Fp12& w, const std::uint8_t* identity,
+                               std::size_t identityLength) {
+    z.Reserve(kSM9G1Bytes + kSM9Fp12Bytes + identityLength);
+    z.AppendG1(C);
+    z.AppendFp12(w);
+    z.Append(identity, identityLength);
+}
+
+void SM9DeriveKey(const SM9SecretBytes& z, SM9SecretBytes& key) {
+    if (key.size() > static_cast<std::size_t>(INT32_MAX)) {
+        throw SM9Failure("key length too large");
+    }
+    // SM3KDF refuses a null output even for klen 0; an empty key needs no derivation.
+    if (key.size() > 0 && SM3KDF(z.data(), z.size(), key.data(), static_cast<std::int32_t>(key.size())) != 0) {
+        throw SM9Failure("key derivation failed");
+    }
+}
+
+bool SM9ValidBytes(const std::uint8_t* data, int length) {
+    return length == 0 || (length > 0 && data != nullptr);
+}
+
+bool SM9AllZero(const std::uint8_t* data, std::size_t n) {
+    std::uint8_t bits = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        bits = static_cast<std::uint8_t>(bits | data[i]);
+    }
+    return bits == 0;
+}
+
+bool SM9ConstantTimeEqual(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+    volatile std::uint8_t difference = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        difference = difference | static_cast<std::uint8_t>(a[i] ^ b[i]);
+    }
+    return difference == 0;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// What the signature, encryption, encapsulation and key-exchange schemes share: making the curve
+// current, the Frobenius constant of the pairing, N in its 32-byte form, H1 and H2 with big-integer
+// results, the point [H1(ID || hid)]P1 + Ppub-e, the ephemeral r, pairings on copies of their
+// arguments, the key-derivation inputs, constant-time comparison and wiping.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "arith/big.h"
+#include "arith/ecn.h"
+#include "arith/ecn2.h"
+#include "arith/zzn2.h"
+#include "core/curve_params.h"
+#include "core/fp12.h"
+
+// hid bytes appended to an identity before H1.
+constexpr std::uint8_t kSM9HidSign = 0x01;
+constexpr std::uint8_t kSM9HidKeyExchange = 0x02;
+constexpr std::uint8_t kSM9HidEncrypt = 0x03;
+
+// Registers the curve of `params` (and the M-type twist) with the arithmetic layer. False when it cannot.
+[[nodiscard]] bool SM9SchemeBegin(const SM9CurveParams_SW& params);
+
+// The Frobenius constant X = i^((q - 1)/6) of the current modulus, computed once per scheme operation.
+ZZn2 SM9SchemeFrobeniusConstant();
+// The same, followed by the trace line "X:" with X (the signature schemes write it).
+ZZn2 SM9SchemeFrobeniusConstantTraced();
+
+// A byte string that is wiped when it is released: key-derivation inputs, derived keys, pairing values.
+class SM9SecretBytes {
+public:
+    SM9SecretBytes() = default;
+    explicit SM9SecretBytes(std::size_t size) : m_bytes(size) {}
+    ~SM9SecretBytes();
+    SM9SecretBytes(const SM9SecretBytes&) = delete;
+    SM9SecretBytes& operator=(const SM9SecretBytes&) = delete;
+
+    // Capacity is reserved up front so that the bytes are never moved (and left behind unwiped).
+    void Reserve(std::size_t size) { m_bytes.reserve(size); }
+    void Append(const std::uint8_t* data, std::size_t length);
+    // Affine x || y, 32 bytes each (EncodeG1).
+    void AppendG1(const ECn& p);
+    // The 384-byte form of an Fp12 element (SM9Fp12ToBytes).
+    void AppendFp12(const Fp12& w);
+
+    std::uint8_t* data() { return m_bytes.data(); }
+    const std::uint8_t* data() const { return m_bytes.data(); }
+    std::size_t size() const { return m_bytes.size(); }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+};
+
+// Calls Wipe() on a value that held a secret when the enclosing scope ends, however it ends.
+template <typename T> class SM9WipeOnExit {
+public:
+    explicit SM9WipeOnExit(T& value) : m_value(value) {}
+    ~SM9WipeOnExit() { m_value.Wipe(); }
+    SM9WipeOnExit(const SM9WipeOnExit&) = delete;
+    SM9WipeOnExit& operator=(const SM9WipeOnExit&) = delete;
+
+private:
+    T& m_value;
+};
+
+// h1 = H1(ID || hid, N) with N in its 32-byte form.
+Big SM9HashIdentity(const std::uint8_t* identity, std::size_t identityLength, std::uint8_t hid, const Big& N);
+// h2 = H2(M || w, N) with w in its 384-byte form and N in its 32-byte form.
+Big SM9HashMessagePairing(const std::uint8_t* message, std::size_t messageLength, const Fp12& w, const Big& N);
+
+// Q = [H1(ID || hid, N)]P1 + Ppub-e, the G1 public point of an identity.
+ECn SM9IdentityPointG1(const std::uint8_t* identity, std::size_t identityLength, std::uint8_t hid,
+                       const SM9CurveParams_SW& params, const ECn& ppube);
+
+// r drawn with SM9RandomBelow(N), again while r = 0, so r lies in [1, N - 1].
+Big SM9DrawEphemeral(const Big& N);
+
+// g = e(P, Q) on copies of the points (the pairing normalises its arguments; the copies of private keys
+// are wiped). False when the pairing fails (a zero Miller value); g is then unchanged.
+[[nodiscard]] bool SM9SchemePairing(const ECn2& Q, const ECn& P, const SM9CurveParams_SW& params, const ZZn2& X,
+                                    Fp12& g);
+
+// Z = x(C) || y(C) || w || ID in one buffer of 448 + |ID| bytes, the key-derivation input of encryption and
+// key encapsulation.
+void SM9BuildPointPairingInput(SM9SecretBytes& z, const ECn& C, const Fp12& w, const std::uint8_t* identity,
+                               std::size_t identityLength);
+
+// Fills all of `key` (klen = key.size() bytes, possibly none) with SM3KDF(Z, klen).
+void SM9DeriveKey(const SM9SecretBytes& z, SM9SecretBytes& key);
+
+// True when a caller's byte string is usable: a length that is not negative, and data unless it is empty.
+bool SM9ValidBytes(const std::uint8_t* data, int length);
+// True when all n bytes are zero.
+bool SM9AllZero(const std::uint8_t* data, std::size_t n);
+// Compares n bytes without branching on their values.
+bool SM9ConstantTimeEqual(const std::uint8_t* a, const std::uint8_t* b, std::size_t n);
