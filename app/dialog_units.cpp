@@ -23,7 +23,8 @@ int MulDivRound(int a, int b, int c) {
 
 DialogUnits::DialogUnits(const QFont& font) {
     const QFontMetrics metrics(font);
-    const int width52 = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int width52 =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     // Average of the 52 letters, rounded to the nearest pixel.
     m_baseX = (width52 / 26 + 1) / 2;
     m_baseY = metrics.height();
@@ -35,15 +36,21 @@ DialogUnits::DialogUnits(const QFont& font) {
     }
 }
 
-int DialogUnits::ToPixelsX(int x) const { return MulDivRound(x, m_baseX, 4); }
+int DialogUnits::ToPixelsX(int x) const {
+    return MulDivRound(x, m_baseX, 4);
+}
 
-int DialogUnits::ToPixelsY(int y) const { return MulDivRound(y, m_baseY, 8); }
+int DialogUnits::ToPixelsY(int y) const {
+    return MulDivRound(y, m_baseY, 8);
+}
 
 QRect DialogUnits::ToPixels(const DlgRect& r) const {
     return QRect(ToPixelsX(r.x), ToPixelsY(r.y), ToPixelsX(r.width), ToPixelsY(r.height));
 }
 
-QSize DialogUnits::ToPixels(int width, int height) const { return QSize(ToPixelsX(width), ToPixelsY(height)); }
+QSize DialogUnits::ToPixels(int width, int height) const {
+    return QSize(ToPixelsX(width), ToPixelsY(height));
+}
 
 QFont DialogFont() {
     QFont font = QApplication::font();

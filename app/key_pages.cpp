@@ -71,6 +71,6 @@ int CSM9CalcDlg::Call(PageIo& io) {
     PageIo::Output& ds = io.MakeOutput(kCalcSignKey, 64);
     PageIo::Output& de02 = io.MakeOutput(kCalcExchangeKey, 128);
     PageIo::Output& de03 = io.MakeOutput(kCalcEncryptKey, 128);
-    return SM9_CalcUserKey(io.Bytes(kCalcMasterKey), io.Bytes(kCalcId), io.Count(kCalcId), ds.buffer.data(),
-                           &ds.length, de02.buffer.data(), &de02.length, de03.buffer.data(), &de03.length);
+    return SM9_CalcUserKey(io.Bytes(kCalcMasterKey), io.Bytes(kCalcId), io.Count(kCalcId), ds.buffer.data(), &ds.length,
+                           de02.buffer.data(), &de02.length, de03.buffer.data(), &de03.length);
 }

@@ -172,8 +172,8 @@ CSM9SignDlg::CSM9SignDlg(QWidget* parent) : CSM9PageDlg(kSignTemplate, "signPage
 
 int CSM9SignDlg::Call(PageIo& io) {
     PageIo::Output& sig = io.MakeOutput(kBox1002, kVariableCapacity);
-    return SM9_Sign(io.Bytes(kBox1005), io.Bytes(kBox1006), io.Bytes(kBox1003), io.Count(kBox1003),
-                    sig.buffer.data(), &sig.length);
+    return SM9_Sign(io.Bytes(kBox1005), io.Bytes(kBox1006), io.Bytes(kBox1003), io.Count(kBox1003), sig.buffer.data(),
+                    &sig.length);
 }
 
 CSM9VerifyDlg::CSM9VerifyDlg(QWidget* parent) : CSM9PageDlg(kVerifyTemplate, "verifyPage", parent) {}

@@ -11,8 +11,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <string_view>
 #include <utility>
 
+#include "api/hex_text.h"
 #include "hex_codec.h"
 
 namespace {
@@ -54,9 +57,15 @@ protected:
     }
 };
 
-bool IsFieldSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+// The whitespace a hex field may hold anywhere: spaces, tabs and line breaks.
+bool IsFieldSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+// The white space the C library's decimal conversion skips.
+bool IsCSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 QString FormatErrorMessage(const char* caption) {
     return QString::fromUtf8(caption) + QStringLiteral("格式错误！");
@@ -97,16 +106,20 @@ const PageIo::Output* PageIo::FindOutput(int editId) const {
     return it == m_outputs.end() ? nullptr : &it->second;
 }
 
-void PageIo::SetBytes(int editId, std::vector<unsigned char> bytes) { m_bytes[editId] = std::move(bytes); }
+void PageIo::SetBytes(int editId, std::vector<unsigned char> bytes) {
+    m_bytes[editId] = std::move(bytes);
+}
 
-void PageIo::SetNumber(int editId, int value) { m_numbers[editId] = value; }
+void PageIo::SetNumber(int editId, int value) {
+    m_numbers[editId] = value;
+}
 
 // ---- text checks -------------------------------------------------------------------------------------
 
 int DecimalToInt(const QByteArray& text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && IsFieldSpace(text[i])) {
+    while (i < n && IsCSpace(text[i])) {
         ++i;
     }
     bool negative = false;
@@ -129,23 +142,27 @@ int DecimalToInt(const QByteArray& text) {
 
 HexFieldText CheckHexField(const QByteArray& text) {
     HexFieldText result;
+    std::vector<std::uint8_t> bytes;
+    const std::string_view view(text.constData(), static_cast<std::size_t>(text.size()));
+    if (!ParseHexText(view, bytes).ok()) {
+        return result;
+    }
+    // Well-formed: what is left after dropping the whitespace is an even number of hex digits.
     result.digits.reserve(text.size());
     for (const char c : text) {
-        if (IsFieldSpace(c)) {
-            continue;
+        if (!IsFieldSpace(c)) {
+            result.digits.append(c);
         }
-        if (!IsHexDigit(c)) {
-            return result;
-        }
-        result.digits.append(c);
     }
-    result.wellFormed = result.digits.size() % 2 == 0;
+    result.wellFormed = true;
     return result;
 }
 
 // ---- the frame ---------------------------------------------------------------------------------------
 
-void CSM9PageDlg::SetMessageHook(MessageHook hook) { Hook() = std::move(hook); }
+void CSM9PageDlg::SetMessageHook(MessageHook hook) {
+    Hook() = std::move(hook);
+}
 
 void CSM9PageDlg::ShowMessage(QWidget* owner, const QString& text) {
     if (Hook()) {

@@ -29,10 +29,10 @@ enum class ControlKind {
 // One control of a page template, in template order (which is also the tab order).
 struct PageControl {
     ControlKind kind;
-    int id;             // control id; 0 for a group box, which has none
-    const char* text;   // group caption or button text, UTF-8
-    DlgRect rect;       // position in dialog units
-    const char* name;   // object name the tests find the control by
+    int id;           // control id; 0 for a group box, which has none
+    const char* text; // group caption or button text, UTF-8
+    DlgRect rect;     // position in dialog units
+    const char* name; // object name the tests find the control by
 };
 
 enum class FieldKind {
@@ -44,7 +44,7 @@ enum class FieldKind {
 // One input field, in the page's reading order.
 struct PageField {
     int editId;
-    const char* caption;        // the group caption; format errors name the field by it
+    const char* caption; // the group caption; format errors name the field by it
     FieldKind kind;
     int size;                   // byte size of a Fixed field
     const char* missingMessage; // the message for an empty required field; nullptr: optional
@@ -99,8 +99,8 @@ struct HexFieldText {
     bool wellFormed = false;
     QByteArray digits; // the digits with all whitespace removed (valid only when wellFormed)
 };
-// Checks a field's text: spaces, tabs and line breaks are ignored; any other non-hex character or an odd
-// number of digits makes it malformed.
+// Checks a field's text with the shared strict parser: spaces, tabs and line breaks are ignored; any other
+// non-hex character or an odd number of digits makes it malformed.
 HexFieldText CheckHexField(const QByteArray& text);
 
 class CSM9PageDlg : public QWidget {

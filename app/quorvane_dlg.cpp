@@ -115,11 +115,17 @@ void CquorvaneDlg::OnInitDialog() {
     m_visiblePage = 0;
 }
 
-void CquorvaneDlg::OnSelChangeTab(int index) { m_visiblePage = index; }
+void CquorvaneDlg::OnSelChangeTab(int index) {
+    m_visiblePage = index;
+}
 
-void CquorvaneDlg::OnSelChangeCipherMode(int index) { g_cipherMode = index == 1 ? 1 : 0; }
+void CquorvaneDlg::OnSelChangeCipherMode(int index) {
+    g_cipherMode = index == 1 ? 1 : 0;
+}
 
-void CquorvaneDlg::OnSelChangeKeyExchangeRole(int index) { g_keyExchangeRole = index == 1 ? 1 : 0; }
+void CquorvaneDlg::OnSelChangeKeyExchangeRole(int index) {
+    g_keyExchangeRole = index == 1 ? 1 : 0;
+}
 
 void CquorvaneDlg::OnAbout() {
     CAboutDlg about(this);
