@@ -3,9 +3,10 @@
 #include "core/random.h"
 #include "core/text_form.h"
 #include "core/trace.h"
+#include "schemes/scheme_common.h"
 
 int SM9MasterKeyGen(const SM9CurveParams_SW& params, SM9ProxyMPK_SW& mpk, SM9ProxyMSK_SW& msk) {
-    if (!params.MakeCurrent()) {
+    if (!SM9SchemeBegin(params)) {
         return 0;
     }
     // ks = 0 is not a key: draw again, so that ks is uniform in [1, N - 1].
