@@ -1,0 +1,48 @@
+#pragma once
+// The common frame of the ten entry points:
+//   1. read the process-wide setting the operation depends on;
+//   2. create the system parameters and run Setup (-1 when it fails);
+//   3. decode the caller's bytes into fresh input objects (2 when an input cannot be decoded);
+//   4. run the builder (-1 when the scheme fails);
+//   5. write the outputs under the length protocol;
+//   6. release every object (owned by unique_ptr, so also on every early return and on an exception).
+// SM9RunEntryPoint wraps the whole of it so that no exception (SM9Failure, std::bad_alloc or any other)
+// leaves an entry point: it becomes status -1.
+#include <cstdint>
+#include <memory>
+
+#include "arith/big.h"
+#include "arith/ecn.h"
+#include "arith/ecn2.h"
+#include "core/curve_params.h"
+#include "objects/sm9_api.h"
+
+// Runs `body` (which returns a status) and turns any exception into SM9_FAILED.
+template <typename Body> int SM9RunEntryPoint(Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return SM9_FAILED;
+    }
+}
+
+// Step 2: fresh parameters after a successful Setup, or null when Setup fails.
+std::unique_ptr<SM9CurveParams_SW> SM9SetUpParameters();
+
+// Step 3, fixed-width inputs. A null pointer leaves the value as constructed (zero, the point at infinity)
+// and succeeds; 64 or 128 zero bytes are the point at infinity. A point that is not on its curve (the twist
+// for G2) fails: the entry point then returns SM9_BAD_INPUT instead of running on the point at infinity.
+[[nodiscard]] bool SM9DecodeInputG1(const unsigned char* in, ECn& point);
+[[nodiscard]] bool SM9DecodeInputG2(const unsigned char* in, ECn2& point);
+Big SM9DecodeInputBig32(const unsigned char* in);
+
+// Step 3, byte strings with a length: usable when the length is not negative and the bytes are there to be
+// read (a null pointer only with length 0).
+[[nodiscard]] bool SM9UsableBytes(const unsigned char* data, int length);
+
+// Step 5 for one output: sets *length to `required` and tells whether the incoming capacity was enough.
+// A null length pointer has no capacity.
+[[nodiscard]] bool SM9TakeOutputLength(int* length, int required);
+
+// Writes `count` bytes into an output buffer (nothing into a null one).
+void SM9CopyOut(unsigned char* out, const std::uint8_t* bytes, int count);
