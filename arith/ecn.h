@@ -4,6 +4,10 @@
 #include "arith/big.h"
 #include "arith/zzn.h"
 
+namespace arith::detail {
+struct PointAccess; // the arith layer's bridge to the shared Jacobian formulas
+}
+
 enum class PointMarker : int { General = 0, Normalised = 1, Infinity = 2 };
 
 class ECn {
@@ -35,6 +39,7 @@ public:
     void Wipe();
 
 private:
+    friend struct arith::detail::PointAccess;
     ZZn m_x, m_y, m_z;
     PointMarker m_marker = PointMarker::Infinity;
 };

@@ -45,6 +45,7 @@ public:
     void Wipe();
 
 private:
+    friend struct arith::detail::PointAccess;
     ZZn2 m_x, m_y, m_z;
     PointMarker m_marker = PointMarker::Infinity;
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "arith/big.h"
+#include "arith/detail/montgomery.h"
 
 class ZZn {
 public:
@@ -52,3 +53,7 @@ public:
 private:
     std::uint64_t m_v[4];
 };
+
+// The product and square inline (arith/detail/montgomery.h); the rest of ZZn lives in zzn.cpp.
+inline void ZZn::Mul(ZZn& z, const ZZn& x, const ZZn& y) { arith::detail::MontgomeryMul(z.m_v, x.m_v, y.m_v); }
+inline void ZZn::Sqr(ZZn& z, const ZZn& x) { arith::detail::MontgomerySqr(z.m_v, x.m_v); }
