@@ -14,8 +14,12 @@ static_assert(alignof(__mpz_struct) <= alignof(void*), "mpz_t must not need more
 
 namespace {
 
-mpz_ptr Z(Big& b) { return static_cast<mpz_ptr>(b.RawMpz()); }
-mpz_srcptr Z(const Big& b) { return static_cast<mpz_srcptr>(b.RawMpz()); }
+mpz_ptr Z(Big& b) {
+    return static_cast<mpz_ptr>(b.RawMpz());
+}
+mpz_srcptr Z(const Big& b) {
+    return static_cast<mpz_srcptr>(b.RawMpz());
+}
 
 // Zeroes every allocated limb of z (not only the used ones), so that nothing of the value survives the
 // release of its memory.
@@ -39,15 +43,23 @@ void RequireNonZero(mpz_srcptr n) {
     }
 }
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 } // namespace
 
-Big::Big() { mpz_init(Z(*this)); }
+Big::Big() {
+    mpz_init(Z(*this));
+}
 
-Big::Big(long value) { mpz_init_set_si(Z(*this), value); }
+Big::Big(long value) {
+    mpz_init_set_si(Z(*this), value);
+}
 
-Big::Big(const Big& other) { mpz_init_set(Z(*this), Z(other)); }
+Big::Big(const Big& other) {
+    mpz_init_set(Z(*this), Z(other));
+}
 
 Big::Big(Big&& other) noexcept {
     // Takes over the limbs; the source is left as a valid zero.
@@ -86,7 +98,9 @@ Big& Big::operator=(Big&& other) noexcept {
     return *this;
 }
 
-Big::~Big() { WipeAndClear(Z(*this)); }
+Big::~Big() {
+    WipeAndClear(Z(*this));
+}
 
 bool Big::FromHex(std::string_view text, Big& out) {
     std::size_t start = 0;
@@ -148,7 +162,9 @@ bool Big::ToBytes(std::uint8_t* out, std::size_t length) const {
     return true;
 }
 
-std::size_t Big::ByteLength() const { return (static_cast<std::size_t>(Bits()) + 7) / 8; }
+std::size_t Big::ByteLength() const {
+    return (static_cast<std::size_t>(Bits()) + 7) / 8;
+}
 
 int Big::Bits() const {
     mpz_srcptr z = Z(*this);
@@ -167,9 +183,13 @@ bool Big::Bit(int i) const {
     return ((limb >> (i % GMP_NUMB_BITS)) & 1) != 0;
 }
 
-int Big::Sign() const { return mpz_sgn(Z(*this)); }
+int Big::Sign() const {
+    return mpz_sgn(Z(*this));
+}
 
-std::int64_t Big::ToInt64() const { return static_cast<std::int64_t>(mpz_get_si(Z(*this))); }
+std::int64_t Big::ToInt64() const {
+    return static_cast<std::int64_t>(mpz_get_si(Z(*this)));
+}
 
 void Big::ToLimbs4(std::uint64_t out[4]) const {
     static_assert(GMP_NUMB_BITS == 64, "the fixed limbs are 64-bit GMP limbs");

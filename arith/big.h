@@ -33,9 +33,9 @@ public:
     // Number of bytes of the magnitude without leading zeros (0 for zero).
     std::size_t ByteLength() const;
 
-    int Bits() const;         // bit length of |*this|, 0 for zero
-    bool Bit(int i) const;    // bit i of |*this|
-    int Sign() const;         // -1, 0 or 1
+    int Bits() const;      // bit length of |*this|, 0 for zero
+    bool Bit(int i) const; // bit i of |*this|
+    int Sign() const;      // -1, 0 or 1
     bool IsZero() const { return Sign() == 0; }
     bool IsOdd() const { return Bit(0); }
     // The value as a machine word; only meaningful when it fits (checked by the caller).

@@ -81,9 +81,17 @@ void SetTwist(Twist twist) {
     }
 }
 
-const Big& Modulus() { return State().q; }
-const Big& CurveA() { return State().a; }
-const Big& CurveB() { return State().b; }
-Twist CurrentTwist() { return State().twist; }
+const Big& Modulus() {
+    return State().q;
+}
+const Big& CurveA() {
+    return State().a;
+}
+const Big& CurveB() {
+    return State().b;
+}
+Twist CurrentTwist() {
+    return State().twist;
+}
 
 } // namespace arith

@@ -12,7 +12,9 @@ using arith::detail::State;
 
 } // namespace
 
-bool ECn::Set(const Big& x, const Big& y) { return Set(ZZn(x), ZZn(y)); }
+bool ECn::Set(const Big& x, const Big& y) {
+    return Set(ZZn(x), ZZn(y));
+}
 
 bool ECn::Set(const ZZn& x, const ZZn& y) {
     if (!arith::detail::OnCurve(x, y, State().aFp, State().bFp)) {
@@ -58,7 +60,9 @@ ECn& ECn::operator+=(const ECn& other) {
     return *this;
 }
 
-ECn& ECn::operator-=(const ECn& other) { return *this += -other; }
+ECn& ECn::operator-=(const ECn& other) {
+    return *this += -other;
+}
 
 ECn ECn::operator-() const {
     ECn r(*this);

@@ -10,7 +10,9 @@ using arith::detail::Jacobian;
 using arith::detail::PointAccess;
 using arith::detail::State;
 
-ZZn2 TwistA() { return ZZn2(State().aFp); }
+ZZn2 TwistA() {
+    return ZZn2(State().aFp);
+}
 
 } // namespace
 
@@ -93,7 +95,9 @@ ECn2& ECn2::operator+=(const ECn2& other) {
     return *this;
 }
 
-ECn2& ECn2::operator-=(const ECn2& other) { return *this += -other; }
+ECn2& ECn2::operator-=(const ECn2& other) {
+    return *this += -other;
+}
 
 ECn2 ECn2::operator-() const {
     ECn2 r(*this);

@@ -10,8 +10,14 @@ public:
     explicit Fp4(const ZZn& a) : m_a(a) {}
 
     static Fp4 One() { return Fp4(ZZn2::One()); }
-    void Set(const ZZn2& a, const ZZn2& b) { m_a = a; m_b = b; }
-    void SetH(const ZZn2& b) { m_a = ZZn2(); m_b = b; } // a = 0, b = y
+    void Set(const ZZn2& a, const ZZn2& b) {
+        m_a = a;
+        m_b = b;
+    }
+    void SetH(const ZZn2& b) {
+        m_a = ZZn2();
+        m_b = b;
+    } // a = 0, b = y
     const ZZn2& a() const { return m_a; }
     const ZZn2& b() const { return m_b; }
     ZZn2& a() { return m_a; }
@@ -32,23 +38,63 @@ public:
     // tx: (a + bv) v = b i + a v
     static void Tx(Fp4& z, const Fp4& x);
 
-    Fp4& operator+=(const Fp4& o) { Add(*this, *this, o); return *this; }
-    Fp4& operator-=(const Fp4& o) { Sub(*this, *this, o); return *this; }
-    Fp4& operator*=(const Fp4& o) { Mul(*this, *this, o); return *this; }
-    friend Fp4 operator+(const Fp4& x, const Fp4& y) { Fp4 z; Add(z, x, y); return z; }
-    friend Fp4 operator-(const Fp4& x, const Fp4& y) { Fp4 z; Sub(z, x, y); return z; }
-    friend Fp4 operator*(const Fp4& x, const Fp4& y) { Fp4 z; Mul(z, x, y); return z; }
-    friend Fp4 operator*(const Fp4& x, const ZZn2& s) { Fp4 z; MulFp2(z, x, s); return z; }
-    Fp4 operator-() const { Fp4 z; Neg(z, *this); return z; }
+    Fp4& operator+=(const Fp4& o) {
+        Add(*this, *this, o);
+        return *this;
+    }
+    Fp4& operator-=(const Fp4& o) {
+        Sub(*this, *this, o);
+        return *this;
+    }
+    Fp4& operator*=(const Fp4& o) {
+        Mul(*this, *this, o);
+        return *this;
+    }
+    friend Fp4 operator+(const Fp4& x, const Fp4& y) {
+        Fp4 z;
+        Add(z, x, y);
+        return z;
+    }
+    friend Fp4 operator-(const Fp4& x, const Fp4& y) {
+        Fp4 z;
+        Sub(z, x, y);
+        return z;
+    }
+    friend Fp4 operator*(const Fp4& x, const Fp4& y) {
+        Fp4 z;
+        Mul(z, x, y);
+        return z;
+    }
+    friend Fp4 operator*(const Fp4& x, const ZZn2& s) {
+        Fp4 z;
+        MulFp2(z, x, s);
+        return z;
+    }
+    Fp4 operator-() const {
+        Fp4 z;
+        Neg(z, *this);
+        return z;
+    }
     friend bool operator==(const Fp4& x, const Fp4& y) { return x.m_a == y.m_a && x.m_b == y.m_b; }
 
-    Fp4 Square() const { Fp4 z; Sqr(z, *this); return z; }
-    Fp4 Tx() const { Fp4 z; Tx(z, *this); return z; }
+    Fp4 Square() const {
+        Fp4 z;
+        Sqr(z, *this);
+        return z;
+    }
+    Fp4 Tx() const {
+        Fp4 z;
+        Tx(z, *this);
+        return z;
+    }
     Fp4 Conj() const { return Fp4(m_a, -m_b); } // a - b v
     Fp4 Inverse() const;                        // (a - b v) / (a^2 - b^2 i); 0 for 0
     // Frobenius step: a -> conj(a), b -> conj(b) * f (conj of Fp2).
     Fp4 PowQ(const ZZn2& f) const { return Fp4(m_a.Conj(), m_b.Conj() * f); }
-    void Wipe() { m_a.Wipe(); m_b.Wipe(); }
+    void Wipe() {
+        m_a.Wipe();
+        m_b.Wipe();
+    }
 
 private:
     ZZn2 m_a;

@@ -13,8 +13,12 @@ namespace {
 using arith::detail::g_montgomery;
 using arith::detail::State;
 
-mp_limb_t* L(std::uint64_t* v) { return reinterpret_cast<mp_limb_t*>(v); }
-const mp_limb_t* L(const std::uint64_t* v) { return reinterpret_cast<const mp_limb_t*>(v); }
+mp_limb_t* L(std::uint64_t* v) {
+    return reinterpret_cast<mp_limb_t*>(v);
+}
+const mp_limb_t* L(const std::uint64_t* v) {
+    return reinterpret_cast<const mp_limb_t*>(v);
+}
 
 // z = mask ? a : b, limb by limb (mask all ones or zero).
 void Select(std::uint64_t z[4], std::uint64_t mask, const std::uint64_t a[4], const std::uint64_t b[4]) {
@@ -34,7 +38,9 @@ ZZn::ZZn(const Big& value) {
 
 ZZn::ZZn(long value) : ZZn(Big(value)) {}
 
-ZZn ZZn::One() { return FromMontgomeryLimbs(State().r1); }
+ZZn ZZn::One() {
+    return FromMontgomeryLimbs(State().r1);
+}
 
 Big ZZn::ToBig() const {
     static const std::uint64_t kOne[4] = {1, 0, 0, 0};

@@ -26,20 +26,49 @@ public:
     static void Mul(ZZn& z, const ZZn& x, const ZZn& y);
     static void Sqr(ZZn& z, const ZZn& x);
 
-    ZZn& operator+=(const ZZn& o) { Add(*this, *this, o); return *this; }
-    ZZn& operator-=(const ZZn& o) { Sub(*this, *this, o); return *this; }
-    ZZn& operator*=(const ZZn& o) { Mul(*this, *this, o); return *this; }
-    friend ZZn operator+(const ZZn& a, const ZZn& b) { ZZn z; Add(z, a, b); return z; }
-    friend ZZn operator-(const ZZn& a, const ZZn& b) { ZZn z; Sub(z, a, b); return z; }
-    friend ZZn operator*(const ZZn& a, const ZZn& b) { ZZn z; Mul(z, a, b); return z; }
-    ZZn operator-() const { ZZn z; Neg(z, *this); return z; }
+    ZZn& operator+=(const ZZn& o) {
+        Add(*this, *this, o);
+        return *this;
+    }
+    ZZn& operator-=(const ZZn& o) {
+        Sub(*this, *this, o);
+        return *this;
+    }
+    ZZn& operator*=(const ZZn& o) {
+        Mul(*this, *this, o);
+        return *this;
+    }
+    friend ZZn operator+(const ZZn& a, const ZZn& b) {
+        ZZn z;
+        Add(z, a, b);
+        return z;
+    }
+    friend ZZn operator-(const ZZn& a, const ZZn& b) {
+        ZZn z;
+        Sub(z, a, b);
+        return z;
+    }
+    friend ZZn operator*(const ZZn& a, const ZZn& b) {
+        ZZn z;
+        Mul(z, a, b);
+        return z;
+    }
+    ZZn operator-() const {
+        ZZn z;
+        Neg(z, *this);
+        return z;
+    }
     friend bool operator==(const ZZn& a, const ZZn& b) {
         return a.m_v[0] == b.m_v[0] && a.m_v[1] == b.m_v[1] && a.m_v[2] == b.m_v[2] && a.m_v[3] == b.m_v[3];
     }
 
-    ZZn Square() const { ZZn z; Sqr(z, *this); return z; }
+    ZZn Square() const {
+        ZZn z;
+        Sqr(z, *this);
+        return z;
+    }
     ZZn Dbl() const { return *this + *this; }
-    ZZn Inverse() const; // 0 for 0
+    ZZn Inverse() const;         // 0 for 0
     ZZn Pow(const Big& e) const; // e >= 0
     // A square root when one exists (q = 5 mod 8); false otherwise.
     [[nodiscard]] bool Sqrt(ZZn& root) const;
@@ -55,5 +84,9 @@ private:
 };
 
 // The product and square inline (arith/detail/montgomery.h); the rest of ZZn lives in zzn.cpp.
-inline void ZZn::Mul(ZZn& z, const ZZn& x, const ZZn& y) { arith::detail::MontgomeryMul(z.m_v, x.m_v, y.m_v); }
-inline void ZZn::Sqr(ZZn& z, const ZZn& x) { arith::detail::MontgomerySqr(z.m_v, x.m_v); }
+inline void ZZn::Mul(ZZn& z, const ZZn& x, const ZZn& y) {
+    arith::detail::MontgomeryMul(z.m_v, x.m_v, y.m_v);
+}
+inline void ZZn::Sqr(ZZn& z, const ZZn& x) {
+    arith::detail::MontgomerySqr(z.m_v, x.m_v);
+}

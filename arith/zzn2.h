@@ -13,7 +13,10 @@ public:
     const ZZn& imag() const { return m_b; }
     ZZn& real() { return m_a; }
     ZZn& imag() { return m_b; }
-    void Get(Big& a, Big& b) const { a = m_a.ToBig(); b = m_b.ToBig(); }
+    void Get(Big& a, Big& b) const {
+        a = m_a.ToBig();
+        b = m_b.ToBig();
+    }
 
     bool IsZero() const { return m_a.IsZero() && m_b.IsZero(); }
     bool IsOne() const { return m_a.IsOne() && m_b.IsZero(); }
@@ -31,23 +34,63 @@ public:
     // x * i = -2b + a i
     static void MulI(ZZn2& z, const ZZn2& x);
 
-    ZZn2& operator+=(const ZZn2& o) { Add(*this, *this, o); return *this; }
-    ZZn2& operator-=(const ZZn2& o) { Sub(*this, *this, o); return *this; }
-    ZZn2& operator*=(const ZZn2& o) { Mul(*this, *this, o); return *this; }
-    friend ZZn2 operator+(const ZZn2& x, const ZZn2& y) { ZZn2 z; Add(z, x, y); return z; }
-    friend ZZn2 operator-(const ZZn2& x, const ZZn2& y) { ZZn2 z; Sub(z, x, y); return z; }
-    friend ZZn2 operator*(const ZZn2& x, const ZZn2& y) { ZZn2 z; Mul(z, x, y); return z; }
-    friend ZZn2 operator*(const ZZn2& x, const ZZn& s) { ZZn2 z; MulFp(z, x, s); return z; }
-    ZZn2 operator-() const { ZZn2 z; Neg(z, *this); return z; }
+    ZZn2& operator+=(const ZZn2& o) {
+        Add(*this, *this, o);
+        return *this;
+    }
+    ZZn2& operator-=(const ZZn2& o) {
+        Sub(*this, *this, o);
+        return *this;
+    }
+    ZZn2& operator*=(const ZZn2& o) {
+        Mul(*this, *this, o);
+        return *this;
+    }
+    friend ZZn2 operator+(const ZZn2& x, const ZZn2& y) {
+        ZZn2 z;
+        Add(z, x, y);
+        return z;
+    }
+    friend ZZn2 operator-(const ZZn2& x, const ZZn2& y) {
+        ZZn2 z;
+        Sub(z, x, y);
+        return z;
+    }
+    friend ZZn2 operator*(const ZZn2& x, const ZZn2& y) {
+        ZZn2 z;
+        Mul(z, x, y);
+        return z;
+    }
+    friend ZZn2 operator*(const ZZn2& x, const ZZn& s) {
+        ZZn2 z;
+        MulFp(z, x, s);
+        return z;
+    }
+    ZZn2 operator-() const {
+        ZZn2 z;
+        Neg(z, *this);
+        return z;
+    }
     friend bool operator==(const ZZn2& x, const ZZn2& y) { return x.m_a == y.m_a && x.m_b == y.m_b; }
 
-    ZZn2 Square() const { ZZn2 z; Sqr(z, *this); return z; }
+    ZZn2 Square() const {
+        ZZn2 z;
+        Sqr(z, *this);
+        return z;
+    }
     ZZn2 Dbl() const { return *this + *this; }
-    ZZn2 MulI() const { ZZn2 z; MulI(z, *this); return z; }
+    ZZn2 MulI() const {
+        ZZn2 z;
+        MulI(z, *this);
+        return z;
+    }
     ZZn2 Conj() const { return ZZn2(m_a, -m_b); } // a - b i
-    ZZn2 Inverse() const;                        // (a - b i) / (a^2 + 2 b^2); 0 for 0
-    ZZn2 Pow(const Big& e) const;                // e >= 0
-    void Wipe() { m_a.Wipe(); m_b.Wipe(); }
+    ZZn2 Inverse() const;                         // (a - b i) / (a^2 + 2 b^2); 0 for 0
+    ZZn2 Pow(const Big& e) const;                 // e >= 0
+    void Wipe() {
+        m_a.Wipe();
+        m_b.Wipe();
+    }
 
 private:
     ZZn m_a;

@@ -7,8 +7,8 @@
 namespace arith::detail {
 
 struct MontgomeryModulus {
-    std::uint64_t q[4];   // q, little-endian limbs
-    std::uint64_t qInv;   // -q^-1 mod 2^64
+    std::uint64_t q[4]; // q, little-endian limbs
+    std::uint64_t qInv; // -q^-1 mod 2^64
 };
 
 extern MontgomeryModulus g_montgomery;
@@ -74,6 +74,8 @@ inline void MontgomeryMul(std::uint64_t z[4], const std::uint64_t x[4], const st
 }
 
 // z = x^2 R^-1 mod q for x < q. z may alias x.
-inline void MontgomerySqr(std::uint64_t z[4], const std::uint64_t x[4]) { MontgomeryMul(z, x, x); }
+inline void MontgomerySqr(std::uint64_t z[4], const std::uint64_t x[4]) {
+    MontgomeryMul(z, x, x);
+}
 
 } // namespace arith::detail

@@ -10,14 +10,14 @@
 namespace arith::detail {
 
 struct ArithState {
-    Big q;                   // the registered modulus (0 before any registration)
-    std::uint64_t r1[4]{};   // R mod q: the Montgomery form of 1
-    std::uint64_t r2[4]{};   // R^2 mod q: converts into Montgomery form
-    Big a, b;                // curve coefficients as registered
-    ZZn aFp, bFp;            // the same in Fp
+    Big q;                 // the registered modulus (0 before any registration)
+    std::uint64_t r1[4]{}; // R mod q: the Montgomery form of 1
+    std::uint64_t r2[4]{}; // R^2 mod q: converts into Montgomery form
+    Big a, b;              // curve coefficients as registered
+    ZZn aFp, bFp;          // the same in Fp
     bool aIsZero = true;
     Twist twist = Twist::SexticM;
-    ZZn2 twistB;             // b' of the twist: b i (M-type) or b / i (D-type)
+    ZZn2 twistB; // b' of the twist: b i (M-type) or b / i (D-type)
 };
 
 ArithState& State();
