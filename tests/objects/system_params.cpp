@@ -1,0 +1,31 @@
+#include "system_params.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/trace.h"
+
+namespace objecttest {
+
+const SM9CurveParams_SW& SystemParams() {
+    static std::unique_ptr<SM9CurveParams_SW> params;
+    if (!params) {
+        auto fresh = std::make_unique<SM9CurveParams_SW>();
+        SM9ScopedTraceSink quiet(nullptr);
+        if (fresh->Setup() != 1) {
+            ADD_FAILURE() << "Setup of the system parameters failed";
+        }
+        params = std::move(fresh);
+    }
+    EXPECT_TRUE(params->MakeCurrent());
+    return *params;
+}
+
+Big HexBig(const std::string& hex) {
+    Big value;
+    EXPECT_TRUE(Big::FromHex(hex, value)) << hex;
+    return value;
+}
+
+} // namespace objecttest
