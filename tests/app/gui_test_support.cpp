@@ -1,0 +1,162 @@
+#include "gui_test_support.h"
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "sm9_api.h"
+
+namespace guitest {
+
+MessageRecorder::MessageRecorder() {
+    CSM9PageDlg::SetMessageHook([this](QWidget*, const QString& text) { m_messages << text; });
+}
+
+MessageRecorder::~MessageRecorder() {
+    CSM9PageDlg::SetMessageHook({});
+}
+
+QString MessageRecorder::TakeOne() {
+    QString one =
+        m_messages.size() == 1
+            ? m_messages.front()
+            : QStringLiteral("<%1 messages: %2>").arg(m_messages.size()).arg(m_messages.join(QStringLiteral(" | ")));
+    m_messages.clear();
+    return one;
+}
+
+std::unique_ptr<CquorvaneDlg> MakeWindow() {
+    auto window = std::make_unique<CquorvaneDlg>();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) {
+        qWarning("the main window was not exposed");
+    }
+    return window;
+}
+
+CSM9PageDlg* OpenPage(CquorvaneDlg& window, int index) {
+    window.Tabs()->setCurrentIndex(index);
+    return window.Page(index);
+}
+
+QString Text(const CSM9PageDlg* page, const char* editName) {
+    const auto* edit = page->findChild<QPlainTextEdit*>(QString::fromLatin1(editName));
+    if (edit == nullptr) {
+        qFatal("no edit box %s on page %s", editName, qPrintable(page->objectName()));
+    }
+    return edit->toPlainText();
+}
+
+void SetText(CSM9PageDlg* page, const char* editName, const QString& text) {
+    auto* edit = page->findChild<QPlainTextEdit*>(QString::fromLatin1(editName));
+    if (edit == nullptr) {
+        qFatal("no edit box %s on page %s", editName, qPrintable(page->objectName()));
+    }
+    edit->setPlainText(text);
+}
+
+void Confirm(CSM9PageDlg* page) {
+    QTest::mouseClick(page->ConfirmButton(), Qt::LeftButton);
+}
+
+void Fill(CSM9PageDlg* page, const Fields& fields) {
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        SetText(page, it.key().toLatin1().constData(), it.value());
+    }
+}
+
+QMap<QString, QString> Snapshot(const CSM9PageDlg* page) {
+    QMap<QString, QString> texts;
+    for (const QPlainTextEdit* edit : page->findChildren<QPlainTextEdit*>()) {
+        texts.insert(edit->objectName(), edit->toPlainText());
+    }
+    return texts;
+}
+
+WriteOrder::WriteOrder(CSM9PageDlg* page) : QObject(page) {
+    for (QPlainTextEdit* edit : page->findChildren<QPlainTextEdit*>()) {
+        connect(edit, &QPlainTextEdit::textChanged, this, [this, edit] {
+            if (!m_names.contains(edit->objectName())) {
+                m_names << edit->objectName();
+            }
+        });
+    }
+}
+
+QString Hex(const unsigned char* bytes, int count) {
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bytes), count).toHex().toUpper());
+}
+
+QString HexOf(const char* text) {
+    return QString::fromLatin1(QByteArray(text).toHex().toUpper());
+}
+
+QByteArray Bytes(const QString& hex) {
+    return QByteArray::fromHex(hex.toLatin1());
+}
+
+QString NotOnCurve(int bytes) {
+    return QStringLiteral("01").repeated(bytes);
+}
+
+namespace {
+
+void Choose(CquorvaneDlg& window, const char* comboName, int index) {
+    auto* combo = window.findChild<QComboBox*>(QString::fromLatin1(comboName));
+    if (combo == nullptr) {
+        qFatal("no selector %s", comboName);
+    }
+    combo->setFocus();
+    while (combo->currentIndex() < index) {
+        QTest::keyClick(combo, Qt::Key_Down);
+    }
+    while (combo->currentIndex() > index) {
+        QTest::keyClick(combo, Qt::Key_Up);
+    }
+}
+
+} // namespace
+
+void ChooseCipherMode(CquorvaneDlg& window, int index) {
+    Choose(window, "cipherModeCombo", index);
+}
+
+void ChooseKeyExchangeRole(CquorvaneDlg& window, int index) {
+    Choose(window, "keyExchangeRoleCombo", index);
+}
+
+Keys UserKeys(const Keys& master, const char* identity) {
+    Keys keys = master;
+    const QByteArray msk = Bytes(master.msk);
+    unsigned char ds[64], de02[128], de03[128];
+    int dsLen = 64, de02Len = 128, de03Len = 128;
+    const QByteArray id(identity);
+    const int status = SM9_CalcUserKey(reinterpret_cast<const unsigned char*>(msk.constData()),
+                                       reinterpret_cast<const unsigned char*>(id.constData()),
+                                       static_cast<int>(id.size()), ds, &dsLen, de02, &de02Len, de03, &de03Len);
+    if (status != SM9_OK) {
+        qFatal("SM9_CalcUserKey returned %d", status);
+    }
+    keys.ds = Hex(ds, dsLen);
+    keys.de02 = Hex(de02, de02Len);
+    keys.de03 = Hex(de03, de03Len);
+    return keys;
+}
+
+Keys MakeKeys(const char* identity) {
+    unsigned char msk[32], ppube[64], ppubs[128];
+    int mskLen = 32, ppubeLen = 64, ppubsLen = 128;
+    const int status = SM9_GenMasterKey(msk, &mskLen, ppube, &ppubeLen, ppubs, &ppubsLen);
+    if (status != SM9_OK) {
+        qFatal("SM9_GenMasterKey returned %d", status);
+    }
+    Keys master;
+    master.msk = Hex(msk, mskLen);
+    master.ppube = Hex(ppube, ppubeLen);
+    master.ppubs = Hex(ppubs, ppubsLen);
+    return UserKeys(master, identity);
+}
+
+} // namespace guitest

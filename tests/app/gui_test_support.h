@@ -1,0 +1,94 @@
+#pragma once
+// Shared helpers of the desktop tool's tests: a recorder for the pages' messages, access to a page's boxes
+// by object name, and key material made through the operation interface.
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "page_frame.h"
+#include "quorvane_dlg.h"
+
+namespace guitest {
+
+// Takes the pages' messages while it lives, so no modal box blocks a test.
+class MessageRecorder {
+public:
+    MessageRecorder();
+    ~MessageRecorder();
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    const QStringList& Messages() const { return m_messages; }
+    // The one message shown since the last call, or a description of what was shown when not exactly one.
+    QString TakeOne();
+    void Clear() { m_messages.clear(); }
+
+private:
+    QStringList m_messages;
+};
+
+// A fresh main window, shown offscreen with every page created.
+std::unique_ptr<CquorvaneDlg> MakeWindow();
+
+// The page at a tab index, made the visible one.
+CSM9PageDlg* OpenPage(CquorvaneDlg& window, int index);
+
+QString Text(const CSM9PageDlg* page, const char* editName);
+void SetText(CSM9PageDlg* page, const char* editName, const QString& text);
+// Presses the page's confirm button with the mouse.
+void Confirm(CSM9PageDlg* page);
+
+// Edit box texts by object name: what a test types into a page.
+using Fields = QMap<QString, QString>;
+void Fill(CSM9PageDlg* page, const Fields& fields);
+
+// The text of every edit box of a page, by object name.
+QMap<QString, QString> Snapshot(const CSM9PageDlg* page);
+
+// Records the order in which edit boxes of a page are written (each name once, in first-write order).
+class WriteOrder : public QObject {
+public:
+    explicit WriteOrder(CSM9PageDlg* page);
+    const QStringList& Names() const { return m_names; }
+
+private:
+    QStringList m_names;
+};
+
+// Hex text of a byte string.
+QString Hex(const unsigned char* bytes, int count);
+// Hex text of the bytes of a Latin-1 string ("Alice" -> "416C696365").
+QString HexOf(const char* text);
+// The bytes of well-formed hex text.
+QByteArray Bytes(const QString& hex);
+
+// The bytes of a QByteArray as the entry points take them.
+inline const unsigned char* U(const QByteArray& bytes) {
+    return reinterpret_cast<const unsigned char*>(bytes.constData());
+}
+inline int N(const QByteArray& bytes) {
+    return static_cast<int>(bytes.size());
+}
+
+// A G1 point's 64 bytes that lie on no curve point (all 01), and a G2 point's 128 such bytes: inputs the
+// entry points refuse to decode.
+QString NotOnCurve(int bytes);
+
+// Chooses an item of a main-window selector as a user does (keyboard on the combo box).
+void ChooseCipherMode(CquorvaneDlg& window, int index);
+void ChooseKeyExchangeRole(CquorvaneDlg& window, int index);
+
+// Key material of one master key pair and one identity, made through the entry points.
+struct Keys {
+    QString msk, ppube, ppubs;
+    QString ds, de02, de03;
+};
+Keys MakeKeys(const char* identity);
+// The user keys of another identity under the same master key.
+Keys UserKeys(const Keys& master, const char* identity);
+
+} // namespace guitest

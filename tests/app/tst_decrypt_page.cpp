@@ -1,0 +1,164 @@
+// "解密": master public key and hid 03 key are required and checked, in reading order with the ciphertext
+// between them; a ciphertext that fails its integrity check, or is shorter than its fixed part, fails.
+#include <QTest>
+
+#include "gui_test_support.h"
+#include "sm9_api.h"
+
+using namespace guitest;
+
+class DecryptPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void missingValue_data();
+    void missingValue();
+    void formatError_data();
+    void formatError();
+    void success();
+    void failureKeepsOutput_data();
+    void failureKeepsOutput();
+    void otherModeDoesNotGiveThePlaintext();
+
+private:
+    Fields Complete() const;
+
+    Keys m_keys;
+    QByteArray m_message;
+    QString m_ciphertext; // made in the stream mode
+    std::unique_ptr<CquorvaneDlg> m_window;
+    std::unique_ptr<MessageRecorder> m_messages;
+    CSM9PageDlg* m_page = nullptr;
+};
+
+void DecryptPageTest::initTestCase() {
+    m_keys = MakeKeys("Bob");
+    m_message = QByteArray("a message for Bob, longer than one block");
+    const QByteArray ppube = Bytes(m_keys.ppube), id("Bob");
+    unsigned char ct[256];
+    int ctLen = sizeof ct;
+    g_cipherMode = 0;
+    QCOMPARE(SM9_Encrypt(U(ppube), U(id), N(id), U(m_message), N(m_message), ct, &ctLen), SM9_OK);
+    m_ciphertext = Hex(ct, ctLen);
+}
+
+void DecryptPageTest::init() {
+    g_cipherMode = 0;
+    m_window = MakeWindow();
+    m_messages = std::make_unique<MessageRecorder>();
+    m_page = OpenPage(*m_window, 3);
+}
+
+void DecryptPageTest::cleanup() {
+    m_messages.reset();
+    m_window.reset();
+    g_cipherMode = 0;
+}
+
+Fields DecryptPageTest::Complete() const {
+    return {{"masterPublicKeyEdit", m_keys.ppube},
+            {"ciphertextEdit", m_ciphertext},
+            {"userPrivateKeyEdit", m_keys.de03},
+            {"userIdEdit", HexOf("Bob")}};
+}
+
+void DecryptPageTest::missingValue_data() {
+    QTest::addColumn<Fields>("fields");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("all empty") << Fields{} << "未设置主公钥！";
+    QTest::newRow("key present, master key empty") << Fields{{"userPrivateKeyEdit", m_keys.de03}} << "未设置主公钥！";
+    QTest::newRow("master key present, key empty")
+        << Fields{{"masterPublicKeyEdit", m_keys.ppube}, {"ciphertextEdit", m_ciphertext}} << "未设置用户私钥！";
+}
+
+void DecryptPageTest::missingValue() {
+    QFETCH(Fields, fields);
+    QFETCH(QString, message);
+    Fill(m_page, fields);
+    const auto before = Snapshot(m_page);
+    Confirm(m_page);
+    QCOMPARE(m_messages->TakeOne(), message);
+    QCOMPARE(Snapshot(m_page), before);
+}
+
+void DecryptPageTest::formatError_data() {
+    QTest::addColumn<Fields>("fields");
+    QTest::addColumn<QString>("message");
+    Fields f = Complete();
+    f["masterPublicKeyEdit"] = m_keys.ppube + "00";
+    QTest::newRow("master key too long") << f << "主公钥G1格式错误！";
+    f = Complete();
+    f["ciphertextEdit"] = m_ciphertext + "Z0";
+    QTest::newRow("ciphertext not hex") << f << "输入格式错误！";
+    f = Complete();
+    f["userPrivateKeyEdit"] = m_keys.de03.left(128);
+    QTest::newRow("hid 03 key of 64 bytes") << f << "用户私钥hid03格式错误！";
+    f = Complete();
+    f["userIdEdit"] = "B0b";
+    QTest::newRow("identity odd digits") << f << "用户ID格式错误！";
+    f = Complete();
+    f["ciphertextEdit"] = "0";
+    f["userPrivateKeyEdit"] = "";
+    QTest::newRow("ciphertext read before the key") << f << "输入格式错误！";
+}
+
+void DecryptPageTest::formatError() {
+    QFETCH(Fields, fields);
+    QFETCH(QString, message);
+    Fill(m_page, fields);
+    const auto before = Snapshot(m_page);
+    Confirm(m_page);
+    QCOMPARE(m_messages->TakeOne(), message);
+    QCOMPARE(Snapshot(m_page), before);
+}
+
+void DecryptPageTest::success() {
+    const Fields inputs = Complete();
+    Fill(m_page, inputs);
+    Confirm(m_page);
+    QCOMPARE(m_messages->TakeOne(), QStringLiteral("解密成功！"));
+    QCOMPARE(Text(m_page, "plaintextEdit"), Hex(U(m_message), N(m_message)));
+    for (auto it = inputs.begin(); it != inputs.end(); ++it) {
+        QCOMPARE(Text(m_page, it.key().toLatin1().constData()), it.value());
+    }
+}
+
+void DecryptPageTest::failureKeepsOutput_data() {
+    QTest::addColumn<QString>("ciphertext");
+    QString c2 = m_ciphertext;
+    c2[c2.size() - 1] = c2.back() == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    QString c3 = m_ciphertext;
+    c3[2 * 64] = c3[2 * 64] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    QTest::newRow("last digit of C2 changed") << c2;
+    QTest::newRow("one digit of C3 changed") << c3;
+    QTest::newRow("95 bytes") << m_ciphertext.left(190);
+    QTest::newRow("empty") << QString();
+}
+
+void DecryptPageTest::failureKeepsOutput() {
+    QFETCH(QString, ciphertext);
+    Fields fields = Complete();
+    fields["ciphertextEdit"] = ciphertext;
+    fields["plaintextEdit"] = "EARLIER RESULT";
+    Fill(m_page, fields);
+    const auto before = Snapshot(m_page);
+    Confirm(m_page);
+    QCOMPARE(m_messages->TakeOne(), QStringLiteral("解密失败！"));
+    QCOMPARE(Snapshot(m_page), before);
+}
+
+void DecryptPageTest::otherModeDoesNotGiveThePlaintext() {
+    // The ciphertext was made with "基于KDF"; decrypting with "结合KDF" selected fails or gives other bytes.
+    ChooseCipherMode(*m_window, 1);
+    QCOMPARE(g_cipherMode, 1);
+    Fill(m_page, Complete());
+    Confirm(m_page);
+    const QString message = m_messages->TakeOne();
+    QVERIFY2(message == QStringLiteral("解密失败！") || message == QStringLiteral("解密成功！"), qPrintable(message));
+    QVERIFY(Text(m_page, "plaintextEdit") != Hex(U(m_message), N(m_message)));
+}
+
+QTEST_MAIN(DecryptPageTest)
+#include "tst_decrypt_page.moc"

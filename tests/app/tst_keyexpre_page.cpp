@@ -1,0 +1,108 @@
+// "密钥交换预处理": the master public key in G1 is required and checked; a success writes r, then R, and
+// every success makes new ones.
+#include <QTest>
+
+#include "gui_test_support.h"
+
+using namespace guitest;
+
+class KeyExPrePageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void missingValue_data();
+    void missingValue();
+    void formatError_data();
+    void formatError();
+    void success();
+    void failureKeepsOutputs();
+
+private:
+    Keys m_keys;
+    std::unique_ptr<CquorvaneDlg> m_window;
+    std::unique_ptr<MessageRecorder> m_messages;
+    CSM9PageDlg* m_page = nullptr;
+};
+
+void KeyExPrePageTest::initTestCase() {
+    m_keys = MakeKeys("Alice");
+}
+
+void KeyExPrePageTest::init() {
+    m_window = MakeWindow();
+    m_messages = std::make_unique<MessageRecorder>();
+    m_page = OpenPage(*m_window, 8);
+}
+
+void KeyExPrePageTest::cleanup() {
+    m_messages.reset();
+    m_window.reset();
+}
+
+void KeyExPrePageTest::missingValue_data() {
+    QTest::addColumn<Fields>("fields");
+    QTest::newRow("all empty") << Fields{};
+    QTest::newRow("peer only") << Fields{{"peerIdEdit", HexOf("Bob")}, {"ephemeralSecretEdit", "old"}};
+}
+
+void KeyExPrePageTest::missingValue() {
+    QFETCH(Fields, fields);
+    Fill(m_page, fields);
+    const auto before = Snapshot(m_page);
+    Confirm(m_page);
+    QCOMPARE(m_messages->TakeOne(), QStringLiteral("未设置主公钥！"));
+    QCOMPARE(Snapshot(m_page), before);
+}
+
+void KeyExPrePageTest::formatError_data() {
+    QTest::addColumn<Fields>("fields");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("master key one digit short")
+        << Fields{{"masterPublicKeyEdit", m_keys.ppube.left(127)}} << "主公钥G1格式错误！";
+    QTest::newRow("G2 key as master key") << Fields{{"masterPublicKeyEdit", m_keys.ppubs}} << "主公钥G1格式错误！";
+    QTest::newRow("peer as text") << Fields{{"masterPublicKeyEdit", m_keys.ppube}, {"peerIdEdit", "Bob"}}
+                                  << "对方用户ID格式错误！";
+}
+
+void KeyExPrePageTest::formatError() {
+    QFETCH(Fields, fields);
+    QFETCH(QString, message);
+    Fill(m_page, fields);
+    const auto before = Snapshot(m_page);
+    Confirm(m_page);
+    QCOMPARE(m_messages->TakeOne(), message);
+    QCOMPARE(Snapshot(m_page), before);
+}
+
+void KeyExPrePageTest::success() {
+    Fill(m_page, {{"masterPublicKeyEdit", m_keys.ppube}, {"peerIdEdit", HexOf("Bob")}});
+    WriteOrder order(m_page);
+    Confirm(m_page);
+    QCOMPARE(m_messages->TakeOne(), QStringLiteral("执行成功！"));
+    QCOMPARE(order.Names(), (QStringList{"ephemeralSecretEdit", "ephemeralPointEdit"}));
+    const QString r = Text(m_page, "ephemeralSecretEdit");
+    const QString R = Text(m_page, "ephemeralPointEdit");
+    QCOMPARE(r.size(), 64);
+    QCOMPARE(R.size(), 128);
+    QCOMPARE(Text(m_page, "masterPublicKeyEdit"), m_keys.ppube);
+    QCOMPARE(Text(m_page, "peerIdEdit"), HexOf("Bob"));
+
+    Confirm(m_page);
+    QCOMPARE(m_messages->TakeOne(), QStringLiteral("执行成功！"));
+    QVERIFY(Text(m_page, "ephemeralSecretEdit") != r);
+    QVERIFY(Text(m_page, "ephemeralPointEdit") != R);
+}
+
+void KeyExPrePageTest::failureKeepsOutputs() {
+    Fill(m_page,
+         {{"masterPublicKeyEdit", NotOnCurve(64)}, {"ephemeralSecretEdit", "R1"}, {"ephemeralPointEdit", "R2"}});
+    const auto before = Snapshot(m_page);
+    Confirm(m_page);
+    QCOMPARE(m_messages->TakeOne(), QStringLiteral("执行失败！"));
+    QCOMPARE(Snapshot(m_page), before);
+}
+
+QTEST_MAIN(KeyExPrePageTest)
+#include "tst_keyexpre_page.moc"

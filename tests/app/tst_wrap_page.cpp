@@ -1,0 +1,108 @@
+// "封装": the master public key in G1 is required and checked; a success writes the encapsulation, then the
+// key, and the identity's hid 03 key recovers that key.
+#include <QTest>
+
+#include "gui_test_support.h"
+#include "sm9_api.h"
+
+using namespace guitest;
+
+class WrapPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void missingValue_data();
+    void missingValue();
+    void formatError_data();
+    void formatError();
+    void success();
+    void failureKeepsOutputs();
+
+private:
+    Keys m_keys;
+    std::unique_ptr<CquorvaneDlg> m_window;
+    std::unique_ptr<MessageRecorder> m_messages;
+    CSM9PageDlg* m_page = nullptr;
+};
+
+void WrapPageTest::initTestCase() {
+    m_keys = MakeKeys("Bob");
+}
+
+void WrapPageTest::init() {
+    m_window = MakeWindow();
+    m_messages = std::make_unique<MessageRecorder>();
+    m_page = OpenPage(*m_window, 6);
+}
+
+void WrapPageTest::cleanup() {
+    m_messages.reset();
+    m_window.reset();
+}
+
+void WrapPageTest::missingValue_data() {
+    QTest::addColumn<Fields>("fields");
+    QTest::newRow("all empty") << Fields{};
+    QTest::newRow("identity only") << Fields{{"userIdEdit", HexOf("Bob")}, {"keyEdit", "old"}};
+}
+
+void WrapPageTest::missingValue() {
+    QFETCH(Fields, fields);
+    Fill(m_page, fields);
+    const auto before = Snapshot(m_page);
+    Confirm(m_page);
+    QCOMPARE(m_messages->TakeOne(), QStringLiteral("未设置主公钥！"));
+    QCOMPARE(Snapshot(m_page), before);
+}
+
+void WrapPageTest::formatError_data() {
+    QTest::addColumn<Fields>("fields");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("G2 key as master key") << Fields{{"masterPublicKeyEdit", m_keys.ppubs}} << "主公钥G1格式错误！";
+    QTest::newRow("master key with a dash")
+        << Fields{{"masterPublicKeyEdit", m_keys.ppube.left(64) + "-" + m_keys.ppube.mid(64)}} << "主公钥G1格式错误！";
+    QTest::newRow("identity not hex") << Fields{{"masterPublicKeyEdit", m_keys.ppube}, {"userIdEdit", "0xB0"}}
+                                      << "用户ID格式错误！";
+}
+
+void WrapPageTest::formatError() {
+    QFETCH(Fields, fields);
+    QFETCH(QString, message);
+    Fill(m_page, fields);
+    const auto before = Snapshot(m_page);
+    Confirm(m_page);
+    QCOMPARE(m_messages->TakeOne(), message);
+    QCOMPARE(Snapshot(m_page), before);
+}
+
+void WrapPageTest::success() {
+    Fill(m_page, {{"masterPublicKeyEdit", m_keys.ppube}, {"userIdEdit", HexOf("Bob")}});
+    WriteOrder order(m_page);
+    Confirm(m_page);
+    QCOMPARE(m_messages->TakeOne(), QStringLiteral("封装成功！"));
+    QCOMPARE(order.Names(), (QStringList{"encapsulationEdit", "keyEdit"}));
+    QCOMPARE(Text(m_page, "masterPublicKeyEdit"), m_keys.ppube);
+    QCOMPARE(Text(m_page, "userIdEdit"), HexOf("Bob"));
+    const QByteArray enc = Bytes(Text(m_page, "encapsulationEdit"));
+    const QByteArray key = Bytes(Text(m_page, "keyEdit"));
+    QCOMPARE(enc.size(), 64);
+    QCOMPARE(key.size(), 32);
+    const QByteArray ppube = Bytes(m_keys.ppube), de03 = Bytes(m_keys.de03), id("Bob");
+    unsigned char recovered[32];
+    int recoveredLen = sizeof recovered;
+    QCOMPARE(SM9_Unwrap(U(ppube), U(de03), U(id), N(id), U(enc), recovered, &recoveredLen), SM9_OK);
+    QCOMPARE(Hex(recovered, recoveredLen), Text(m_page, "keyEdit"));
+}
+
+void WrapPageTest::failureKeepsOutputs() {
+    Fill(m_page, {{"masterPublicKeyEdit", NotOnCurve(64)}, {"keyEdit", "EARLIER KEY"}, {"encapsulationEdit", "ENC"}});
+    const auto before = Snapshot(m_page);
+    Confirm(m_page);
+    QCOMPARE(m_messages->TakeOne(), QStringLiteral("封装失败！"));
+    QCOMPARE(Snapshot(m_page), before);
+}
+
+QTEST_MAIN(WrapPageTest)
+#include "tst_wrap_page.moc"
