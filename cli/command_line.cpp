@@ -1,0 +1,249 @@
+#include "command_line.h"
+
+#include <algorithm>
+
+#include "commands.h"
+
+const char kUsage[] = R"USAGE(usage: sm9 [--trace] COMMAND [OPTIONS]
+       sm9 COMMAND --help
+
+SM9 identity-based cryptography (GM/T 0044-2016) on its 256-bit BN curve. Every value H is hexadecimal
+(either case; spaces, tabs and line breaks ignored). Each output is one name=HEX line on standard output.
+
+Commands:
+  genmaster                                  a master key pair: msk=, ppube=, ppubs=
+  userkey    --msk H --id H                  the private keys of an identity: hid01=, hid02=, hid03=
+  sign       --ppubs H --key H --msg H       a signature with the hid 01 key: sig=
+  verify     --ppubs H --id H --msg H --sig H
+                                             prints valid (exit 0) or invalid (exit 1)
+  encrypt    --ppube H --id H --msg H [--mode kdf|sm4]
+                                             a ciphertext C1 || C3 || C2: ct=
+  decrypt    --ppube H --key H --id H --ct H [--mode kdf|sm4]
+                                             the message, with the hid 03 key: msg=
+  wrap       --ppube H --id H                a fresh 32-byte key and its encapsulation: key=, enc=
+  unwrap     --ppube H --key H --id H --enc H
+                                             the key of an encapsulation, with the hid 03 key: key=
+  kx-pre     --ppube H --peer-id H           the ephemeral pair of a key exchange: r=, R=
+  kx         --ppube H --key H --ida H --idb H --klen N --r H --ra H --rb H [--role initiator|responder]
+                                             the shared key of klen bytes and the confirmation values,
+                                             with the hid 02 key: initiator ska=, s1=, sa=;
+                                             responder skb=, sb=, s2=
+  selftest                                   the published examples and a round trip of every scheme
+  speed      [--seconds S]                   timings as NAME VALUE UNIT lines
+
+Options:
+  --id-text T, --peer-id-text T, --ida-text T, --idb-text T
+                     an identity given as the UTF-8 bytes of T
+  --msg-text T       the message given as the UTF-8 bytes of T
+  --msg-file PATH    the message given as the bytes of a file (- for standard input)
+  --mode kdf|sm4     the encryption mode (default kdf); decrypt in the mode the message was encrypted in
+  --role initiator|responder
+                     the key-exchange role (default initiator)
+  --trace            write the trace lines to standard error (without it there is no trace)
+  --help             this text; sm9 COMMAND --help shows one command
+
+Exit status: 0 success; 1 the operation said no (an invalid signature, a ciphertext that does not decrypt);
+2 a usage or input error (bad hexadecimal, a value of the wrong length, a point not on its curve).
+
+Example (POSIX shell; each output line is a shell assignment):
+  eval "$(sm9 genmaster)"
+  eval "$(sm9 userkey --msk "$msk" --id-text Alice)"
+  eval "$(sm9 sign --ppubs "$ppubs" --key "$hid01" --msg-text 'Chinese IBS standard')"
+  sm9 verify --ppubs "$ppubs" --id-text Alice --msg-text 'Chinese IBS standard' --sig "$sig"
+)USAGE";
+
+namespace {
+
+const std::vector<CommandInfo> kCommands = {
+    {"genmaster",
+     "",
+     "Generates a master private key and the two master public keys.",
+     "eval \"$(sm9 genmaster)\"; echo \"$ppube\"",
+     {},
+     RunGenMaster},
+    {"userkey",
+     "--msk H (--id H | --id-text T)",
+     "Derives the signing key (hid 01), key-exchange key (hid 02) and encryption key (hid 03) of an identity.",
+     "eval \"$(sm9 genmaster)\"\n"
+     "  sm9 userkey --msk \"$msk\" --id-text Alice",
+     {"msk", "id", "id-text"},
+     RunUserKey},
+    {"sign",
+     "--ppubs H --key H (--msg H | --msg-text T | --msg-file PATH)",
+     "Signs a message with the signing key (hid 01, 64 bytes); prints h || S.",
+     "eval \"$(sm9 genmaster)\"; eval \"$(sm9 userkey --msk \"$msk\" --id-text Alice)\"\n"
+     "  sm9 sign --ppubs \"$ppubs\" --key \"$hid01\" --msg-text hello",
+     {"ppubs", "key", "msg", "msg-text", "msg-file"},
+     RunSign},
+    {"verify",
+     "--ppubs H (--id H | --id-text T) (--msg H | --msg-text T | --msg-file PATH) --sig H",
+     "Checks a signature against the signer's identity: prints valid (exit 0) or invalid (exit 1).",
+     "eval \"$(sm9 genmaster)\"; eval \"$(sm9 userkey --msk \"$msk\" --id-text Alice)\"\n"
+     "  eval \"$(sm9 sign --ppubs \"$ppubs\" --key \"$hid01\" --msg-text hello)\"\n"
+     "  sm9 verify --ppubs \"$ppubs\" --id-text Alice --msg-text hello --sig \"$sig\"",
+     {"ppubs", "id", "id-text", "msg", "msg-text", "msg-file", "sig"},
+     RunVerify},
+    {"encrypt",
+     "--ppube H (--id H | --id-text T) (--msg H | --msg-text T | --msg-file PATH) [--mode kdf|sm4]",
+     "Encrypts a message to an identity; prints C1 || C3 || C2.",
+     "eval \"$(sm9 genmaster)\"\n"
+     "  sm9 encrypt --ppube \"$ppube\" --id-text Bob --msg-text hello --mode sm4",
+     {"ppube", "id", "id-text", "msg", "msg-text", "msg-file", "mode"},
+     RunEncrypt},
+    {"decrypt",
+     "--ppube H --key H (--id H | --id-text T) --ct H [--mode kdf|sm4]",
+     "Decrypts a ciphertext with the encryption key (hid 03, 128 bytes); exit 1 when it does not decrypt.",
+     "eval \"$(sm9 genmaster)\"; eval \"$(sm9 userkey --msk \"$msk\" --id-text Bob)\"\n"
+     "  eval \"$(sm9 encrypt --ppube \"$ppube\" --id-text Bob --msg-text hello)\"\n"
+     "  sm9 decrypt --ppube \"$ppube\" --key \"$hid03\" --id-text Bob --ct \"$ct\"",
+     {"ppube", "key", "id", "id-text", "ct", "mode"},
+     RunDecrypt},
+    {"wrap",
+     "--ppube H (--id H | --id-text T)",
+     "Makes a fresh 32-byte key for an identity and its encapsulation.",
+     "eval \"$(sm9 genmaster)\"\n"
+     "  sm9 wrap --ppube \"$ppube\" --id-text Bob",
+     {"ppube", "id", "id-text"},
+     RunWrap},
+    {"unwrap",
+     "--ppube H --key H (--id H | --id-text T) --enc H",
+     "Recovers the key of an encapsulation with the encryption key (hid 03, 128 bytes).",
+     "eval \"$(sm9 genmaster)\"; eval \"$(sm9 userkey --msk \"$msk\" --id-text Bob)\"\n"
+     "  eval \"$(sm9 wrap --ppube \"$ppube\" --id-text Bob)\"\n"
+     "  sm9 unwrap --ppube \"$ppube\" --key \"$hid03\" --id-text Bob --enc \"$enc\"",
+     {"ppube", "key", "id", "id-text", "enc"},
+     RunUnwrap},
+    {"kx-pre",
+     "--ppube H (--peer-id H | --peer-id-text T)",
+     "Makes this party's ephemeral r and R for a key exchange with the peer.",
+     "eval \"$(sm9 genmaster)\"\n"
+     "  sm9 kx-pre --ppube \"$ppube\" --peer-id-text Bob",
+     {"ppube", "peer-id", "peer-id-text"},
+     RunKeyExchangePre},
+    {"kx",
+     "--ppube H --key H (--ida H | --ida-text T) (--idb H | --idb-text T) --klen N --r H --ra H --rb H "
+     "[--role initiator|responder]",
+     "Computes the shared key (klen bytes) and the two confirmation values with the key-exchange key (hid 02,\n"
+     "128 bytes) and this party's r. The initiator prints ska=, s1=, sa=; the responder skb=, sb=, s2=.\n"
+     "The exchange succeeded when ska = skb, s1 = sb and sa = s2.",
+     "eval \"$(sm9 genmaster)\"\n"
+     "  eval \"$(sm9 userkey --msk \"$msk\" --id-text Alice)\"; keyA=$hid02\n"
+     "  eval \"$(sm9 userkey --msk \"$msk\" --id-text Bob)\"; keyB=$hid02\n"
+     "  eval \"$(sm9 kx-pre --ppube \"$ppube\" --peer-id-text Bob)\"; rA=$r; RA=$R\n"
+     "  eval \"$(sm9 kx-pre --ppube \"$ppube\" --peer-id-text Alice)\"; rB=$r; RB=$R\n"
+     "  sm9 kx --ppube \"$ppube\" --key \"$keyA\" --ida-text Alice --idb-text Bob --klen 16 --r \"$rA\" \\\n"
+     "      --ra \"$RA\" --rb \"$RB\"\n"
+     "  sm9 kx --ppube \"$ppube\" --key \"$keyB\" --ida-text Alice --idb-text Bob --klen 16 --r \"$rB\" \\\n"
+     "      --ra \"$RA\" --rb \"$RB\" --role responder",
+     {"ppube", "key", "ida", "ida-text", "idb", "idb-text", "klen", "r", "ra", "rb", "role"},
+     RunKeyExchange},
+    {"selftest",
+     "",
+     "Checks the published examples (the signature example, SM3, SM4) and a round trip of every other scheme;\n"
+     "one line per check. Exit 0 only when every check passes.",
+     "sm9 selftest",
+     {},
+     RunSelfTest},
+    {"speed",
+     "[--seconds S]",
+     "Times the pairing, the group operations, set-up and every command (ms/op) and SM3 and SM4 (MB/s, 10^6\n"
+     "bytes per second), each for about S seconds (default 1; 0 runs each once).",
+     "sm9 speed --seconds 0.2",
+     {"seconds"},
+     RunSpeed},
+};
+
+bool IsAccepted(const CommandInfo& command, std::string_view option) {
+    return std::find(command.options.begin(), command.options.end(), option) != command.options.end();
+}
+
+} // namespace
+
+const std::vector<CommandInfo>& Commands() {
+    return kCommands;
+}
+
+const CommandInfo* FindCommand(std::string_view name) {
+    for (const CommandInfo& command : kCommands) {
+        if (command.name == name) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+bool ParseCommandLine(int argc, const char* const* argv, Invocation& invocation, std::string& error) {
+    invocation = Invocation{};
+    std::vector<std::string> given; // option names in order, checked once the command is known
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            invocation.help = true;
+            continue;
+        }
+        if (arg == "--trace") {
+            invocation.trace = true;
+            continue;
+        }
+        if (arg.size() > 2 && arg.substr(0, 2) == "--") {
+            std::string name(arg.substr(2));
+            std::string value;
+            if (const auto equals = name.find('='); equals != std::string::npos) {
+                value = name.substr(equals + 1);
+                name.erase(equals);
+                if (name == "help" || name == "trace") {
+                    error = "--" + name + " takes no value";
+                    return false;
+                }
+            } else if (i + 1 < argc) {
+                value = argv[++i]; // taken as it stands, also when it starts with '-' (--msg-file -)
+            } else {
+                error = "--" + name + " needs a value";
+                return false;
+            }
+            if (invocation.values.count(name) != 0) {
+                error = "--" + name + " is given twice";
+                return false;
+            }
+            given.push_back(name);
+            invocation.values.emplace(std::move(name), std::move(value));
+            continue;
+        }
+        if (invocation.command == nullptr && !arg.empty() && arg[0] != '-') {
+            invocation.command = FindCommand(arg);
+            if (invocation.command == nullptr) {
+                error = "unknown command '" + std::string(arg) + "'";
+                return false;
+            }
+            continue;
+        }
+        error = "unexpected argument '" + std::string(arg) + "'";
+        return false;
+    }
+    if (invocation.help) {
+        return true; // --help wins over everything else on the line
+    }
+    for (const std::string& name : given) {
+        if (invocation.command == nullptr) {
+            error = "--" + name + " comes before a command";
+            return false;
+        }
+        if (!IsAccepted(*invocation.command, name)) {
+            error = "--" + name + " is not an option of " + std::string(invocation.command->name);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string CommandHelp(const CommandInfo& command) {
+    std::string text = "usage: sm9 ";
+    text.append(command.name);
+    if (!command.synopsis.empty()) {
+        text.append(" ").append(command.synopsis);
+    }
+    text.append("\n\n").append(command.summary).append("\n");
+    text.append("Values H are hexadecimal (whitespace ignored); text T is used as its UTF-8 bytes.\n");
+    text.append("\nExample (POSIX shell):\n  ").append(command.example).append("\n");
+    return text;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// One function per subcommand of sm9. Each reads its options, calls one or more entry points, prints its
+// outputs as name=HEX lines and returns the exit code.
+#include "command_line.h"
+
+int RunGenMaster(const Invocation& invocation);
+int RunUserKey(const Invocation& invocation);
+int RunSign(const Invocation& invocation);
+int RunVerify(const Invocation& invocation);
+int RunEncrypt(const Invocation& invocation);
+int RunDecrypt(const Invocation& invocation);
+int RunWrap(const Invocation& invocation);
+int RunUnwrap(const Invocation& invocation);
+int RunKeyExchangePre(const Invocation& invocation);
+int RunKeyExchange(const Invocation& invocation);
+int RunSelfTest(const Invocation& invocation);
+int RunSpeed(const Invocation& invocation);

@@ -1,0 +1,41 @@
+// sm9: the command-line tool. Parses the arguments into an Invocation, then dispatches to the command's
+// function; every exit code comes back up to here.
+#include <exception>
+#include <iostream>
+#include <new>
+#include <string>
+
+#include "command_line.h"
+#include "core/trace.h"
+#include "option_reader.h"
+
+int main(int argc, char** argv) {
+    Invocation invocation;
+    std::string error;
+    if (!ParseCommandLine(argc, argv, invocation, error)) {
+        ReportError(error);
+        ReportHint("sm9 --help shows the commands and their options");
+        return kExitUsage;
+    }
+    if (invocation.help) {
+        std::cout << (invocation.command != nullptr ? CommandHelp(*invocation.command) : std::string(kUsage));
+        return kExitOk;
+    }
+    if (invocation.command == nullptr) {
+        std::cerr << kUsage;
+        return kExitUsage;
+    }
+    // The trace goes to standard error with --trace; otherwise there is none, so standard output carries
+    // only the results.
+    SM9SetTraceSink(invocation.trace ? &std::cerr : nullptr);
+    try {
+        const int code = invocation.command->run(invocation);
+        std::cout.flush();
+        return code;
+    } catch (const std::bad_alloc&) {
+        ReportError("out of memory");
+    } catch (const std::exception& e) {
+        ReportError(e.what());
+    }
+    return kExitRefused;
+}
