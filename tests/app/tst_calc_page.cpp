@@ -97,9 +97,9 @@ void CalcPageTest::formatError() {
 
 void CalcPageTest::knownAnswer_data() {
     const QString key = FromVector("MasterPrivateKey");
-    QString spaced; // lower case, a space after every 8 digits and a line break in the middle
+    QString spaced; // lower case, a space after every 8 digits and a line break in the middle (an edit box keeps "\n")
     for (int i = 0; i < key.size(); i += 8) {
-        spaced += key.mid(i, 8).toLower() + (i == 32 ? "\r\n" : " ");
+        spaced += key.mid(i, 8).toLower() + (i == 32 ? "\n" : " ");
     }
     QTest::addColumn<QString>("masterKey");
     QTest::addColumn<QString>("identity");
