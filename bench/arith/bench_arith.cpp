@@ -1,0 +1,127 @@
+// The arith layer's hot operations: ZZn product and square, ZZn2 product, and scalar multiplication in
+// G1 and G2 by a 256-bit scalar, all on the system's curve.
+#include <benchmark/benchmark.h>
+
+#include "arith/context.h"
+#include "arith/ecn.h"
+#include "arith/ecn2.h"
+#include "arith/zzn.h"
+#include "arith/zzn2.h"
+
+namespace {
+
+Big Hex(const char* text) {
+    Big v;
+    if (!Big::FromHex(text, v)) {
+        return Big(0);
+    }
+    return v;
+}
+
+void UseSystemCurve() {
+    if (!arith::SetCurve(Big(0), Big(5), Hex("B640000002A3A6F1D603AB4FF58EC74521F2934B1A7AEEDBE56F9B27E351457D"))) {
+        return;
+    }
+    arith::SetTwist(arith::Twist::SexticM);
+}
+
+// A 256-bit scalar below N.
+Big Scalar() {
+    return Hex("A5702F05CF1315305E2D6EB64B0DEB923DB1A0BCF0CAFF90523AC8754AA69820");
+}
+
+ECn P1() {
+    ECn p;
+    (void)p.Set(Hex("93DE051D62BF718FF5ED0704487D01D6E1E4086909DC3280E8C4E4817C66DDDD"),
+                Hex("21FE8DDA4F21E607631065125C395BBC1C1C00CBFA6024350C464CD70A3EA616"));
+    return p;
+}
+
+ECn2 P2() {
+    ECn2 p;
+    (void)p.Set(ZZn2(Hex("3722755292130B08D2AAB97FD34EC120EE265948D19C17ABF9B7213BAF82D65B"),
+                     Hex("85AEF3D078640C98597B6027B441A01FF1DD2C190F5E93C454806C11D8806141")),
+                ZZn2(Hex("A7CF28D519BE3DA65F3170153D278FF247EFBA98A71A08116215BBA5C999A7C7"),
+                     Hex("17509B092E845C1266BA0D262CBEE6ED0736A96FA347C8BD856DC76B84EBEB96")));
+    return p;
+}
+
+void BM_ZZnMul(benchmark::State& state) {
+    UseSystemCurve();
+    ZZn x(Hex("93DE051D62BF718FF5ED0704487D01D6E1E4086909DC3280E8C4E4817C66DDDD"));
+    const ZZn y(Hex("21FE8DDA4F21E607631065125C395BBC1C1C00CBFA6024350C464CD70A3EA616"));
+    for (auto _ : state) {
+        ZZn::Mul(x, x, y);
+        benchmark::DoNotOptimize(x);
+    }
+}
+BENCHMARK(BM_ZZnMul);
+
+void BM_ZZnSqr(benchmark::State& state) {
+    UseSystemCurve();
+    ZZn x(Hex("93DE051D62BF718FF5ED0704487D01D6E1E4086909DC3280E8C4E4817C66DDDD"));
+    for (auto _ : state) {
+        ZZn::Sqr(x, x);
+        benchmark::DoNotOptimize(x);
+    }
+}
+BENCHMARK(BM_ZZnSqr);
+
+void BM_ZZnAdd(benchmark::State& state) {
+    UseSystemCurve();
+    ZZn x(Hex("93DE051D62BF718FF5ED0704487D01D6E1E4086909DC3280E8C4E4817C66DDDD"));
+    const ZZn y(Hex("21FE8DDA4F21E607631065125C395BBC1C1C00CBFA6024350C464CD70A3EA616"));
+    for (auto _ : state) {
+        ZZn::Add(x, x, y);
+        benchmark::DoNotOptimize(x);
+    }
+}
+BENCHMARK(BM_ZZnAdd);
+
+void BM_ZZn2Mul(benchmark::State& state) {
+    UseSystemCurve();
+    ZZn2 x(Hex("3722755292130B08D2AAB97FD34EC120EE265948D19C17ABF9B7213BAF82D65B"),
+           Hex("85AEF3D078640C98597B6027B441A01FF1DD2C190F5E93C454806C11D8806141"));
+    const ZZn2 y(Hex("A7CF28D519BE3DA65F3170153D278FF247EFBA98A71A08116215BBA5C999A7C7"),
+                 Hex("17509B092E845C1266BA0D262CBEE6ED0736A96FA347C8BD856DC76B84EBEB96"));
+    for (auto _ : state) {
+        ZZn2::Mul(x, x, y);
+        benchmark::DoNotOptimize(x);
+    }
+}
+BENCHMARK(BM_ZZn2Mul);
+
+void BM_ZZn2Sqr(benchmark::State& state) {
+    UseSystemCurve();
+    ZZn2 x(Hex("3722755292130B08D2AAB97FD34EC120EE265948D19C17ABF9B7213BAF82D65B"),
+           Hex("85AEF3D078640C98597B6027B441A01FF1DD2C190F5E93C454806C11D8806141"));
+    for (auto _ : state) {
+        ZZn2::Sqr(x, x);
+        benchmark::DoNotOptimize(x);
+    }
+}
+BENCHMARK(BM_ZZn2Sqr);
+
+void BM_G1Mul(benchmark::State& state) {
+    UseSystemCurve();
+    const ECn p = P1();
+    const Big k = Scalar();
+    for (auto _ : state) {
+        ECn r = k * p;
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_G1Mul)->Unit(benchmark::kMicrosecond);
+
+void BM_G2Mul(benchmark::State& state) {
+    UseSystemCurve();
+    const ECn2 p = P2();
+    const Big k = Scalar();
+    for (auto _ : state) {
+        ECn2 r = k * p;
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_G2Mul)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,333 @@
+// ECn and ECn2: the generators on their curves, group laws, scalar multiplication (with known answers from
+// the signature example) and the G2 addition with line outputs.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "arith/context.h"
+#include "arith/ecn.h"
+#include "arith/ecn2.h"
+#include "arith_test_util.h"
+#include "common/vector_file.h"
+
+namespace {
+
+using arithtest::HexBig;
+using arithtest::Random;
+
+Big Part(const std::string& hex, int index) {
+    return HexBig(hex.substr(64 * index, 64));
+}
+
+// G1 byte form: x then y.
+ECn G1FromHex(const std::string& hex) {
+    ECn p;
+    EXPECT_TRUE(p.Set(Part(hex, 0), Part(hex, 1))) << hex;
+    return p;
+}
+
+// G2 byte form: x then y, each Fp2 value i-coefficient first, then the real part.
+ZZn2 Fp2FromHex(const std::string& hex, int index) {
+    return ZZn2(Part(hex, 2 * index + 1), Part(hex, 2 * index));
+}
+
+ECn2 G2FromHex(const std::string& hex) {
+    ECn2 p;
+    EXPECT_TRUE(p.Set(Fp2FromHex(hex, 0), Fp2FromHex(hex, 1))) << hex;
+    return p;
+}
+
+std::string G1ToHex(ECn p) {
+    Big x, y;
+    p.Get(x, y);
+    return x.ToHex() + "," + y.ToHex();
+}
+
+std::string Fp2ToHex(const ZZn2& v) {
+    std::string text("[");
+    text += v.real().ToBig().ToHex();
+    text += ",";
+    text += v.imag().ToBig().ToHex();
+    text += "]";
+    return text;
+}
+
+std::string G2ToHex(ECn2 p) {
+    ZZn2 x, y;
+    p.Get(x, y);
+    return Fp2ToHex(x) + "," + Fp2ToHex(y);
+}
+
+class Points : public ::testing::Test {
+protected:
+    void SetUp() override {
+        arithtest::UseSystemCurve();
+        const testsupport::VectorRecord params = testsupport::LoadVectorRecord("sm9_params.vec", "Params");
+        m_p1 = G1FromHex(params.at("P1"));
+        m_p2 = G2FromHex(params.at("P2"));
+        m_n = arithtest::N();
+    }
+
+    // The same point with Z != 1 (a general Jacobian representative).
+    static ECn2 Unnormalised(const ECn2& p, const ZZn2& lambda) {
+        ECn2 r;
+        ZZn2 x, y, z;
+        p.GetProjective(x, y, z);
+        const ZZn2 l2 = lambda * lambda;
+        r.SetProjective(x * l2, y * l2 * lambda, z * lambda);
+        return r;
+    }
+
+    ECn m_p1;
+    ECn2 m_p2;
+    Big m_n;
+};
+
+TEST_F(Points, GeneratorsLieOnTheirCurvesAndHaveOrderN) {
+    ASSERT_FALSE(m_p1.IsInfinity());
+    ASSERT_FALSE(m_p2.IsInfinity());
+    EXPECT_EQ(m_p1.Marker(), PointMarker::Normalised);
+    EXPECT_EQ(m_p2.Marker(), PointMarker::Normalised);
+    EXPECT_TRUE((m_n * m_p1).IsInfinity());
+    EXPECT_TRUE((m_n * m_p2).IsInfinity());
+    EXPECT_EQ((m_n - Big(1)) * m_p1, -m_p1);
+    EXPECT_EQ((m_n + Big(1)) * m_p2, m_p2);
+    EXPECT_FALSE((Big(2) * m_p1).IsInfinity());
+}
+
+TEST_F(Points, ScalarMultiplicationKnownAnswers) {
+    // The signature example: Ppub-s = [ks]P2 and dsA = [t2]P1.
+    const testsupport::VectorRecord sign = testsupport::LoadVectorRecord("sm9_sign.vec", "Sign");
+    const Big ks = HexBig(sign.at("MasterPrivateKey"));
+    const Big t2 = HexBig(sign.at("T2"));
+    EXPECT_EQ(G2ToHex(ks * m_p2), G2ToHex(G2FromHex(sign.at("MasterPublicKeySign"))));
+    EXPECT_EQ(G1ToHex(t2 * m_p1), G1ToHex(G1FromHex(sign.at("SignPrivateKey"))));
+    EXPECT_EQ(ks * m_p2, G2FromHex(sign.at("MasterPublicKeySign")));
+    EXPECT_EQ(t2 * m_p1, G1FromHex(sign.at("SignPrivateKey")));
+}
+
+TEST_F(Points, SmallScalarsMatchRepeatedAddition) {
+    ECn sum1;
+    ECn2 sum2;
+    for (long k = 0; k <= 40; ++k) {
+        EXPECT_EQ(Big(k) * m_p1, sum1) << k;
+        EXPECT_EQ(Big(k) * m_p2, sum2) << k;
+        EXPECT_EQ(Big(-k) * m_p1, -sum1) << k;
+        EXPECT_EQ(Big(-k) * m_p2, -sum2) << k;
+        sum1 += m_p1;
+        sum2 += m_p2;
+    }
+    EXPECT_TRUE((Big(0) * m_p1).IsInfinity());
+    EXPECT_TRUE((Big(12345) * ECn()).IsInfinity());
+    EXPECT_TRUE((Big(12345) * ECn2()).IsInfinity());
+}
+
+TEST_F(Points, ScalarProductsCompose) {
+    Random rng(0x5EED0101);
+    for (int n = 0; n < 3; ++n) {
+        const Big a = rng.Below(m_n);
+        const Big b = rng.Below(m_n);
+        const Big ab = Big::Mod(a * b, m_n);
+        EXPECT_EQ(a * (b * m_p1), ab * m_p1);
+        EXPECT_EQ(a * (b * m_p2), ab * m_p2);
+        EXPECT_EQ(a * m_p1 + b * m_p1, Big::Mod(a + b, m_n) * m_p1);
+        EXPECT_EQ(a * m_p2 - b * m_p2, Big::Mod(a - b, m_n) * m_p2);
+    }
+}
+
+TEST_F(Points, AdditionDoublingAndNegation) {
+    ECn d1 = m_p1;
+    d1.Double();
+    EXPECT_EQ(d1, m_p1 + m_p1);
+    EXPECT_EQ(d1, Big(2) * m_p1);
+    ECn2 d2 = m_p2;
+    d2.Double();
+    EXPECT_EQ(d2, m_p2 + m_p2);
+    EXPECT_EQ(d2 + m_p2, Big(3) * m_p2);
+    EXPECT_EQ(d2 + m_p2, m_p2 + d2);
+    // Self-addition through the same object doubles.
+    ECn2 self = m_p2;
+    self += self;
+    EXPECT_EQ(self, d2);
+    ECn self1 = m_p1;
+    self1 += self1;
+    EXPECT_EQ(self1, d1);
+
+    // Mixed and general additions agree: d2 is general, m_p2 normalised.
+    ASSERT_EQ(d2.Marker(), PointMarker::General);
+    ECn2 nd2 = d2;
+    nd2.Normalise();
+    EXPECT_EQ(nd2.Marker(), PointMarker::Normalised);
+    EXPECT_EQ(d2 + (Big(5) * m_p2), nd2 + (Big(5) * m_p2));
+    EXPECT_EQ(G2ToHex(d2 + (Big(5) * m_p2)), G2ToHex(Big(7) * m_p2));
+
+    EXPECT_TRUE((m_p1 - m_p1).IsInfinity());
+    EXPECT_TRUE((m_p2 + (-m_p2)).IsInfinity());
+    EXPECT_EQ(m_p1 + ECn(), m_p1);
+    EXPECT_EQ(ECn() + m_p1, m_p1);
+    EXPECT_EQ(ECn2() + m_p2, m_p2);
+    EXPECT_EQ(-(-m_p2), m_p2);
+    EXPECT_NE(-m_p2, m_p2);
+    EXPECT_TRUE(-ECn() == ECn());
+    ECn2 inf;
+    inf.Double();
+    EXPECT_TRUE(inf.IsInfinity());
+}
+
+TEST_F(Points, EqualityIgnoresTheRepresentative) {
+    const ECn2 general = Unnormalised(m_p2, ZZn2(ZZn(7), ZZn(11)));
+    EXPECT_EQ(general.Marker(), PointMarker::General);
+    EXPECT_EQ(general, m_p2);
+    EXPECT_NE(general, -m_p2);
+    EXPECT_FALSE(general == ECn2());
+    ECn2 copy = general;
+    copy.Normalise();
+    ZZn2 x, y, z;
+    copy.GetProjective(x, y, z);
+    EXPECT_TRUE(z.IsOne());
+    EXPECT_EQ(G2ToHex(copy), G2ToHex(m_p2));
+}
+
+TEST_F(Points, SetRejectsPointsOffTheCurve) {
+    Big x, y;
+    ECn p = m_p1;
+    p.Get(x, y);
+    EXPECT_FALSE(p.Set(x, y + Big(1)));
+    EXPECT_TRUE(p.IsInfinity());
+    p.Get(x, y);
+    EXPECT_TRUE(x.IsZero());
+    EXPECT_TRUE(y.IsZero());
+
+    ECn2 q = Big(3) * m_p2;
+    const ECn2 before = q;
+    ZZn2 qx, qy;
+    m_p2.Get(qx, qy);
+    EXPECT_FALSE(q.Set(qx, qy + ZZn2::One()));
+    EXPECT_EQ(q, before);
+    EXPECT_EQ(q.Marker(), PointMarker::General);
+    // The generator of G1 is not on the twist, nor P2 on the D-type twist.
+    Big p1x, p1y;
+    m_p1.Get(p1x, p1y);
+    EXPECT_FALSE(q.Set(ZZn2(p1x, Big(0)), ZZn2(p1y, Big(0))));
+    arith::SetTwist(arith::Twist::SexticD);
+    EXPECT_FALSE(q.Set(qx, qy));
+    arith::SetTwist(arith::Twist::SexticM);
+    EXPECT_TRUE(q.Set(qx, qy));
+
+    ECn2 infinity;
+    infinity.Get(qx, qy);
+    EXPECT_TRUE(qx.IsZero());
+    EXPECT_TRUE(qy.IsZero());
+}
+
+TEST_F(Points, DTypeTwistHasCoefficientBOverI) {
+    // A point of y^2 = x^3 + b/i, found from x = 1 + i upward with the square root y = r^((q^2 + 7)/16)
+    // (valid whenever it squares back, since q^2 = 9 mod 16), is accepted exactly under the D-type twist.
+    const ZZn2 bPrime = ZZn2(ZZn(5)) * ZZn2(ZZn(), ZZn::One()).Inverse();
+    const Big q = arithtest::Q();
+    const Big e = (q * q + Big(7)) / Big(16);
+    ZZn2 x, y;
+    bool found = false;
+    for (long k = 1; k < 100 && !found; ++k) {
+        x = ZZn2(ZZn(k), ZZn::One());
+        const ZZn2 rhs = x * x * x + bPrime;
+        y = rhs.Pow(e);
+        found = y * y == rhs;
+    }
+    ASSERT_TRUE(found);
+    ECn2 p;
+    EXPECT_FALSE(p.Set(x, y));
+    arith::SetTwist(arith::Twist::SexticD);
+    EXPECT_TRUE(p.Set(x, y));
+    EXPECT_EQ(Big(3) * p, p + p + p);
+    arith::SetTwist(arith::Twist::SexticM);
+}
+
+TEST_F(Points, ProjectiveCoordinatesRoundTrip) {
+    ECn2 a = Big(9) * m_p2;
+    ZZn2 x, y, z;
+    a.GetProjective(x, y, z);
+    EXPECT_FALSE(z.IsOne());
+    EXPECT_EQ(a.Z(), z);
+    ECn2 b;
+    b.SetProjective(x, y, z);
+    EXPECT_EQ(b.Marker(), PointMarker::General);
+    EXPECT_EQ(b, a);
+    ZZn2 px, py, pz;
+    m_p2.GetProjective(px, py, pz);
+    b.SetProjective(px, py, ZZn2::One());
+    EXPECT_EQ(b.Marker(), PointMarker::Normalised);
+    EXPECT_EQ(b, m_p2);
+    b.SetProjective(px, py, ZZn2());
+    EXPECT_TRUE(b.IsInfinity());
+}
+
+TEST_F(Points, AddWithLineDoublingGivesTheTangentParameters) {
+    const ECn2 start = Unnormalised(Big(5) * m_p2, ZZn2(ZZn(3), ZZn(-4L)));
+    for (bool sameObject : {true, false}) {
+        ECn2 a = start;
+        ZZn2 X, Y, Z;
+        a.GetProjective(X, Y, Z);
+        ZZn2 lambda, extra;
+        ECn2 b = start;
+        b.Normalise();
+        const bool doubled = sameObject ? a.AddWithLine(a, lambda, extra) : a.AddWithLine(b, lambda, extra);
+        EXPECT_TRUE(doubled) << sameObject;
+        EXPECT_EQ(lambda, ZZn2(ZZn(3)) * X * X) << sameObject;
+        EXPECT_EQ(extra, ZZn2(ZZn(2)) * Y * Y) << sameObject;
+        EXPECT_EQ(a.Z(), ZZn2(ZZn(2)) * Y * Z) << sameObject;
+        EXPECT_EQ(a, Big(10) * m_p2) << sameObject;
+    }
+    // A normalised point doubling itself uses Z = 1.
+    ECn2 a = m_p2;
+    ZZn2 X, Y, Z, lambda, extra;
+    a.GetProjective(X, Y, Z);
+    EXPECT_TRUE(a.AddWithLine(a, lambda, extra));
+    EXPECT_EQ(lambda, ZZn2(ZZn(3)) * X * X);
+    EXPECT_EQ(extra, ZZn2(ZZn(2)) * Y * Y);
+    EXPECT_EQ(a.Z(), ZZn2(ZZn(2)) * Y);
+}
+
+TEST_F(Points, AddWithLineMixedAdditionGivesTheChordParameters) {
+    ECn2 a = Unnormalised(Big(5) * m_p2, ZZn2(ZZn(2), ZZn(9)));
+    const ECn2 b = m_p2;
+    ZZn2 X, Y, Z, X2, Y2, Z2;
+    a.GetProjective(X, Y, Z);
+    b.GetProjective(X2, Y2, Z2);
+    ASSERT_TRUE(Z2.IsOne());
+    const ZZn2 zz = Z * Z;
+    ZZn2 lambda, extra(ZZn(77), ZZn(78));
+    EXPECT_FALSE(a.AddWithLine(b, lambda, extra));
+    EXPECT_EQ(lambda, Y2 * zz * Z - Y);
+    EXPECT_EQ(a.Z(), Z * (X2 * zz - X));
+    EXPECT_EQ(a, Big(6) * m_p2);
+    EXPECT_EQ(extra, ZZn2(ZZn(77), ZZn(78))); // not set by an addition
+}
+
+TEST_F(Points, AddWithLineInfinityCases) {
+    ZZn2 lambda, extra;
+    // b at infinity: unchanged.
+    ECn2 a = Big(4) * m_p2;
+    const ECn2 before = a;
+    EXPECT_FALSE(a.AddWithLine(ECn2(), lambda, extra));
+    EXPECT_EQ(a, before);
+    EXPECT_EQ(a.Marker(), before.Marker());
+    // This point at infinity: becomes a copy of b.
+    ECn2 inf;
+    EXPECT_FALSE(inf.AddWithLine(m_p2, lambda, extra));
+    EXPECT_EQ(inf, m_p2);
+    EXPECT_EQ(inf.Marker(), PointMarker::Normalised);
+    // Infinity doubling itself stays at infinity.
+    ECn2 inf2;
+    EXPECT_FALSE(inf2.AddWithLine(inf2, lambda, extra));
+    EXPECT_TRUE(inf2.IsInfinity());
+    // A sum at infinity.
+    ECn2 c = -m_p2;
+    EXPECT_FALSE(c.AddWithLine(m_p2, lambda, extra));
+    EXPECT_TRUE(c.IsInfinity());
+    ECn2 d = Unnormalised(m_p2, ZZn2(ZZn(5), ZZn(1)));
+    EXPECT_FALSE(d.AddWithLine(-m_p2, lambda, extra));
+    EXPECT_TRUE(d.IsInfinity());
+}
+
+} // namespace
