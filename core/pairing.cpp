@@ -176,7 +176,7 @@ void HardPart(const Fp12& r, const Big& t, const ZZn2& X, Fp12& g) {
 
 } // namespace
 
-bool SM9FastPairing(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, const ZZn2& X, Fp12& g) {
+bool SM9MillerLoop(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, const ZZn2& X, Fp12& f) {
     // Both arguments at infinity (P reads as (0, 0), which is not on y^2 = x^3 + 5): there is no Miller
     // value, and the pairing reports failure. The loop below would instead give one, so this is decided here.
     if (Q.IsInfinity() && xP.IsZero() && yP.IsZero()) {
@@ -195,7 +195,8 @@ bool SM9FastPairing(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, c
     const int nb = n.Bits();
 
     ECn2 A = Qn;
-    Fp12 r = Fp12::One();
+    Fp12& r = f;
+    r = Fp12::One();
     r.MarkUnitary(true);
     r.MarkMiller(true);
 
@@ -218,11 +219,12 @@ bool SM9FastPairing(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, c
     KA = -KA;
     r *= SM9LineStep(A, KA, xP, yP);
 
-    if (r.IsZero()) {
-        return false;
-    }
+    return !r.IsZero();
+}
 
+void SM9FinalExponentiation(const Fp12& f, const Big& t, const ZZn2& X, Fp12& g) {
     // Easy part: r^((q^6 - 1)(q^2 + 1)), after which r lies in the cyclotomic subgroup.
+    Fp12 r = f;
     Fp12 t0 = r;
     r.Conj();
     r *= Inverse(t0);
@@ -236,5 +238,13 @@ bool SM9FastPairing(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, c
     r.MarkMiller(false);
 
     HardPart(r, t, X, g);
+}
+
+bool SM9FastPairing(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, const ZZn2& X, Fp12& g) {
+    Fp12 f;
+    if (!SM9MillerLoop(Q, xP, yP, t, X, f)) {
+        return false;
+    }
+    SM9FinalExponentiation(f, t, X, g);
     return true;
 }

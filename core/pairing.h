@@ -15,6 +15,11 @@ void SM9FrobeniusConstant(ZZn2& X);
 [[nodiscard]] int SM9Pairing(ECn2& Q, ECn& P, const Big& t, const ZZn2& X, Fp12& g);
 // The Miller loop and final exponentiation for P = (xP, yP); false when the Miller value is zero.
 [[nodiscard]] bool SM9FastPairing(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, const ZZn2& X, Fp12& g);
+// The two halves of SM9FastPairing. The Miller value f of the R-ate loop (with the two Frobenius line
+// steps), false when it is zero or both arguments are at infinity; f carries the accumulator's flags.
+[[nodiscard]] bool SM9MillerLoop(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, const ZZn2& X, Fp12& f);
+// g <- f^((q^12 - 1)/N): the easy part (q^6 - 1)(q^2 + 1), then the hard part (q^4 - q^2 + 1)/N.
+void SM9FinalExponentiation(const Fp12& f, const Big& t, const ZZn2& X, Fp12& g);
 // A <- A + B (B is A itself for a doubling, else normalised) and the line through them evaluated at P.
 Fp12 SM9LineStep(ECn2& A, const ECn2& B, const ZZn& xP, const ZZn& yP);
 Fp12 SM9LineFunction(const ECn2& A0, const ECn2& A, const ECn2& B, const ZZn2& lambda, const ZZn2& extra, bool doubling,

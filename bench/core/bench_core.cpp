@@ -1,0 +1,177 @@
+// The core's hot paths: Fp12 product and squarings, the Miller loop, the final exponentiation, a full
+// pairing, exponentiation in GT and Setup.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "arith/context.h"
+#include "core/curve_params.h"
+#include "core/fp12.h"
+#include "core/pairing.h"
+#include "core/trace.h"
+
+namespace {
+
+// The system parameters, set up once (with the trace switched off).
+struct System {
+    System() {
+        SM9ScopedTraceSink quiet(nullptr);
+        if (params.Setup() != 1) {
+            std::abort();
+        }
+        SM9FrobeniusConstant(X);
+        P = params.P1;
+        P.Get(xP, yP);
+        Q = params.P2;
+        Q.Normalise();
+        Fp12 g;
+        (void)SM9Pairing(Q, P, params.t, X, g);
+        gt = g;
+    }
+    SM9CurveParams_SW params;
+    ZZn2 X;
+    ECn P;
+    ZZn xP, yP;
+    ECn2 Q;
+    Fp12 gt;
+};
+
+System& Sys() {
+    static System system;
+    (void)system.params.MakeCurrent();
+    return system;
+}
+
+Fp12 RandomFp12(std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    auto fp = [&] {
+        std::uint8_t bytes[40];
+        for (auto& b : bytes) {
+            b = static_cast<std::uint8_t>(rng());
+        }
+        return ZZn(Big::Mod(Big::FromBytes(bytes, sizeof bytes), arith::Modulus()));
+    };
+    auto fp4 = [&] { return Fp4(ZZn2(fp(), fp()), ZZn2(fp(), fp())); };
+    Fp12 x;
+    x.Set(fp4(), fp4(), fp4());
+    return x;
+}
+
+void BM_Fp12Mul(benchmark::State& state) {
+    Sys();
+    Fp12 x = RandomFp12(1);
+    const Fp12 y = RandomFp12(2);
+    for (auto _ : state) {
+        x *= y;
+        benchmark::DoNotOptimize(x);
+    }
+}
+BENCHMARK(BM_Fp12Mul);
+
+// The product by a line value (b = 0, c = c.b v), as in the Miller loop.
+void BM_Fp12MulLine(benchmark::State& state) {
+    Sys();
+    Fp12 x = RandomFp12(1);
+    const Fp12 full = RandomFp12(2);
+    Fp4 c;
+    c.SetH(full.c().b());
+    Fp12 line;
+    line.Set(full.a(), Fp4(), c);
+    for (auto _ : state) {
+        x *= line;
+        benchmark::DoNotOptimize(x);
+    }
+}
+BENCHMARK(BM_Fp12MulLine);
+
+void BM_Fp12SquareExact(benchmark::State& state) {
+    Sys();
+    Fp12 x = RandomFp12(3);
+    for (auto _ : state) {
+        x *= x;
+        benchmark::DoNotOptimize(x);
+    }
+}
+BENCHMARK(BM_Fp12SquareExact);
+
+void BM_Fp12SquareMiller(benchmark::State& state) {
+    Sys();
+    Fp12 x = RandomFp12(4);
+    x.MarkMiller(true);
+    for (auto _ : state) {
+        x *= x;
+        benchmark::DoNotOptimize(x);
+    }
+}
+BENCHMARK(BM_Fp12SquareMiller);
+
+void BM_Fp12SquareCyclotomic(benchmark::State& state) {
+    Fp12 x = Sys().gt;
+    for (auto _ : state) {
+        x *= x;
+        benchmark::DoNotOptimize(x);
+    }
+}
+BENCHMARK(BM_Fp12SquareCyclotomic);
+
+void BM_Fp12Inverse(benchmark::State& state) {
+    Sys();
+    const Fp12 x = RandomFp12(5);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Inverse(x));
+    }
+}
+BENCHMARK(BM_Fp12Inverse);
+
+void BM_MillerLoop(benchmark::State& state) {
+    System& s = Sys();
+    Fp12 f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SM9MillerLoop(s.Q, s.xP, s.yP, s.params.t, s.X, f));
+    }
+}
+BENCHMARK(BM_MillerLoop)->Unit(benchmark::kMicrosecond);
+
+void BM_FinalExponentiation(benchmark::State& state) {
+    System& s = Sys();
+    Fp12 f;
+    (void)SM9MillerLoop(s.Q, s.xP, s.yP, s.params.t, s.X, f);
+    Fp12 g;
+    for (auto _ : state) {
+        SM9FinalExponentiation(f, s.params.t, s.X, g);
+        benchmark::DoNotOptimize(g);
+    }
+}
+BENCHMARK(BM_FinalExponentiation)->Unit(benchmark::kMicrosecond);
+
+void BM_Pairing(benchmark::State& state) {
+    System& s = Sys();
+    Fp12 g;
+    for (auto _ : state) {
+        ECn P = s.P;
+        ECn2 Q = s.Q;
+        benchmark::DoNotOptimize(SM9Pairing(Q, P, s.params.t, s.X, g));
+    }
+}
+BENCHMARK(BM_Pairing)->Unit(benchmark::kMicrosecond);
+
+void BM_GtPow256(benchmark::State& state) {
+    System& s = Sys();
+    // A 256-bit exponent just below N.
+    const Big e = s.params.N - Big(0x1234567);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Pow(s.gt, e));
+    }
+}
+BENCHMARK(BM_GtPow256)->Unit(benchmark::kMicrosecond);
+
+void BM_Setup(benchmark::State& state) {
+    SM9ScopedTraceSink quiet(nullptr);
+    for (auto _ : state) {
+        SM9CurveParams_SW params;
+        benchmark::DoNotOptimize(params.Setup());
+    }
+}
+BENCHMARK(BM_Setup)->Unit(benchmark::kMicrosecond);
+
+} // namespace

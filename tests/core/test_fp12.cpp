@@ -1,0 +1,263 @@
+// The Fp12 tower: products and squarings against a slow reference, the flags, the Frobenius maps,
+// inversion, exponentiation, the text forms and the 384-byte string.
+#include <cstdio>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "core/fp12.h"
+#include "core/fp12_bytes.h"
+#include "core/pairing.h"
+#include "core/text_form.h"
+#include "core_test_util.h"
+
+namespace {
+
+using coretest::Doubled;
+using coretest::HexBig;
+using coretest::ReferenceProduct;
+
+constexpr std::uint64_t kSeed = 0x5EED0F12ull;
+
+class Fp12Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        coretest::UseSystemCurve();
+        SM9FrobeniusConstant(X);
+        std::printf("Fp12 property seed: 0x%llX\n", static_cast<unsigned long long>(kSeed));
+    }
+
+    // A value of the cyclotomic subgroup: x^((q^6 - 1)(q^2 + 1)), marked unitary.
+    Fp12 CyclotomicValue() {
+        const Fp12 x = rng.Fp12Value();
+        Fp12 y = Conj(x) * Inverse(x);
+        Fp12 z = y;
+        z.PowQ(X);
+        z.PowQ(X);
+        z = z * y;
+        z.MarkUnitary(true);
+        return z;
+    }
+
+    ZZn2 X;
+    coretest::RandomElements rng{kSeed};
+};
+
+TEST_F(Fp12Test, ProductMatchesReferenceForFullAndSparseOperands) {
+    for (int round = 0; round < 8; ++round) {
+        const Fp12 x = rng.Fp12Value();
+        Fp12 full = rng.Fp12Value();
+        // The shapes the shortcuts take: b' = 0 (a line value, with c' = c'.b v), c' = 0, both zero.
+        Fp12 line, noC, onlyA;
+        Fp4 c;
+        c.SetH(rng.Fp2());
+        line.Set(rng.Fp4Value(), Fp4(), c);
+        noC.Set(rng.Fp4Value(), rng.Fp4Value(), Fp4());
+        onlyA.Set(rng.Fp4Value(), Fp4(), Fp4());
+        for (const Fp12* y : {&full, &line, &noC, &onlyA}) {
+            Fp12 inPlace = x;
+            inPlace *= *y;
+            EXPECT_EQ(inPlace, ReferenceProduct(x, *y)) << "round " << round;
+            EXPECT_EQ(x * *y, ReferenceProduct(x, *y)) << "round " << round;
+        }
+    }
+}
+
+TEST_F(Fp12Test, OneIsNeutral) {
+    const Fp12 x = rng.Fp12Value();
+    EXPECT_EQ(x * Fp12::One(), x);
+    EXPECT_EQ(Fp12::One() * x, x);
+}
+
+TEST_F(Fp12Test, SquaringByFlags) {
+    const Fp12 x = rng.Fp12Value();
+    const Fp12 square = ReferenceProduct(x, x);
+
+    Fp12 plain = x;
+    plain *= plain;
+    EXPECT_EQ(plain, square) << "no flags: the exact square";
+
+    // A distinct object of equal value is a general product, hence the exact square whatever the flags.
+    Fp12 millerCopy = x;
+    millerCopy.MarkMiller(true);
+    const Fp12 other = x;
+    millerCopy *= other;
+    EXPECT_EQ(millerCopy, square);
+    EXPECT_EQ(x * x, square);
+
+    Fp12 miller = x;
+    miller.MarkMiller(true);
+    miller *= miller;
+    EXPECT_EQ(miller, Doubled(square)) << "miller: twice the square";
+    EXPECT_TRUE(miller.miller());
+
+    const Fp12 u = CyclotomicValue();
+    Fp12 cyclo = u;
+    cyclo *= cyclo;
+    EXPECT_EQ(cyclo, ReferenceProduct(u, u)) << "unitary value of the subgroup: the exact square";
+    EXPECT_TRUE(cyclo.unitary());
+
+    // Outside the subgroup the cyclotomic formula is not the square: it really is that formula.
+    Fp12 wrong = x;
+    wrong.MarkUnitary(true);
+    wrong *= wrong;
+    EXPECT_NE(wrong, square);
+}
+
+TEST_F(Fp12Test, FlagTransitions) {
+    EXPECT_FALSE(Fp12().unitary());
+    EXPECT_FALSE(Fp12().miller());
+    EXPECT_FALSE(Fp12(ZZn(7)).unitary());
+    EXPECT_TRUE(Fp12::One().unitary());
+    EXPECT_FALSE(Fp12::One().miller());
+
+    Fp12 x = Fp12::One();
+    x.MarkMiller(true);
+    x.Set(rng.Fp4Value(), rng.Fp4Value(), rng.Fp4Value());
+    EXPECT_FALSE(x.unitary()) << "set clears unitary";
+    EXPECT_TRUE(x.miller()) << "set keeps miller";
+
+    Fp12 u = CyclotomicValue();
+    u.MarkMiller(true);
+    Fp12 v = CyclotomicValue();
+    u *= v;
+    EXPECT_TRUE(u.unitary()) << "unitary times unitary";
+    EXPECT_TRUE(u.miller());
+    u *= rng.Fp12Value();
+    EXPECT_FALSE(u.unitary()) << "unitary times a plain value";
+    EXPECT_TRUE(u.miller()) << "a product leaves miller";
+
+    const Fp12 w = CyclotomicValue();
+    EXPECT_FALSE((rng.Fp12Value() * w).unitary()) << "the copy of x keeps x's flags";
+    EXPECT_TRUE((w * CyclotomicValue()).unitary());
+    EXPECT_FALSE((w * rng.Fp12Value()).unitary());
+
+    Fp12 m = rng.Fp12Value();
+    m.MarkMiller(true);
+    const Fp12 inv = Inverse(m);
+    EXPECT_FALSE(inv.unitary());
+    EXPECT_FALSE(inv.miller()) << "inverse of a non-unitary value clears both";
+
+    Fp12 f = CyclotomicValue();
+    f.MarkMiller(true);
+    f.Conj();
+    f.PowQ(X);
+    f *= f;
+    EXPECT_TRUE(f.unitary());
+    EXPECT_TRUE(f.miller()) << "conj, powq and squaring keep both flags";
+}
+
+TEST_F(Fp12Test, ConjAndFrobenius) {
+    const Fp12 x = rng.Fp12Value();
+    Fp12 y = x;
+    y.Conj();
+    EXPECT_NE(y, x);
+    EXPECT_EQ(Conj(x), y);
+    y.Conj();
+    EXPECT_EQ(y, x) << "conj twice";
+
+    Fp12 p = x;
+    for (int i = 1; i <= 12; ++i) {
+        p.PowQ(X);
+        if (i == 6) {
+            EXPECT_EQ(p, Conj(x)) << "powq^6 is conj";
+        }
+        if (i < 12) {
+            EXPECT_NE(p, x) << "powq^" << i;
+        }
+    }
+    EXPECT_EQ(p, x) << "powq^12 is the identity";
+
+    // powq is the q-th power: compare with plain square and multiply by q.
+    Fp12 viaPow = x;
+    viaPow = Pow(viaPow, arith::Modulus());
+    Fp12 frob = x;
+    frob.PowQ(X);
+    EXPECT_EQ(frob, viaPow);
+}
+
+TEST_F(Fp12Test, Inverse) {
+    const Fp12 x = rng.Fp12Value();
+    EXPECT_EQ(x * Inverse(x), Fp12::One());
+    const Fp12 u = CyclotomicValue();
+    EXPECT_EQ(Inverse(u), Conj(u));
+    EXPECT_TRUE(Inverse(u).unitary());
+    Fp12 plainU = u;
+    plainU.MarkUnitary(false);
+    EXPECT_EQ(Inverse(plainU), Conj(u)) << "in the subgroup the inverse is the conjugate";
+}
+
+TEST_F(Fp12Test, PowByPositiveNegativeAndZeroExponents) {
+    const Fp12 x = rng.Fp12Value();
+    const Fp12 zeroPower = Pow(x, Big(0));
+    EXPECT_EQ(zeroPower, Fp12::One());
+    EXPECT_FALSE(zeroPower.unitary()) << "pow(x, 0) is built from the Fp value 1";
+    EXPECT_EQ(Pow(x, Big(1)), x);
+    EXPECT_EQ(Pow(x, Big(5)), x * x * x * x * x);
+    const Big e = rng.Below(HexBig(coretest::kNHex));
+    EXPECT_EQ(Pow(x, -e), Inverse(Pow(x, e)));
+    EXPECT_EQ(Pow(x, -e) * Pow(x, e), Fp12::One());
+
+    // A unitary value of the subgroup (cyclotomic squarings): the same powers.
+    const Fp12 u = CyclotomicValue();
+    Fp12 plainU = u;
+    plainU.MarkUnitary(false);
+    EXPECT_EQ(Pow(u, e), Pow(plainU, e));
+    EXPECT_EQ(Pow(u, -e), Conj(Pow(plainU, e)));
+    EXPECT_EQ(Pow(u, Big(6)), u * u * u * u * u * u);
+    EXPECT_TRUE(Pow(u, e).unitary());
+}
+
+TEST_F(Fp12Test, ZeroTestAndEquality) {
+    EXPECT_TRUE(Fp12().IsZero());
+    EXPECT_FALSE(Fp12(ZZn(1)).IsZero());
+    Fp12 single;
+    Fp4 c;
+    c.SetH(ZZn2(ZZn(0), ZZn(3)));
+    single.Set(Fp4(), Fp4(), c);
+    EXPECT_FALSE(single.IsZero()) << "one non-zero Fp number";
+    Fp12 one = Fp12::One();
+    EXPECT_EQ(one, Fp12(ZZn(1))) << "flags are not compared";
+}
+
+TEST_F(Fp12Test, FrobeniusConstant) {
+    EXPECT_EQ(SM9Text(X), "[3F23EA58E5720BDB843C6CFA9C08674947C5C86E0DDD04EDA91D8354377B698B,0]");
+    ZZn2 X6 = X.Pow(Big(6));
+    EXPECT_EQ(X6, -ZZn2::One());
+    ZZn2 garbage(ZZn(12345), ZZn(678));
+    SM9FrobeniusConstant(garbage);
+    EXPECT_EQ(garbage, X) << "the incoming value does not matter for q = 5 mod 8";
+}
+
+TEST_F(Fp12Test, TextForms) {
+    EXPECT_EQ(SM9Text(Fp12::One()), "[[[1,0],[0,0]],[[0,0],[0,0]],[[0,0],[0,0]]]");
+    EXPECT_EQ(SM9Text(Big(0)), "0");
+    EXPECT_EQ(SM9Text(Big(0x12)), "12");
+    EXPECT_EQ(SM9Text(ZZn(-1)), "B640000002A3A6F1D603AB4FF58EC74521F2934B1A7AEEDBE56F9B27E351457C");
+    EXPECT_EQ(SM9Text(ZZn2(ZZn(10), ZZn(255))), "[A,FF]");
+    EXPECT_EQ(SM9Text(Fp4(ZZn2(ZZn(1), ZZn(2)), ZZn2(ZZn(3), ZZn(4)))), "[[1,2],[3,4]]");
+    EXPECT_EQ(SM9Text(ECn()), "(Infinity)");
+    EXPECT_EQ(SM9Text(ECn2()), "(Infinity)");
+}
+
+TEST_F(Fp12Test, ByteStringOrder) {
+    // Component k (1..12 in the order of the string) holds the number k.
+    Fp12 w;
+    auto fp2 = [](long real, long imag) { return ZZn2(ZZn(real), ZZn(imag)); };
+    w.Set(Fp4(fp2(12, 11), fp2(10, 9)), Fp4(fp2(8, 7), fp2(6, 5)), Fp4(fp2(4, 3), fp2(2, 1)));
+    std::uint8_t out[kSM9Fp12Bytes];
+    std::memset(out, 0xAA, sizeof out);
+    EXPECT_EQ(SM9Fp12ToBytes(w, out), 384);
+    for (int k = 1; k <= 12; ++k) {
+        for (int i = 0; i < 31; ++i) {
+            ASSERT_EQ(out[32 * (k - 1) + i], 0) << "slot " << k;
+        }
+        EXPECT_EQ(out[32 * (k - 1) + 31], k) << "slot " << k;
+    }
+    const Fp12 big = rng.Fp12Value();
+    SM9Fp12ToBytes(big, out);
+    EXPECT_EQ(Big::FromBytes(out, 32), big.c().b().imag().ToBig());
+    EXPECT_EQ(Big::FromBytes(out + 352, 32), big.a().a().real().ToBig());
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+// The R-ate pairing against the standard's values, its bilinearity, its order, the Frobenius map on G2 and
+// the cases with a point at infinity. Each test evaluates only a few pairings.
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "common/vector_file.h"
+#include "core/curve_params.h"
+#include "core/fp12_bytes.h"
+#include "core/pairing.h"
+#include "core/trace.h"
+#include "core_test_util.h"
+
+namespace {
+
+using coretest::HexBig;
+using testsupport::FromHex;
+using testsupport::ToHex;
+
+constexpr std::uint64_t kSeed = 0xB111EA5ull;
+
+std::string Bytes384(const Fp12& w) {
+    std::uint8_t out[kSM9Fp12Bytes];
+    SM9Fp12ToBytes(w, out);
+    return ToHex(out, sizeof out);
+}
+
+class PairingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        params = new SM9CurveParams_SW;
+        SM9ScopedTraceSink quiet(nullptr);
+        ASSERT_EQ(params->Setup(), 1);
+    }
+    static void TearDownTestSuite() {
+        delete params;
+        params = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(params->MakeCurrent());
+        SM9FrobeniusConstant(X);
+    }
+
+    Fp12 Pair(const ECn& P, const ECn2& Q) {
+        ECn p = P;
+        ECn2 q = Q;
+        Fp12 g;
+        EXPECT_EQ(SM9Pairing(q, p, params->t, X, g), 1);
+        return g;
+    }
+
+    static SM9CurveParams_SW* params;
+    ZZn2 X;
+};
+
+SM9CurveParams_SW* PairingTest::params = nullptr;
+
+TEST_F(PairingTest, GeneratorsGivePublishedValue) {
+    const auto rec = testsupport::LoadVectorRecord("sm9_params.vec", "Params");
+    const Fp12 g = Pair(params->P1, params->P2);
+    EXPECT_EQ(Bytes384(g), rec.at("PairingP1P2"));
+    EXPECT_NE(g, Fp12::One());
+    EXPECT_EQ(Pow(g, params->N), Fp12::One()) << "e(P1, P2)^N = 1";
+    EXPECT_TRUE(g.unitary()) << "the pairing value is marked as lying in the cyclotomic subgroup";
+}
+
+TEST_F(PairingTest, SignatureExampleG) {
+    const auto rec = testsupport::LoadVectorRecord("sm9_sign.vec", "Sign");
+    ECn2 ppubs;
+    ASSERT_TRUE(coretest::G2FromBytes(FromHex(rec.at("MasterPublicKeySign")), ppubs));
+    EXPECT_EQ(Bytes384(Pair(params->P1, ppubs)), rec.at("G"));
+}
+
+TEST_F(PairingTest, FrobeniusConstantMatchesVector) {
+    const auto rec = testsupport::LoadVectorRecord("sm9_params.vec", "Params");
+    const auto bytes = FromHex(rec.at("FrobeniusX"));
+    ASSERT_EQ(bytes.size(), 64u);
+    const ZZn2 expected(Big::FromBytes(bytes.data() + 32, 32), Big::FromBytes(bytes.data(), 32));
+    EXPECT_EQ(X, expected);
+}
+
+TEST_F(PairingTest, Bilinearity) {
+    std::printf("bilinearity seed: 0x%llX\n", static_cast<unsigned long long>(kSeed));
+    coretest::RandomElements rng(kSeed);
+    const Fp12 base = Pair(params->P1, params->P2);
+    for (int round = 0; round < 2; ++round) {
+        const Big a = rng.Below(params->N - Big(1)) + Big(1);
+        const Big b = rng.Below(params->N - Big(1)) + Big(1);
+        const Fp12 expected = Pow(base, a * b);
+        EXPECT_EQ(Pair(a * params->P1, b * params->P2), expected) << "round " << round;
+        EXPECT_EQ(Pair((a * b) * params->P1, params->P2), expected) << "round " << round;
+        EXPECT_EQ(Pair(params->P1, (a * b) * params->P2), expected) << "round " << round;
+    }
+}
+
+TEST_F(PairingTest, FastPairingTakesAffineCoordinates) {
+    ECn P = Big(7) * params->P1;
+    Big x, y;
+    P.Get(x, y);
+    const ECn2 Q = Big(11) * params->P2;
+    Fp12 g;
+    ASSERT_TRUE(SM9FastPairing(Q, ZZn(x), ZZn(y), params->t, X, g));
+    EXPECT_EQ(g, Pow(Pair(params->P1, params->P2), Big(77)));
+}
+
+TEST_F(PairingTest, PointsAtInfinity) {
+    const ECn2 Q = Big(3) * params->P2;
+    const ECn P = Big(5) * params->P1;
+
+    Fp12 g;
+    ECn infinity1;
+    ECn2 q = Q;
+    ASSERT_EQ(SM9Pairing(q, infinity1, params->t, X, g), 1) << "G1 at infinity";
+    EXPECT_EQ(g, Fp12::One());
+
+    ECn2 infinity2;
+    ECn p = P;
+    g = Fp12();
+    ASSERT_EQ(SM9Pairing(infinity2, p, params->t, X, g), 1) << "G2 at infinity";
+    EXPECT_EQ(g, Fp12::One());
+
+    ECn2 bothQ;
+    ECn bothP;
+    Fp12 untouched = Fp12(ZZn(9));
+    EXPECT_EQ(SM9Pairing(bothQ, bothP, params->t, X, untouched), 0) << "both at infinity";
+    EXPECT_EQ(untouched, Fp12(ZZn(9))) << "g is left as it was";
+}
+
+TEST_F(PairingTest, FrobeniusPointActsAsMultiplicationByQ) {
+    // On G2 the q-power Frobenius is multiplication by q mod N = 6t^2.
+    const Big t = params->t;
+    const ECn2 Q = Big(13) * params->P2;
+    ECn2 image = Q;
+    SM9FrobeniusPoint(image, X);
+    EXPECT_EQ(image, (Big(6) * t * t) * Q);
+    // A point in Jacobian coordinates (not normalised) gives the same point.
+    ECn2 general = Q;
+    general.Double();
+    ECn2 generalImage = general;
+    SM9FrobeniusPoint(generalImage, X);
+    EXPECT_EQ(generalImage, (Big(12) * t * t) * Q);
+
+    ECn2 infinity;
+    SM9FrobeniusPoint(infinity, X);
+    EXPECT_TRUE(infinity.IsInfinity());
+}
+
+TEST_F(PairingTest, LineStepAddsAndReturnsOneAtInfinity) {
+    ECn P = params->P1;
+    ZZn xP, yP;
+    P.Get(xP, yP);
+    ECn2 Q = params->P2;
+    Q.Normalise();
+
+    ECn2 A = Q;
+    const Fp12 tangent = SM9LineStep(A, A, xP, yP);
+    EXPECT_EQ(A, Big(2) * Q) << "doubling";
+    EXPECT_TRUE(tangent.b().IsZero()) << "a line value has b = 0";
+    EXPECT_TRUE(tangent.c().a().IsZero());
+    EXPECT_FALSE(tangent.unitary());
+
+    const Fp12 chord = SM9LineStep(A, Q, xP, yP);
+    EXPECT_EQ(A, Big(3) * Q) << "addition";
+    EXPECT_TRUE(chord.b().IsZero());
+
+    ECn2 minusA = -A;
+    minusA.Normalise();
+    const Fp12 vertical = SM9LineStep(A, minusA, xP, yP);
+    EXPECT_TRUE(A.IsInfinity());
+    EXPECT_EQ(vertical, Fp12::One());
+    EXPECT_TRUE(vertical.unitary());
+}
+
+} // namespace
