@@ -14,11 +14,13 @@ namespace {
 
 constexpr std::uint8_t kPrefix82 = 0x82;
 constexpr std::uint8_t kPrefix83 = 0x83;
+constexpr std::size_t kPointBytes = kSM9G1Bytes;     // x || y of RA or RB
+constexpr std::size_t kPairingBytes = kSM9Fp12Bytes; // g1, g2 or g3
 
 // SM3(prefix || g1 || H): 1 + 384 + 32 = 417 bytes.
 void Confirmation(std::uint8_t prefix, const Fp12& g1, const std::uint8_t H[kSM3DigestSize], SM9SecretBytes& digest) {
     SM9SecretBytes input;
-    input.Reserve(1 + kSM9Fp12Bytes + kSM3DigestSize);
+    input.Reserve(1 + kPairingBytes + kSM3DigestSize);
     input.Append(&prefix, 1);
     input.AppendFp12(g1);
     input.Append(H, kSM3DigestSize);
@@ -100,7 +102,7 @@ int SM9KeyExchangeFinish(const SM9ProxySK_SW& userKey, const std::uint8_t* ida, 
 
     // Z = IDA || IDB || x(RA) || y(RA) || x(RB) || y(RB) || g1 || g2 || g3
     SM9SecretBytes z;
-    z.Reserve(idaBytes + idbBytes + 2 * kSM9G1Bytes + 3 * kSM9Fp12Bytes);
+    z.Reserve(idaBytes + idbBytes + 2 * kPointBytes + 3 * kPairingBytes);
     z.Append(ida, idaBytes);
     z.Append(idb, idbBytes);
     z.AppendG1(RA.point);
@@ -113,7 +115,7 @@ int SM9KeyExchangeFinish(const SM9ProxySK_SW& userKey, const std::uint8_t* ida, 
 
     // H = SM3(g2 || g3 || IDA || IDB || x(RA) || y(RA) || x(RB) || y(RB))
     SM9SecretBytes inner;
-    inner.Reserve(2 * kSM9Fp12Bytes + idaBytes + idbBytes + 2 * kSM9G1Bytes);
+    inner.Reserve(2 * kPairingBytes + idaBytes + idbBytes + 2 * kPointBytes);
     inner.AppendFp12(g2);
     inner.AppendFp12(g3);
     inner.Append(ida, idaBytes);

@@ -55,19 +55,29 @@ SM9SecretBytes::~SM9SecretBytes() {
     }
 }
 
+void SM9SecretBytes::Grow(std::size_t capacity) {
+    std::vector<std::uint8_t> grown;
+    grown.reserve(capacity);
+    grown.assign(m_bytes.begin(), m_bytes.end());
+    if (!m_bytes.empty()) {
+        SecureWipe(m_bytes.data(), m_bytes.size());
+    }
+    m_bytes.swap(grown);
+}
+
+void SM9SecretBytes::Reserve(std::size_t size) {
+    if (size > m_bytes.capacity()) {
+        Grow(size);
+    }
+}
+
 void SM9SecretBytes::Append(const std::uint8_t* data, std::size_t length) {
     if (length == 0) {
         return;
     }
+    // A growing vector would move the bytes and leave the old copy unwiped.
     if (m_bytes.size() + length > m_bytes.capacity()) {
-        // Growing would move the bytes and leave the old copy unwiped: move them by hand instead.
-        std::vector<std::uint8_t> grown;
-        grown.reserve(m_bytes.size() + length);
-        grown.assign(m_bytes.begin(), m_bytes.end());
-        if (!m_bytes.empty()) {
-            SecureWipe(m_bytes.data(), m_bytes.size());
-        }
-        m_bytes.swap(grown);
+        Grow(m_bytes.size() + length);
     }
     m_bytes.insert(m_bytes.end(), data, data + length);
 }

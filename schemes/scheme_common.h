@@ -36,8 +36,9 @@ public:
     SM9SecretBytes(const SM9SecretBytes&) = delete;
     SM9SecretBytes& operator=(const SM9SecretBytes&) = delete;
 
-    // Capacity is reserved up front so that the bytes are never moved (and left behind unwiped).
-    void Reserve(std::size_t size) { m_bytes.reserve(size); }
+    // Reserving the whole size up front keeps the bytes in one place; when they must move, the old copy
+    // is wiped.
+    void Reserve(std::size_t size);
     void Append(const std::uint8_t* data, std::size_t length);
     // Affine x || y, 32 bytes each (EncodeG1).
     void AppendG1(const ECn& p);
@@ -49,6 +50,8 @@ public:
     std::size_t size() const { return m_bytes.size(); }
 
 private:
+    void Grow(std::size_t capacity);
+
     std::vector<std::uint8_t> m_bytes;
 };
 

@@ -24,7 +24,7 @@ void PrintTo(const RoundTripCase& c, std::ostream* os) {
 }
 
 Bytes PatternMessage(std::size_t length) {
-    std::mt19937_64 rng(kSeed + length);
+    std::mt19937_64 rng(kSeed + static_cast<std::uint64_t>(length));
     Bytes m(length);
     for (auto& b : m) {
         b = static_cast<std::uint8_t>(rng());
@@ -36,7 +36,8 @@ class EncryptionRoundTripTest : public ::testing::TestWithParam<RoundTripCase> {
 
 TEST_P(EncryptionRoundTripTest, DecryptionReturnsTheMessage) {
     const auto [mode, length] = GetParam();
-    std::printf("message seed %llu\n", static_cast<unsigned long long>(kSeed + length));
+    const std::uint64_t seed = kSeed + static_cast<std::uint64_t>(length);
+    std::printf("message seed %llu\n", static_cast<unsigned long long>(seed));
     SchemeWorld& world = World();
     const Bytes message = PatternMessage(length);
     SM9ProxyCipher_SW ct;

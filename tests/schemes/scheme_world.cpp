@@ -79,9 +79,11 @@ Fp12 Fp12FromBytes(const Bytes& bytes) {
     if (bytes.size() != static_cast<std::size_t>(kSM9Fp12Bytes)) {
         return w;
     }
-    auto num = [&](int slot) { return Big::FromBytes(bytes.data() + 32 * slot, 32); };
+    auto num = [&](std::size_t slot) { return Big::FromBytes(bytes.data() + 32 * slot, 32); };
     // Slots per Fp4 component: b.imag, b.real, a.imag, a.real.
-    auto fp4 = [&](int first) { return Fp4(ZZn2(num(first + 3), num(first + 2)), ZZn2(num(first + 1), num(first))); };
+    auto fp4 = [&](std::size_t first) {
+        return Fp4(ZZn2(num(first + 3), num(first + 2)), ZZn2(num(first + 1), num(first)));
+    };
     w.Set(fp4(8), fp4(4), fp4(0));
     return w;
 }
