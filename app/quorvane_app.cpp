@@ -5,12 +5,13 @@
 #include <QStringList>
 #include <QTabWidget>
 
+#include "about_dlg.h"
 #include "app_icon.h"
 #include "quorvane_dlg.h"
 
 namespace {
 
-// Writes page-0.png ... page-9.png (the window with that tab selected) into directory.
+// Writes page-0.png ... page-9.png (the window with that tab selected) and about.png into directory.
 bool WriteScreenshots(CquorvaneDlg& window, const QString& directory) {
     if (!QDir().mkpath(directory)) {
         return false;
@@ -22,6 +23,10 @@ bool WriteScreenshots(CquorvaneDlg& window, const QString& directory) {
         QApplication::processEvents();
         ok = window.grab().save(QDir(directory).filePath(QStringLiteral("page-%1.png").arg(i))) && ok;
     }
+    CAboutDlg about(&window);
+    about.show();
+    QApplication::processEvents();
+    ok = about.grab().save(QDir(directory).filePath(QStringLiteral("about.png"))) && ok;
     return ok;
 }
 
