@@ -5,6 +5,9 @@
 // tx(z) below is the Fp4 product z v.
 #include "core/fp12.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // z = 2 x
@@ -12,17 +15,22 @@ inline void Dbl(Fp4& z, const Fp4& x) {
     Fp4::Add(z, x, x);
 }
 
-// z = 3 x
-inline void Triple(Fp4& z, const Fp4& x) {
-    Fp4 t;
-    Fp4::Add(t, x, x);
-    Fp4::Add(z, t, x);
+// z = x (d v) = (x.b d) i + (x.a d) v for an Fp4 operand with zero low half: two Fp2 products instead of
+// three. z may alias x.
+inline void MulByHigh(Fp4& z, const Fp4& x, const ZZn2& d) {
+    ZZn2 t;
+    ZZn2::Mul(t, x.b(), d);
+    ZZn2::Mul(z.b(), x.a(), d);
+    ZZn2::MulI(z.a(), t);
 }
 
-// z = conj(x) = x.a - x.b v
-inline void Conj4(Fp4& z, const Fp4& x) {
-    z.a() = x.a();
-    ZZn2::Neg(z.b(), x.b());
+// z = x y, taking the short product when y has a zero low half (the c of a line value).
+inline void MulMaybeHigh(Fp4& z, const Fp4& x, const Fp4& y) {
+    if (y.a().IsZero()) {
+        MulByHigh(z, x, y.b());
+    } else {
+        Fp4::Mul(z, x, y);
+    }
 }
 
 } // namespace
@@ -56,7 +64,9 @@ bool operator==(const Fp12& x, const Fp12& y) {
 }
 
 // Karatsuba over the three Fp4 coefficients. A line value of the pairing has b' = 0, which saves the
-// product b b' and two subtractions; c' = 0 saves the product c c'.
+// product b b' and two subtractions; c' = 0 saves the product c c'. The line's c' = c'.b v also has a zero
+// low half, which makes (b + c) c' and c c' two Fp2 products each instead of three (13 Fp2 products for a
+// line value instead of 15).
 void Fp12::MulBy(const Fp12& y) {
     const bool zero_b = y.m_b.IsZero();
     const bool zero_c = y.m_c.IsZero();
@@ -80,7 +90,7 @@ void Fp12::MulBy(const Fp12& y) {
     // Z3 = (b + c)(b' + c') - Z2 (c c' is taken off below)
     Fp4::Add(t, m_b, m_c);
     if (zero_b) {
-        Fp4::Mul(z3, t, y.m_c);
+        MulMaybeHigh(z3, t, y.m_c);
     } else {
         Fp4::Add(s, y.m_b, y.m_c);
         Fp4::Mul(z3, t, s);
@@ -101,7 +111,7 @@ void Fp12::MulBy(const Fp12& y) {
     if (zero_c) {
         m_b = z1;
     } else {
-        Fp4::Mul(s, m_c, y.m_c);
+        MulMaybeHigh(s, m_c, y.m_c);
         Fp4::Sub(z2, z2, s);
         Fp4::Sub(z3, z3, s);
         Fp4::Tx(t, s);
@@ -119,34 +129,35 @@ void Fp12::MulBy(const Fp12& y) {
 
 // Cyclotomic squaring, valid for values of the cyclotomic subgroup only:
 //   a <- 3 a^2 - 2 conj(a),  b <- 2 conj(b) + 3 tx(c^2),  c <- 3 b^2 - 2 conj(c)
-// Three Fp4 squarings instead of the six Fp4 products of the exact square.
+// Three Fp4 squarings instead of the six Fp4 products of the exact square. Each term is formed as
+// 3 s + 2 r = 2 (s + r) + s, which needs 3 Fp4 additions instead of 5.
 void Fp12::SquareCyclotomic() {
-    Fp4 sq, t, u;
+    Fp4 sq, t;
 
-    // a
+    // a = 2 (a^2 - conj(a)) + a^2
     Fp4::Sqr(sq, m_a);
-    Triple(t, sq);
-    Conj4(u, m_a);
-    Dbl(u, u);
-    Fp4::Sub(m_a, t, u);
+    ZZn2::Sub(t.a(), sq.a(), m_a.a());
+    ZZn2::Add(t.b(), sq.b(), m_a.b());
+    Fp4::Add(t, t, t);
+    Fp4::Add(m_a, t, sq);
 
-    // B = 3 tx(c^2), C = 3 b^2 (from the old b and c)
-    Fp4 B, C;
+    // C = b^2 from the old b, before b is replaced
+    Fp4 C;
+    Fp4::Sqr(C, m_b);
+
+    // b = 2 (tx(c^2) + conj(b)) + tx(c^2)
     Fp4::Sqr(sq, m_c);
-    Fp4::Tx(t, sq);
-    Triple(B, t);
-    Fp4::Sqr(sq, m_b);
-    Triple(C, sq);
+    Fp4::Tx(sq, sq);
+    ZZn2::Add(t.a(), sq.a(), m_b.a());
+    ZZn2::Sub(t.b(), sq.b(), m_b.b());
+    Fp4::Add(t, t, t);
+    Fp4::Add(m_b, t, sq);
 
-    // b = 2 conj(b) + B
-    Conj4(u, m_b);
-    Dbl(u, u);
-    Fp4::Add(m_b, u, B);
-
-    // c = C - 2 conj(c)
-    Conj4(u, m_c);
-    Dbl(u, u);
-    Fp4::Sub(m_c, C, u);
+    // c = 2 (b^2 - conj(c)) + b^2
+    ZZn2::Sub(t.a(), C.a(), m_c.a());
+    ZZn2::Add(t.b(), C.b(), m_c.b());
+    Fp4::Add(t, t, t);
+    Fp4::Add(m_c, t, C);
 }
 
 // Squaring of a Miller accumulator, giving 2 x^2 (the factor 2 lies in Fp and vanishes in the final
@@ -158,7 +169,7 @@ void Fp12::SquareMiller() {
 
     Fp4::Sqr(s0, m_a);
     Fp4::Mul(s3, m_c, m_b);
-    Dbl(s3, s3);
+    Fp4::Add(s3, s3, s3);
     Fp4::Sqr(s4, m_c);
     Fp4::Add(t, m_a, m_c);
     Fp4::Add(u, t, m_b);
@@ -166,26 +177,25 @@ void Fp12::SquareMiller() {
     Fp4::Sub(u, t, m_b);
     Fp4::Sqr(s2, u);
 
+    // 2 S0, 2 S3, 2 S4, each formed once
+    Fp4::Add(s0, s0, s0);
+    Fp4::Add(s3, s3, s3);
+    Fp4::Add(s4, s4, s4);
+
     // a = 2 S0 + tx(2 S3)
-    Dbl(t, s3);
-    Fp4::Tx(u, t);
-    Dbl(t, s0);
-    Fp4::Add(m_a, t, u);
+    Fp4::Tx(t, s3);
+    Fp4::Add(m_a, s0, t);
 
     // b = S1 - S2 - 2 S3 + tx(2 S4)
     Fp4::Sub(t, s1, s2);
     Fp4::Sub(t, t, s3);
-    Fp4::Sub(t, t, s3);
-    Dbl(u, s4);
-    Fp4::Tx(m_b, u);
-    Fp4::Add(m_b, m_b, t);
+    Fp4::Tx(u, s4);
+    Fp4::Add(m_b, t, u);
 
     // c = S1 + S2 - 2 S0 - 2 S4
     Fp4::Add(t, s1, s2);
-    Dbl(u, s0);
-    Fp4::Sub(t, t, u);
-    Dbl(u, s4);
-    Fp4::Sub(m_c, t, u);
+    Fp4::Sub(t, t, s0);
+    Fp4::Sub(m_c, t, s4);
 }
 
 // Exact square:
@@ -299,18 +309,92 @@ void Fp12::PowQ(const ZZn2& X) {
     Fp4::MulFp2(m_c, m_c, XX);
 }
 
+namespace {
+
+// The width-w non-adjacent form of k (nb bits): digits[i] is 0 or odd with |digits[i]| < 2^(w-1), and
+// k = sum digits[i] 2^i; no two non-zero digits lie within w positions of each other.
+std::vector<int> WindowNaf(const Big& k, int w) {
+    const int nb = k.Bits();
+    std::vector<int> digits(static_cast<std::size_t>(nb) + 1, 0);
+    int carry = 0;
+    int bit = 0;
+    while (bit < nb) {
+        if (static_cast<int>(k.Bit(bit)) == carry) {
+            ++bit;
+            continue;
+        }
+        const int now = std::min(w, nb - bit);
+        int word = carry;
+        for (int j = 0; j < now; ++j) {
+            word += static_cast<int>(k.Bit(bit + j)) << j;
+        }
+        carry = (word >> (w - 1)) & 1;
+        word -= carry << w;
+        digits[static_cast<std::size_t>(bit)] = word;
+        bit += now;
+    }
+    if (carry != 0) {
+        digits[static_cast<std::size_t>(nb)] = 1;
+    }
+    return digits;
+}
+
+// x^k for a unitary value x of the cyclotomic subgroup and k > 0, by a signed window: the inverse of a
+// table entry is its conjugate, so x^-3, x^-5, ... cost nothing. For a 256-bit k this takes about 50 products
+// instead of the 128 of square and multiply; the squarings are cyclotomic throughout.
+Fp12 PowUnitary(const Fp12& x, const Big& k) {
+    const int w = k.Bits() > 128 ? 5 : 3;
+    const std::vector<int> digits = WindowNaf(k, w);
+    const int entries = 1 << (w - 2);
+    // table[j] = x^(2j + 1)
+    Fp12 table[8];
+    table[0] = x;
+    if (entries > 1) {
+        Fp12 x2 = x;
+        x2 *= x2;
+        for (int j = 1; j < entries; ++j) {
+            table[j] = table[j - 1] * x2;
+        }
+    }
+
+    int top = static_cast<int>(digits.size()) - 1;
+    while (digits[static_cast<std::size_t>(top)] == 0) {
+        --top;
+    }
+    const int first = digits[static_cast<std::size_t>(top)];
+    Fp12 u = first > 0 ? table[(first - 1) / 2] : Conj(table[(-first - 1) / 2]);
+    for (int i = top - 1; i >= 0; --i) {
+        u *= u;
+        const int d = digits[static_cast<std::size_t>(i)];
+        if (d > 0) {
+            u *= table[(d - 1) / 2];
+        } else if (d < 0) {
+            u *= Conj(table[(-d - 1) / 2]);
+        }
+    }
+    return u;
+}
+
+} // namespace
+
 // Left-to-right square and multiply over the bits of |e|; the squarings follow the flags of the running
-// value, the multiplications by x are general products.
+// value, the multiplications by x are general products. A unitary value without the miller mark lies in the
+// cyclotomic subgroup, where every addition chain gives the same power: it takes the signed window.
 Fp12 Pow(const Fp12& x, const Big& e) {
     if (e.IsZero()) {
         return Fp12(ZZn(1));
     }
-    Fp12 u = x;
     const Big magnitude = e.Sign() < 0 ? -e : e;
-    for (int i = magnitude.Bits() - 2; i >= 0; --i) {
-        u *= u;
-        if (magnitude.Bit(i)) {
-            u.MulBy(x);
+    Fp12 u;
+    if (x.m_unitary && !x.m_miller) {
+        u = PowUnitary(x, magnitude);
+    } else {
+        u = x;
+        for (int i = magnitude.Bits() - 2; i >= 0; --i) {
+            u *= u;
+            if (magnitude.Bit(i)) {
+                u.MulBy(x);
+            }
         }
     }
     if (e.Sign() < 0) {
