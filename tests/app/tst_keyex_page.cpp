@@ -19,7 +19,8 @@ private slots:
     void formatError();
     void success_data();
     void success();
-    void tooLongKeyFails();
+    void refusedKeyLengthFails_data();
+    void refusedKeyLengthFails();
     void emptyOwnKeyRaisesNoMessage();
 
 private:
@@ -172,9 +173,18 @@ void KeyExPageTest::success() {
     }
 }
 
-void KeyExPageTest::tooLongKeyFails() {
+void KeyExPageTest::refusedKeyLengthFails_data() {
+    QTest::addColumn<QString>("keyLength");
+    // 65 bytes do not fit the 64-byte agreed-key buffer; a negative length passes the page's test and is
+    // refused by the operation.
+    QTest::newRow("65") << "65";
+    QTest::newRow("-16") << "-16";
+}
+
+void KeyExPageTest::refusedKeyLengthFails() {
+    QFETCH(QString, keyLength);
     Fields f = Complete();
-    f["keyLengthEdit"] = "65";
+    f["keyLengthEdit"] = keyLength;
     f["agreedKeyEdit"] = "EARLIER";
     Fill(m_page, f);
     const auto before = Snapshot(m_page);

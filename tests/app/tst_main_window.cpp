@@ -2,6 +2,7 @@
 // the layout from dialog units, the about box, the Enter key and the message box behind the page seam.
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -30,6 +31,7 @@ private slots:
     void selectingInCodeLeavesSettings();
     void tabSwitchKeepsText();
     void fixedSizeFromDialogUnits();
+    void dialogFontFallsBackToCjk();
     void controlsFromDialogUnits_data();
     void controlsFromDialogUnits();
     void tabOrderIsTemplateOrder();
@@ -148,6 +150,18 @@ void MainWindowTest::fixedSizeFromDialogUnits() {
     QCOMPARE(m_window->minimumSize(), expected);
     QCOMPARE(m_window->maximumSize(), expected);
     QCOMPARE(m_window->size(), expected);
+}
+
+void MainWindowTest::dialogFontFallsBackToCjk() {
+    const QStringList families = m_window->font().families();
+    QVERIFY2(families.size() > 1, qPrintable(families.join(", ")));
+    // One of the fallbacks is an installed font with Simplified Chinese glyphs.
+    const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    bool found = false;
+    for (const QString& family : families) {
+        found = found || chinese.contains(family);
+    }
+    QVERIFY2(found, qPrintable(families.join(", ")));
 }
 
 void MainWindowTest::controlsFromDialogUnits_data() {
