@@ -225,7 +225,7 @@ bool ParseCommandLine(int argc, const char* const* argv, Invocation& invocation,
     }
     for (const std::string& name : given) {
         if (invocation.command == nullptr) {
-            error = "--" + name + " comes before a command";
+            error = "--" + name + " is given without a command";
             return false;
         }
         if (!IsAccepted(*invocation.command, name)) {
