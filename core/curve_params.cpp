@@ -64,7 +64,6 @@ int SM9CurveParams_SW::Setup() {
     eid = Big(4);
 
     if (!MakeCurrent()) {
-        SM9TraceRaw(kErrorText);
         return 0;
     }
 

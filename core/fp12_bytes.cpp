@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kSlot = 32;
+constexpr std::size_t kSlot = 32;
 
 void PutSlot(const ZZn& x, std::uint8_t* out) {
     if (!x.ToBig().ToBytes(out, kSlot)) {

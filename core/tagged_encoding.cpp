@@ -179,9 +179,10 @@ int SM9TaggedToHex(const std::uint8_t* tagged, int n, std::uint8_t* buffer, int 
         return size;
     }
     std::memset(buffer, 0, static_cast<std::size_t>(size));
+    std::uint8_t* out = buffer;
     for (int i = 0; i < n; ++i) {
-        buffer[2 * i] = static_cast<std::uint8_t>(kDigits[tagged[i] >> 4]);
-        buffer[2 * i + 1] = static_cast<std::uint8_t>(kDigits[tagged[i] & 0x0F]);
+        *out++ = static_cast<std::uint8_t>(kDigits[tagged[i] >> 4]);
+        *out++ = static_cast<std::uint8_t>(kDigits[tagged[i] & 0x0F]);
     }
     return size;
 }

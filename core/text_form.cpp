@@ -16,13 +16,21 @@ std::string Pair(char open, const std::string& first, const std::string& second,
 
 } // namespace
 
-std::string SM9Text(const Big& x) { return x.ToHex(); }
+std::string SM9Text(const Big& x) {
+    return x.ToHex();
+}
 
-std::string SM9Text(const ZZn& x) { return x.ToBig().ToHex(); }
+std::string SM9Text(const ZZn& x) {
+    return x.ToBig().ToHex();
+}
 
-std::string SM9Text(const ZZn2& x) { return Pair('[', SM9Text(x.real()), SM9Text(x.imag()), ']'); }
+std::string SM9Text(const ZZn2& x) {
+    return Pair('[', SM9Text(x.real()), SM9Text(x.imag()), ']');
+}
 
-std::string SM9Text(const Fp4& x) { return Pair('[', SM9Text(x.a()), SM9Text(x.b()), ']'); }
+std::string SM9Text(const Fp4& x) {
+    return Pair('[', SM9Text(x.a()), SM9Text(x.b()), ']');
+}
 
 std::string SM9Text(const Fp12& x) {
     std::string text = Pair('[', SM9Text(x.a()), SM9Text(x.b()), ',');
