@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "arith/context.h"
+#include "arith/detail/montgomery.h"
 #include "arith/fp4.h"
 #include "arith/zzn.h"
 #include "arith/zzn2.h"
@@ -121,7 +122,7 @@ TEST_P(ZZnModulus, ProductAndSquareMatchMpz) {
 }
 
 TEST_P(ZZnModulus, MontgomeryKernelOnRawLimbs) {
-    // On limbs a, b < q the product is a b R^-1 mod q, including the extreme limbs q - 1.
+    // On limbs a, b < q the product is a b R^-1 mod q, including the extreme limbs q - 1; squares too.
     Big rInv;
     ASSERT_TRUE(Big::InverseMod(R256(), m_q, rInv));
     Random rng(0x5EED0003);
@@ -135,9 +136,17 @@ TEST_P(ZZnModulus, MontgomeryKernelOnRawLimbs) {
             a.ToLimbs4(la);
             b.ToLimbs4(lb);
             const ZZn product = ZZn::FromMontgomeryLimbs(la) * ZZn::FromMontgomeryLimbs(lb);
-            ASSERT_EQ(MontgomeryValue(product), RefMul(RefMul(a, b, m_q), rInv, m_q))
-                << a.ToHex() << " * " << b.ToHex();
+            const Big expected = RefMul(RefMul(a, b, m_q), rInv, m_q);
+            ASSERT_EQ(MontgomeryValue(product), expected) << a.ToHex() << " * " << b.ToHex();
+            // The portable form of the kernel (the product on other architectures) agrees.
+            std::uint64_t portable[4];
+            arith::detail::MontgomeryMulPortable(portable, la, lb);
+            ASSERT_EQ(Big::FromLimbs4(portable), expected) << a.ToHex() << " * " << b.ToHex();
         }
+        std::uint64_t la[4];
+        a.ToLimbs4(la);
+        ASSERT_EQ(MontgomeryValue(ZZn::FromMontgomeryLimbs(la).Square()), RefMul(RefMul(a, a, m_q), rInv, m_q))
+            << a.ToHex();
     }
 }
 
