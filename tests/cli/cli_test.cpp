@@ -3,11 +3,11 @@
 // and speed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +34,22 @@ std::vector<std::string> LinesOf(const std::string& out) {
     return lines;
 }
 
+bool IsUpperHex(const std::string& text) {
+    return text.size() % 2 == 0 && std::all_of(text.begin(), text.end(),
+                                               [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+}
+
+// "NAME VALUE UNIT" with VALUE a decimal with three places.
+bool IsMeasurement(const std::string& line, const std::string& name, const std::string& unit) {
+    std::istringstream fields(line);
+    std::string gotName, value, gotUnit, extra;
+    fields >> gotName >> value >> gotUnit;
+    const auto point = value.find('.');
+    return gotName == name && gotUnit == unit && !(fields >> extra) && point != std::string::npos && point > 0 &&
+           value.size() == point + 4 &&
+           std::all_of(value.begin(), value.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+}
+
 // Checks that `out` is exactly the lines name=HEX with these names in this order and each value of the
 // given number of upper-case hex digits (-1: any even number).
 void ExpectAssignments(const RunResult& r, const std::vector<std::pair<std::string, int>>& expected) {
@@ -44,7 +60,7 @@ void ExpectAssignments(const RunResult& r, const std::vector<std::pair<std::stri
     EXPECT_EQ(LinesOf(r.out).size(), expected.size()) << r.out;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(lines[i].first, expected[i].first);
-        EXPECT_TRUE(std::regex_match(lines[i].second, std::regex("([0-9A-F]{2})*"))) << lines[i].second;
+        EXPECT_TRUE(IsUpperHex(lines[i].second)) << lines[i].second;
         if (expected[i].second >= 0) {
             EXPECT_EQ(lines[i].second.size(), static_cast<std::size_t>(2 * expected[i].second)) << lines[i].first;
         }
@@ -361,8 +377,7 @@ TEST(Commands, SpeedPrintsEveryMeasurement) {
         {"sm3", "MB/s"},        {"sm4", "MB/s"}};
     ASSERT_EQ(lines.size(), expected.size()) << r.out;
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        const std::regex line(expected[i].first + " [0-9]+\\.[0-9]{3} " + expected[i].second);
-        EXPECT_TRUE(std::regex_match(lines[i], line)) << lines[i];
+        EXPECT_TRUE(IsMeasurement(lines[i], expected[i].first, expected[i].second)) << lines[i];
     }
 }
 
