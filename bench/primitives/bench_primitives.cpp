@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "primitives/sm3.h"
@@ -83,6 +85,26 @@ void BM_SM3KDF_KeyStream1KiB(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(out.size()));
 }
 
+// The same output made the plain way, re-hashing z || ct for every counter: what absorbing z once saves.
+void BM_SM3KDF_KeyStream1KiB_RehashingZ(benchmark::State& state) {
+    auto input = Filled(448 + 16 + 4);
+    std::vector<std::uint8_t> out(1024 + 32);
+    for (auto _ : state) {
+        for (std::uint32_t ct = 1; 32 * (ct - 1) < out.size(); ++ct) {
+            input[448 + 16] = static_cast<std::uint8_t>(ct >> 24);
+            input[448 + 17] = static_cast<std::uint8_t>(ct >> 16);
+            input[448 + 18] = static_cast<std::uint8_t>(ct >> 8);
+            input[448 + 19] = static_cast<std::uint8_t>(ct);
+            std::uint8_t digest[32];
+            benchmark::DoNotOptimize(SM3Hash(input.data(), input.size(), digest));
+            const std::size_t n = std::min<std::size_t>(32, out.size() - 32 * (ct - 1));
+            std::memcpy(out.data() + 32 * (ct - 1), digest, n);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(out.size()));
+}
+
 } // namespace
 
 BENCHMARK(BM_SM3);
@@ -90,3 +112,4 @@ BENCHMARK(BM_OpenSSL_SM3);
 BENCHMARK(BM_SM4_ECB);
 BENCHMARK(BM_OpenSSL_SM4_ECB);
 BENCHMARK(BM_SM3KDF_KeyStream1KiB);
+BENCHMARK(BM_SM3KDF_KeyStream1KiB_RehashingZ);
