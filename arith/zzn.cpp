@@ -20,11 +20,18 @@ const mp_limb_t* L(const std::uint64_t* v) {
     return reinterpret_cast<const mp_limb_t*>(v);
 }
 
-// z = mask ? a : b, limb by limb (mask all ones or zero).
+// z = mask ? a : b, limb by limb (mask all ones or zero). Kept to 64-bit operations: the limbs were just
+// stored one by one by mpn code, and 128-bit vector loads of them would miss store forwarding (about 3 ns).
 void Select(std::uint64_t z[4], std::uint64_t mask, const std::uint64_t a[4], const std::uint64_t b[4]) {
-    for (int i = 0; i < 4; ++i) {
-        z[i] = (a[i] & mask) | (b[i] & ~mask);
-    }
+    std::uint64_t a0 = a[0], a1 = a[1], a2 = a[2], a3 = a[3];
+    std::uint64_t b0 = b[0], b1 = b[1], b2 = b[2], b3 = b[3];
+    // The empty asm keeps the values in general registers, so the compiler cannot merge the loads.
+    asm("" : "+r"(a0), "+r"(a1), "+r"(a2), "+r"(a3));
+    asm("" : "+r"(b0), "+r"(b1), "+r"(b2), "+r"(b3));
+    z[0] = (a0 & mask) | (b0 & ~mask);
+    z[1] = (a1 & mask) | (b1 & ~mask);
+    z[2] = (a2 & mask) | (b2 & ~mask);
+    z[3] = (a3 & mask) | (b3 & ~mask);
 }
 
 } // namespace
@@ -78,13 +85,14 @@ void ZZn::Sub(ZZn& z, const ZZn& x, const ZZn& y) {
     mpn_add_n(L(z.m_v), L(z.m_v), L(correction), 4);
 }
 
+// -x = q - x for x != 0, and 0 - 0 for x = 0.
 void ZZn::Neg(ZZn& z, const ZZn& x) {
-    std::uint64_t diff[4];
-    const std::uint64_t nonZero = 0 - static_cast<std::uint64_t>(((x.m_v[0] | x.m_v[1] | x.m_v[2] | x.m_v[3]) != 0));
-    mpn_sub_n(L(diff), L(g_montgomery.q), L(x.m_v), 4);
+    std::uint64_t maskedQ[4];
+    const std::uint64_t nonZero = 0 - static_cast<std::uint64_t>(!x.IsZero());
     for (int i = 0; i < 4; ++i) {
-        z.m_v[i] = diff[i] & nonZero;
+        maskedQ[i] = g_montgomery.q[i] & nonZero;
     }
+    mpn_sub_n(L(z.m_v), L(maskedQ), L(x.m_v), 4);
 }
 
 ZZn ZZn::Inverse() const {
