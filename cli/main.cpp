@@ -31,6 +31,10 @@ int main(int argc, char** argv) {
     try {
         const int code = invocation.command->run(invocation);
         std::cout.flush();
+        if (!std::cout) {
+            ReportError("cannot write to standard output");
+            return kExitRefused;
+        }
         return code;
     } catch (const std::bad_alloc&) {
         ReportError("out of memory");
