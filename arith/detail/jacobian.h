@@ -32,9 +32,12 @@ struct PointAccess {
 };
 
 // Doubling for y^2 = x^3 + a x + b:
-//   M = 3 X^2 + a Z^4, S = 4 X Y^2, X3 = M^2 - 2 S, Y3 = M (S - X3) - 8 Y^4, Z3 = 2 Y Z.
-// When lambda and extra are given they receive M and 2 Y^2 (the tangent of the pairing's line function).
-// A point with Y = 0 has order 2 and doubles to the point at infinity.
+//   M = 3 X^2 + a Z^4, E = 2 Y^2, S = 2 X E (= 4 X Y^2),
+//   X3 = M^2 - 2 S, Y3 = M (S - X3) - 2 E^2 (= 8 Y^4), Z3 = 2 Y Z.
+// Four squarings and three products (a = 0); forming S as a product saves the additions of the
+// (X + Y^2)^2 - X^2 - Y^4 form, which cost more here than the product does. When lambda and extra are given
+// they receive M and E (the tangent of the pairing's line function). A point with Y = 0 has order 2 and
+// doubles to the point at infinity.
 template <class F> void Double(Jacobian<F>& p, const F& a, bool aIsZero, F* lambda = nullptr, F* extra = nullptr) {
     if (p.marker == PointMarker::Infinity) {
         return;
@@ -44,19 +47,11 @@ template <class F> void Double(Jacobian<F>& p, const F& a, bool aIsZero, F* lamb
         return;
     }
     const bool normalised = p.marker == PointMarker::Normalised;
-    F xx, yy, yyyy, s, m, t;
-    F::Sqr(xx, p.x);
-    F::Sqr(yy, p.y);
-    F::Sqr(yyyy, yy);
-    // S = 4 X Y^2 = 2 ((X + Y^2)^2 - X^2 - Y^4)
-    F::Add(s, p.x, yy);
-    F::Sqr(s, s);
-    F::Sub(s, s, xx);
-    F::Sub(s, s, yyyy);
-    F::Add(s, s, s);
+    F m, e, s, t;
     // M = 3 X^2 + a Z^4
-    F::Add(m, xx, xx);
-    F::Add(m, m, xx);
+    F::Sqr(t, p.x);
+    F::Add(m, t, t);
+    F::Add(m, m, t);
     if (!aIsZero) {
         if (normalised) {
             F::Add(m, m, a);
@@ -67,11 +62,16 @@ template <class F> void Double(Jacobian<F>& p, const F& a, bool aIsZero, F* lamb
             F::Add(m, m, t);
         }
     }
+    // E = 2 Y^2, S = 2 X E
+    F::Sqr(e, p.y);
+    F::Add(e, e, e);
+    F::Mul(s, p.x, e);
+    F::Add(s, s, s);
     if (lambda != nullptr) {
         *lambda = m;
     }
     if (extra != nullptr) {
-        F::Add(*extra, yy, yy);
+        *extra = e;
     }
     // Z3 = 2 Y Z
     if (normalised) {
@@ -84,13 +84,12 @@ template <class F> void Double(Jacobian<F>& p, const F& a, bool aIsZero, F* lamb
     F::Sqr(t, m);
     F::Sub(t, t, s);
     F::Sub(p.x, t, s);
-    // Y3 = M (S - X3) - 8 Y^4
+    // Y3 = M (S - X3) - 2 E^2
     F::Sub(s, s, p.x);
     F::Mul(s, s, m);
-    F::Add(yyyy, yyyy, yyyy);
-    F::Add(yyyy, yyyy, yyyy);
-    F::Add(yyyy, yyyy, yyyy);
-    F::Sub(p.y, s, yyyy);
+    F::Sqr(e, e);
+    F::Add(e, e, e);
+    F::Sub(p.y, s, e);
     p.marker = PointMarker::General;
 }
 
@@ -228,9 +227,52 @@ template <class F> bool OnCurve(const F& x, const F& y, const F& a, const F& b) 
     return lhs == rhs;
 }
 
-// [k]P with a fixed 4-bit window: T[j] = [j]P for j = 0..15, then for each 4-bit digit of |k| from the top,
-// four doublings and one addition of T[digit]. The sequence of doublings and additions depends only on the
-// bit length of |k|, not on its bits.
+// Normalises the points of `points` that are general with one field inversion (Montgomery's trick): with
+// prefix products c_j = Z_1 ... Z_j, the inverse of c_n is walked back to give every 1/Z_j in three products.
+template <class F> void NormaliseBatch(Jacobian<F>* points, int count) {
+    constexpr int kMax = 16;
+    F prefix[kMax];
+    int index[kMax];
+    int n = 0;
+    for (int j = 0; j < count && n < kMax; ++j) {
+        if (points[j].marker != PointMarker::General) {
+            continue;
+        }
+        index[n] = j;
+        if (n == 0) {
+            prefix[0] = points[j].z;
+        } else {
+            F::Mul(prefix[n], prefix[n - 1], points[j].z);
+        }
+        ++n;
+    }
+    if (n == 0) {
+        return;
+    }
+    F inverse = prefix[n - 1].Inverse();
+    for (int k = n - 1; k >= 0; --k) {
+        Jacobian<F>& p = points[index[k]];
+        F zi;
+        if (k > 0) {
+            F::Mul(zi, inverse, prefix[k - 1]);
+            F::Mul(inverse, inverse, p.z);
+        } else {
+            zi = inverse;
+        }
+        F zi2, zi3;
+        F::Sqr(zi2, zi);
+        F::Mul(zi3, zi2, zi);
+        F::Mul(p.x, p.x, zi2);
+        F::Mul(p.y, p.y, zi3);
+        p.z = F::One();
+        p.marker = PointMarker::Normalised;
+    }
+}
+
+// [k]P with a fixed 4-bit window: T[j] = [j]P for j = 0..15, normalised together so that every addition of
+// the main loop is a mixed one, then for each 4-bit digit of |k| from the top, four doublings and one
+// addition of T[digit]. The sequence of doublings and additions depends only on the bit length of |k|, not
+// on its bits.
 template <class F> Jacobian<F> WindowMul(const Big& k, const Jacobian<F>& p, const F& a, bool aIsZero) {
     Jacobian<F> result;
     result.SetInfinity();
@@ -240,10 +282,12 @@ template <class F> Jacobian<F> WindowMul(const Big& k, const Jacobian<F>& p, con
     Jacobian<F> table[16];
     table[0].SetInfinity();
     table[1] = p;
+    Normalise(table[1]);
     for (int j = 2; j < 16; ++j) {
         table[j] = table[j - 1];
-        Add(table[j], p, a, aIsZero);
+        Add(table[j], table[1], a, aIsZero);
     }
+    NormaliseBatch(table + 2, 14);
     const int windows = (k.Bits() + 3) / 4;
     for (int w = windows - 1; w >= 0; --w) {
         for (int d = 0; d < 4; ++d) {

@@ -198,7 +198,7 @@ TEST_F(Points, SetRejectsPointsOffTheCurve) {
     EXPECT_TRUE(x.IsZero());
     EXPECT_TRUE(y.IsZero());
 
-    ECn2 q = Big(3) * m_p2;
+    ECn2 q = Unnormalised(Big(3) * m_p2, ZZn2(ZZn(6), ZZn(1)));
     const ECn2 before = q;
     ZZn2 qx, qy;
     m_p2.Get(qx, qy);
@@ -244,7 +244,7 @@ TEST_F(Points, DTypeTwistHasCoefficientBOverI) {
 }
 
 TEST_F(Points, ProjectiveCoordinatesRoundTrip) {
-    ECn2 a = Big(9) * m_p2;
+    const ECn2 a = Unnormalised(Big(9) * m_p2, ZZn2(ZZn(8), ZZn(3)));
     ZZn2 x, y, z;
     a.GetProjective(x, y, z);
     EXPECT_FALSE(z.IsOne());
@@ -328,6 +328,66 @@ TEST_F(Points, AddWithLineInfinityCases) {
     ECn2 d = Unnormalised(m_p2, ZZn2(ZZn(5), ZZn(1)));
     EXPECT_FALSE(d.AddWithLine(-m_p2, lambda, extra));
     EXPECT_TRUE(d.IsInfinity());
+}
+
+} // namespace
+
+namespace {
+
+struct SmallCurve {
+    long a, b, q;
+};
+
+// Curves over small fields, where points of small order put the point at infinity into the window table and
+// a != 0 exercises the general doubling: every point's multiples agree with repeated addition.
+TEST(SmallCurves, MultiplesMatchRepeatedAddition) {
+    const SmallCurve curves[] = {{0, 5, 13}, {2, 3, 29}, {3, 7, 61}};
+    for (const SmallCurve& c : curves) {
+        ASSERT_TRUE(arith::SetCurve(Big(c.a), Big(c.b), Big(c.q)));
+        arith::SetTwist(arith::Twist::SexticM);
+        int g1Points = 0;
+        for (long x = 0; x < c.q; ++x) {
+            for (long y = 0; y < c.q; ++y) {
+                ECn p;
+                if (!p.Set(Big(x), Big(y))) {
+                    continue;
+                }
+                ++g1Points;
+                ECn sum;
+                for (long k = 0; k <= 2 * c.q + 3; ++k) {
+                    ASSERT_EQ(Big(k) * p, sum) << c.q << ": [" << k << "](" << x << "," << y << ")";
+                    ECn doubled = sum;
+                    doubled.Double();
+                    ASSERT_EQ(doubled, Big(2 * k) * p) << c.q << ": 2 [" << k << "](" << x << "," << y << ")";
+                    sum += p;
+                }
+            }
+        }
+        EXPECT_GT(g1Points, 0) << c.q;
+        // A few points of the twist over Fp2, found by search.
+        int g2Points = 0;
+        for (long x0 = 0; x0 < c.q && g2Points < 6; ++x0) {
+            for (long y0 = 0; y0 < c.q && g2Points < 6; ++y0) {
+                for (long y1 = 0; y1 < c.q && g2Points < 6; ++y1) {
+                    ECn2 p;
+                    if (!p.Set(ZZn2(ZZn(x0), ZZn(1)), ZZn2(ZZn(y0), ZZn(y1)))) {
+                        continue;
+                    }
+                    ++g2Points;
+                    ECn2 sum;
+                    for (long k = 0; k <= 3 * c.q; ++k) {
+                        ASSERT_EQ(Big(k) * p, sum) << c.q << ": [" << k << "] of a twist point";
+                        ECn2 doubled = sum;
+                        doubled.Double();
+                        ASSERT_EQ(doubled, Big(2 * k) * p) << c.q;
+                        sum += p;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(g2Points, 0) << c.q;
+    }
+    arithtest::UseSystemCurve();
 }
 
 } // namespace
