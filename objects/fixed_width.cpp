@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "arith/context.h"
 #include "core/error.h"
 
 namespace {
@@ -16,6 +17,17 @@ void PutSlot(const Big& x, std::uint8_t* slot) {
 
 bool AllZero(const std::uint8_t* in, int length) {
     return std::all_of(in, in + length, [](std::uint8_t byte) { return byte == 0; });
+}
+
+// Every 32-byte coordinate slot holds a number below q: a larger one would name the same field element
+// as its residue, giving one point several accepted encodings.
+bool CoordinatesBelowModulus(const std::uint8_t* in, int slots) {
+    for (int i = 0; i < slots; ++i) {
+        if (DecodeBig32(in + i * kSM9Big32Bytes) >= arith::Modulus()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -58,6 +70,9 @@ bool DecodeG1(const std::uint8_t in[kSM9G1Bytes], ECn& p) {
     if (AllZero(in, kSM9G1Bytes)) {
         return true;
     }
+    if (!CoordinatesBelowModulus(in, 2)) {
+        return false;
+    }
     return p.Set(DecodeBig32(in), DecodeBig32(in + kSM9Big32Bytes));
 }
 
@@ -77,6 +92,9 @@ bool DecodeG2(const std::uint8_t in[kSM9G2Bytes], ECn2& p) {
     p = ECn2();
     if (AllZero(in, kSM9G2Bytes)) {
         return true;
+    }
+    if (!CoordinatesBelowModulus(in, 4)) {
+        return false;
     }
     return p.Set(DecodeFp2(in), DecodeFp2(in + kSM9Fp2Bytes));
 }

@@ -152,4 +152,45 @@ TEST(FixedWidth, OffCurvePointsAreReported) {
     EXPECT_FALSE(DecodeG2(onlyX.data(), q));
 }
 
+// A coordinate written as itself plus q names the same field element, so the point would still satisfy
+// the curve equation; the decoders accept only the canonical encoding. The points are multiples of the
+// generators whose changed coordinate is small enough for the sum to fit in 32 bytes.
+TEST(FixedWidth, CoordinatesAtOrAboveTheModulusAreRefused) {
+    const SM9CurveParams_SW& params = SystemParams();
+    struct Case {
+        const char* name;
+        bool g2;
+        int slot;
+    };
+    const Case cases[] = {
+        {"G1 x + q", false, 0}, {"G1 y + q", false, 1}, {"G2 x.b + q", true, 0}, {"G2 y.a + q", true, 3},
+    };
+    for (const Case& c : cases) {
+        Bytes encoding(c.g2 ? kSM9G2Bytes : kSM9G1Bytes);
+        bool found = false;
+        for (long k = 1; k < 200 && !found; ++k) {
+            if (c.g2) {
+                EncodeG2(Big(k) * params.P2, encoding.data());
+            } else {
+                EncodeG1(Big(k) * params.P1, encoding.data());
+            }
+            const Big shifted = DecodeBig32(encoding.data() + c.slot * kSM9Big32Bytes) + params.q;
+            if (shifted.ByteLength() <= static_cast<std::size_t>(kSM9Big32Bytes)) {
+                EncodeBig32(shifted, encoding.data() + c.slot * kSM9Big32Bytes);
+                found = true;
+            }
+        }
+        ASSERT_TRUE(found) << c.name;
+        if (c.g2) {
+            ECn2 p;
+            EXPECT_FALSE(DecodeG2(encoding.data(), p)) << c.name;
+            EXPECT_TRUE(p.IsInfinity()) << c.name;
+        } else {
+            ECn p;
+            EXPECT_FALSE(DecodeG1(encoding.data(), p)) << c.name;
+            EXPECT_TRUE(p.IsInfinity()) << c.name;
+        }
+    }
+}
+
 } // namespace
