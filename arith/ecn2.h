@@ -17,7 +17,8 @@ public:
     void Normalise();
     // Projective coordinates as stored (Z = 1 when normalised).
     void GetProjective(ZZn2& x, ZZn2& y, ZZn2& z) const;
-    // Sets X, Y, Z directly; the point is marked normalised when z = 1, general otherwise.
+    // Sets X, Y, Z directly; the point is marked normalised when z = 1, general otherwise (z = 0, the Jacobian
+    // form of the point at infinity, marks it infinity).
     void SetProjective(const ZZn2& x, const ZZn2& y, const ZZn2& z);
     const ZZn2& Z() const { return m_z; }
 
@@ -27,7 +28,7 @@ public:
     // this <- this + b, where b is this same object (a doubling) or a normalised point, returning
     // whether it doubled (b is this object or equal to it) and the line parameters. With (X, Y, Z) this
     // point before the call and Z3 its Z after it:
-    //   doubling:                      lambda = 3 X^2, extra = 2 Y^2, Z3 = 2 Y Z;
+    //   doubling:                      lambda = 3 X^2 (+ a Z^4 if a != 0), extra = 2 Y^2, Z3 = 2 Y Z;
     //   addition of b = (X2, Y2, 1):   lambda = Y2 Z^3 - Y, Z3 = Z (X2 Z^2 - X); extra is not set.
     // If b is at infinity this point is unchanged; if this point is at infinity it becomes a copy of b;
     // if the sum is the point at infinity this point becomes the point at infinity. None of these doubles.

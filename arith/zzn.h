@@ -75,7 +75,7 @@ public:
 
     // Montgomery limbs, little-endian (for tests and the arith layer).
     const std::uint64_t* Limbs() const { return m_v; }
-    static ZZn FromMontgomeryLimbs(const std::uint64_t limbs[4]);
+    static ZZn FromMontgomeryLimbs(const std::uint64_t limbs[4]); // limbs of a value below q
     // Zeroes the limbs (for values that held secrets).
     void Wipe();
 
