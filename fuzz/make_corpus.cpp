@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "api_support.h"
 #include "arith/big.h"
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
@@ -256,6 +257,18 @@ void ApiSeeds(const Keys& k) {
             .Sized(id)
             .Bytes();
     };
+    const auto wrapWith = [&](const FuzzBytes& ppube) {
+        return FuzzInputWriter()
+            .Byte(0)
+            .Byte(0)
+            .Byte(0)
+            .Byte(kExact)
+            .Byte(kExact)
+            .Fixed(Entropy(0x78), 32)
+            .Fixed(ppube, 64)
+            .Sized(bob)
+            .Bytes();
+    };
     Write("api_wrap", "valid", wrap(kExact, kExact, bob));
     Write("api_wrap", "key-31", wrap(kExact - 1, kExact, bob));
     Write("api_wrap", "null-enc", wrap(kExact, kNullBuffer, alice));
@@ -381,6 +394,34 @@ void ApiSeeds(const Keys& k) {
     Write("fixed_width", "g1-infinity", Concat({2}, FuzzBytes(64, 0)));
     Write("fixed_width", "g2", Concat({3}, k.ppubs));
     Write("fixed_width", "g2-key", Concat({3}, ua.de02));
+
+    // The same point with one coordinate slot raised by q (a second encoding that the decoders refuse).
+    const auto raised = [](const FuzzBytes& encoding) {
+        const Big& q = FuzzStandardParams().q;
+        for (std::size_t slot = 0; slot < encoding.size() / 32; ++slot) {
+            FuzzBytes out = encoding;
+            if ((Big::FromBytes(out.data() + 32 * slot, 32) + q).ToBytes(out.data() + 32 * slot, 32)) {
+                return out;
+            }
+        }
+        return FuzzBytes();
+    };
+    for (int k = 1; k <= 4; ++k) {
+        const SM9CurveParams_SW& params = FuzzStandardParams();
+        FuzzBytes g1(64), g2(128);
+        EncodeG1(Big(k) * params.P1, g1.data());
+        EncodeG2(Big(k) * params.P2, g2.data());
+        const FuzzBytes g1Raised = raised(g1), g2Raised = raised(g2);
+        if (!g1Raised.empty()) {
+            Write("fixed_width", "g1-raised-by-q-" + std::to_string(k), Concat({2}, g1Raised));
+        }
+        if (!g2Raised.empty()) {
+            Write("fixed_width", "g2-raised-by-q-" + std::to_string(k), Concat({3}, g2Raised));
+        }
+        if (k == 1 && !g1Raised.empty()) {
+            Write("api_wrap", "ppube-raised-by-q", wrapWith(g1Raised));
+        }
+    }
 
     // import: class, then a tagged encoding made from the same values.
     const auto exported = [](SM9Object& o) {

@@ -1,10 +1,11 @@
 // The fixed-width decoders and encoders. Layout: Byte the form (0 Big32, 1 Fp2, 2 G1, 3 G2; taken mod 4),
 // Rest the bytes (cut or completed with zeros to 32, 64, 64 or 128).
 // Checks, against a reference written here with big integers: EncodeBig32(DecodeBig32(b)) = b; the Fp2
-// and point encoders give back each 32-byte slot reduced mod q, so EncodeX(DecodeX(b)) = b whenever every
-// slot is below q; DecodeG1 accepts exactly the all-zero encoding and the (x, y) with y^2 = x^3 + 5 mod q,
-// DecodeG2 exactly the all-zero encoding and the (x, y) with y^2 = x^3 + 5i over Fp2 (i^2 = -2); a refused
-// point is left at infinity.
+// encoder gives back each 32-byte slot reduced mod q, so EncodeFp2(DecodeFp2(b)) = b whenever both slots
+// are below q; DecodeG1 accepts exactly the all-zero encoding and the (x, y) below q with y^2 = x^3 + 5
+// mod q, DecodeG2 exactly the all-zero encoding and the (x, y) below q with y^2 = x^3 + 5i over Fp2
+// (i^2 = -2), and the encoder gives an accepted point back byte for byte; a refused point is left at
+// infinity.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,15 @@ FuzzBytes Reduced(const FuzzBytes& in, const Big& q) {
         FUZZ_CHECK(Big::Mod(Slot(in, i), q).ToBytes(out.data() + 32 * i, 32));
     }
     return out;
+}
+
+bool SlotsBelow(const FuzzBytes& b, const Big& q) {
+    for (std::size_t i = 0; i < b.size() / 32; ++i) {
+        if (Slot(b, i) >= q) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool AllZero(const FuzzBytes& b) {
@@ -79,22 +89,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const FuzzBytes b = in.Fixed(64);
         ECn p;
         const bool accepted = DecodeG1(b.data(), p);
-        FUZZ_CHECK(accepted == (AllZero(b) || OnCurveG1(b, q)));
+        FUZZ_CHECK(accepted == (AllZero(b) || (SlotsBelow(b, q) && OnCurveG1(b, q))));
         FUZZ_CHECK(accepted || p.IsInfinity());
         FuzzBytes out(64, 0xEE);
         EncodeG1(p, out.data());
-        FUZZ_CHECK(out == (accepted ? Reduced(b, q) : FuzzBytes(64, 0)));
+        FUZZ_CHECK(out == (accepted ? b : FuzzBytes(64, 0)));
         break;
     }
     default: {
         const FuzzBytes b = in.Fixed(128);
         ECn2 p;
         const bool accepted = DecodeG2(b.data(), p);
-        FUZZ_CHECK(accepted == (AllZero(b) || OnTwistG2(b, q)));
+        FUZZ_CHECK(accepted == (AllZero(b) || (SlotsBelow(b, q) && OnTwistG2(b, q))));
         FUZZ_CHECK(accepted || p.IsInfinity());
         FuzzBytes out(128, 0xEE);
         EncodeG2(p, out.data());
-        FUZZ_CHECK(out == (accepted ? Reduced(b, q) : FuzzBytes(128, 0)));
+        FUZZ_CHECK(out == (accepted ? b : FuzzBytes(128, 0)));
         break;
     }
     }
