@@ -79,7 +79,9 @@ inline void MontgomeryMulPortable(std::uint64_t z[4], const std::uint64_t x[4], 
 // The same rounds in x86-64 assembly (mulq with add/adc carry chains, the baseline instruction set): GCC
 // spills the 128-bit products of the portable form to the stack, and this runs about 1.5 times as fast.
 // Registers t0..t4 hold the running value, t5 the carry out of t4, c the carry between limbs and m first
-// y[i], then the reduction factor.
+// y[i], then the reduction factor. The limbs of x and y are read through their pointers under a "memory"
+// clobber rather than as memory operands, which would each want an address register of their own: with
+// those, clang runs out of registers in unoptimised and sanitizer builds.
 #define QV_MONT_ROW(i)                                                                                                 \
     "movq " #i "*8(%[y]), %[m]\n\t"                                                                                    \
     "movq 0(%[x]), %%rax\n\t"                                                                                          \
@@ -150,11 +152,9 @@ inline void MontgomeryMul(std::uint64_t z[4], const std::uint64_t x[4], const st
     asm(QV_MONT_ROW(0) QV_MONT_ROW(1) QV_MONT_ROW(2) QV_MONT_ROW(3)
         : [t0] "+&r"(t0), [t1] "+&r"(t1), [t2] "+&r"(t2), [t3] "+&r"(t3), [t4] "+&r"(t4), [t5] "=&r"(t5), [c] "=&r"(c),
           [m] "=&r"(m)
-        : [x] "r"(x), [y] "r"(y), "m"(*reinterpret_cast<const std::uint64_t(*)[4]>(x)),
-          "m"(*reinterpret_cast<const std::uint64_t(*)[4]>(y)), [q0] "m"(g_montgomery.q[0]),
-          [q1] "m"(g_montgomery.q[1]), [q2] "m"(g_montgomery.q[2]), [q3] "m"(g_montgomery.q[3]),
-          [qinv] "m"(g_montgomery.qInv)
-        : "rax", "rdx", "cc");
+        : [x] "r"(x), [y] "r"(y), [q0] "m"(g_montgomery.q[0]), [q1] "m"(g_montgomery.q[1]), [q2] "m"(g_montgomery.q[2]),
+          [q3] "m"(g_montgomery.q[3]), [qinv] "m"(g_montgomery.qInv)
+        : "rax", "rdx", "cc", "memory");
     MontgomeryFinalSubtract(z, t0, t1, t2, t3, t4);
 }
 #undef QV_MONT_ROW
@@ -289,10 +289,9 @@ inline void MontgomerySqr(std::uint64_t z[4], const std::uint64_t x[4]) {
     asm(QV_SQR_ASM QV_SQR_REDUCE
         : [r0] "=&r"(r0), [r1] "=&r"(r1), [r2] "=&r"(r2), [r3] "=&r"(r3), [r4] "=&r"(r4), [r5] "=&r"(r5),
           [r6] "=&r"(r6), [r7] "=&r"(r7), [m] "=&r"(m), [x] "+&r"(xp)
-        : "m"(*reinterpret_cast<const std::uint64_t(*)[4]>(x)), [q0] "m"(g_montgomery.q[0]),
-          [q1] "m"(g_montgomery.q[1]), [q2] "m"(g_montgomery.q[2]), [q3] "m"(g_montgomery.q[3]),
-          [qinv] "m"(g_montgomery.qInv)
-        : "rax", "rdx", "cc");
+        : [q0] "m"(g_montgomery.q[0]), [q1] "m"(g_montgomery.q[1]), [q2] "m"(g_montgomery.q[2]),
+          [q3] "m"(g_montgomery.q[3]), [qinv] "m"(g_montgomery.qInv)
+        : "rax", "rdx", "cc", "memory");
     MontgomeryFinalSubtract(z, r4, r5, r6, r7, r0);
 }
 #undef QV_SQR_ASM
