@@ -73,9 +73,7 @@ inline void MontgomeryMulPortable(std::uint64_t z[4], const std::uint64_t x[4], 
     MontgomeryFinalSubtract(z, t0, t1, t2, t3, t4);
 }
 
-// clang (14) cannot find the registers these blocks ask for ("inline assembly requires more registers than
-// available", at -O2 and in sanitizer builds); it takes the portable form.
-#if defined(__x86_64__) && !defined(__clang__)
+#if defined(__x86_64__)
 // The same rounds in x86-64 assembly (mulq with add/adc carry chains, the baseline instruction set): GCC
 // spills the 128-bit products of the portable form to the stack, and this runs about 1.5 times as fast.
 // Registers t0..t4 hold the running value, t5 the carry out of t4, c the carry between limbs and m first
