@@ -23,6 +23,7 @@ public:
     static void Add(ZZn& z, const ZZn& x, const ZZn& y);
     static void Sub(ZZn& z, const ZZn& x, const ZZn& y);
     static void Neg(ZZn& z, const ZZn& x);
+    static void Dbl(ZZn& z, const ZZn& x);
     static void Mul(ZZn& z, const ZZn& x, const ZZn& y);
     static void Sqr(ZZn& z, const ZZn& x);
 
@@ -67,7 +68,11 @@ public:
         Sqr(z, *this);
         return z;
     }
-    ZZn Dbl() const { return *this + *this; }
+    ZZn Dbl() const {
+        ZZn z;
+        Dbl(z, *this);
+        return z;
+    }
     ZZn Inverse() const;         // 0 for 0
     ZZn Pow(const Big& e) const; // e >= 0
     // A square root when one exists (q = 5 mod 8); false otherwise.
@@ -83,7 +88,19 @@ private:
     std::uint64_t m_v[4];
 };
 
-// The product and square inline (arith/detail/montgomery.h); the rest of ZZn lives in zzn.cpp.
+// The fixed-limb kernels inline (arith/detail/montgomery.h); the rest of ZZn lives in zzn.cpp.
+inline void ZZn::Add(ZZn& z, const ZZn& x, const ZZn& y) {
+    arith::detail::ModAdd(z.m_v, x.m_v, y.m_v);
+}
+inline void ZZn::Sub(ZZn& z, const ZZn& x, const ZZn& y) {
+    arith::detail::ModSub(z.m_v, x.m_v, y.m_v);
+}
+inline void ZZn::Neg(ZZn& z, const ZZn& x) {
+    arith::detail::ModNeg(z.m_v, x.m_v);
+}
+inline void ZZn::Dbl(ZZn& z, const ZZn& x) {
+    arith::detail::ModDbl(z.m_v, x.m_v);
+}
 inline void ZZn::Mul(ZZn& z, const ZZn& x, const ZZn& y) {
     arith::detail::MontgomeryMul(z.m_v, x.m_v, y.m_v);
 }

@@ -15,9 +15,10 @@ extern MontgomeryModulus g_montgomery;
 
 using U128 = unsigned __int128;
 
-// z = t - q when t = (t4 : t3..t0) >= q, else t, without branching on the value. Requires t < 2q.
-inline void MontgomeryFinalSubtract(std::uint64_t z[4], std::uint64_t t0, std::uint64_t t1, std::uint64_t t2,
-                                    std::uint64_t t3, std::uint64_t t4) {
+// z = t - q when t = (t4 : t3..t0) >= q, else t, without branching on the value. Requires t < 2q. The
+// portable form, for the portable product.
+inline void MontgomeryFinalSubtractPortable(std::uint64_t z[4], std::uint64_t t0, std::uint64_t t1, std::uint64_t t2,
+                                            std::uint64_t t3, std::uint64_t t4) {
     const std::uint64_t* q = g_montgomery.q;
     U128 d = static_cast<U128>(t0) - q[0];
     const std::uint64_t s0 = static_cast<std::uint64_t>(d);
@@ -35,6 +36,223 @@ inline void MontgomeryFinalSubtract(std::uint64_t z[4], std::uint64_t t0, std::u
     z[2] = (t2 & keep) | (s2 & ~keep);
     z[3] = (t3 & keep) | (s3 & ~keep);
 }
+
+// The modular addition, subtraction, negation and doubling of Fp on the fixed limbs, for operands below q;
+// none branches on the values. The portable forms are the reference (and the code on other architectures);
+// on x86-64 the same steps run as add/adc and sub/sbb chains that end in cmov. GCC compiles the portable
+// carry chains of 128-bit sums into three times as many instructions, with spills, and an out-of-line
+// mpn_add_n costs about 10 ns where the chain below costs under 3.
+
+// z = x + y mod q: the sum (carry : s) is below 2q; take s - q unless that borrows without the carry.
+inline void ModAddPortable(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
+    U128 c = static_cast<U128>(x[0]) + y[0];
+    const std::uint64_t s0 = static_cast<std::uint64_t>(c);
+    c = static_cast<U128>(x[1]) + y[1] + static_cast<std::uint64_t>(c >> 64);
+    const std::uint64_t s1 = static_cast<std::uint64_t>(c);
+    c = static_cast<U128>(x[2]) + y[2] + static_cast<std::uint64_t>(c >> 64);
+    const std::uint64_t s2 = static_cast<std::uint64_t>(c);
+    c = static_cast<U128>(x[3]) + y[3] + static_cast<std::uint64_t>(c >> 64);
+    const std::uint64_t s3 = static_cast<std::uint64_t>(c);
+    MontgomeryFinalSubtractPortable(z, s0, s1, s2, s3, static_cast<std::uint64_t>(c >> 64));
+}
+
+// z = x - y mod q: the difference, plus q exactly when it borrowed.
+inline void ModSubPortable(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
+    const std::uint64_t* q = g_montgomery.q;
+    U128 d = static_cast<U128>(x[0]) - y[0];
+    const std::uint64_t d0 = static_cast<std::uint64_t>(d);
+    d = static_cast<U128>(x[1]) - y[1] - static_cast<std::uint64_t>((d >> 64) & 1);
+    const std::uint64_t d1 = static_cast<std::uint64_t>(d);
+    d = static_cast<U128>(x[2]) - y[2] - static_cast<std::uint64_t>((d >> 64) & 1);
+    const std::uint64_t d2 = static_cast<std::uint64_t>(d);
+    d = static_cast<U128>(x[3]) - y[3] - static_cast<std::uint64_t>((d >> 64) & 1);
+    const std::uint64_t d3 = static_cast<std::uint64_t>(d);
+    const std::uint64_t mask = 0 - static_cast<std::uint64_t>((d >> 64) & 1);
+    U128 c = static_cast<U128>(d0) + (q[0] & mask);
+    z[0] = static_cast<std::uint64_t>(c);
+    c = static_cast<U128>(d1) + (q[1] & mask) + static_cast<std::uint64_t>(c >> 64);
+    z[1] = static_cast<std::uint64_t>(c);
+    c = static_cast<U128>(d2) + (q[2] & mask) + static_cast<std::uint64_t>(c >> 64);
+    z[2] = static_cast<std::uint64_t>(c);
+    c = static_cast<U128>(d3) + (q[3] & mask) + static_cast<std::uint64_t>(c >> 64);
+    z[3] = static_cast<std::uint64_t>(c);
+}
+
+// z = -x mod q: q - x, masked to 0 when x = 0.
+inline void ModNegPortable(std::uint64_t z[4], const std::uint64_t x[4]) {
+    const std::uint64_t* q = g_montgomery.q;
+    const std::uint64_t any = x[0] | x[1] | x[2] | x[3];
+    // (any | -any) has its top bit set exactly when any != 0.
+    const std::uint64_t nonZero = 0 - ((any | (0 - any)) >> 63);
+    U128 d = static_cast<U128>(q[0]) - x[0];
+    z[0] = static_cast<std::uint64_t>(d) & nonZero;
+    d = static_cast<U128>(q[1]) - x[1] - static_cast<std::uint64_t>((d >> 64) & 1);
+    z[1] = static_cast<std::uint64_t>(d) & nonZero;
+    d = static_cast<U128>(q[2]) - x[2] - static_cast<std::uint64_t>((d >> 64) & 1);
+    z[2] = static_cast<std::uint64_t>(d) & nonZero;
+    d = static_cast<U128>(q[3]) - x[3] - static_cast<std::uint64_t>((d >> 64) & 1);
+    z[3] = static_cast<std::uint64_t>(d) & nonZero;
+}
+
+#if defined(__x86_64__)
+// The limbs an assembly block reads through a pointer, named as one memory input so that the compiler
+// orders the block after the stores to them (without a "memory" clobber, which would flush every value).
+using Limbs4 = const std::uint64_t (*)[4];
+
+// z = t - q when t = (t4 : t3..t0) >= q, else t (t < 2q): sub/sbb into copies, then cmov back on a borrow.
+inline void MontgomeryFinalSubtract(std::uint64_t z[4], std::uint64_t t0, std::uint64_t t1, std::uint64_t t2,
+                                    std::uint64_t t3, std::uint64_t t4) {
+    std::uint64_t d0, d1, d2, d3;
+    asm("movq %[t0], %[d0]\n\t"
+        "subq 0(%[q]), %[d0]\n\t"
+        "movq %[t1], %[d1]\n\t"
+        "sbbq 8(%[q]), %[d1]\n\t"
+        "movq %[t2], %[d2]\n\t"
+        "sbbq 16(%[q]), %[d2]\n\t"
+        "movq %[t3], %[d3]\n\t"
+        "sbbq 24(%[q]), %[d3]\n\t"
+        "sbbq $0, %[t4]\n\t"
+        "cmovcq %[t0], %[d0]\n\t"
+        "cmovcq %[t1], %[d1]\n\t"
+        "cmovcq %[t2], %[d2]\n\t"
+        "cmovcq %[t3], %[d3]\n\t"
+        : [d0] "=&r"(d0), [d1] "=&r"(d1), [d2] "=&r"(d2), [d3] "=&r"(d3), [t4] "+&r"(t4)
+        : [t0] "r"(t0), [t1] "r"(t1), [t2] "r"(t2), [t3] "r"(t3), [q] "r"(g_montgomery.q), "m"(g_montgomery.q)
+        : "cc");
+    z[0] = d0;
+    z[1] = d1;
+    z[2] = d2;
+    z[3] = d3;
+}
+
+inline void ModAdd(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
+    std::uint64_t s0 = x[0], s1 = x[1], s2 = x[2], s3 = x[3], d0, d1, d2, d3, c;
+    // c = -carry; the final sbb borrows exactly when there was no carry and s < q.
+    asm("addq 0(%[y]), %[s0]\n\t"
+        "adcq 8(%[y]), %[s1]\n\t"
+        "adcq 16(%[y]), %[s2]\n\t"
+        "adcq 24(%[y]), %[s3]\n\t"
+        "sbbq %[c], %[c]\n\t"
+        "movq %[s0], %[d0]\n\t"
+        "subq 0(%[q]), %[d0]\n\t"
+        "movq %[s1], %[d1]\n\t"
+        "sbbq 8(%[q]), %[d1]\n\t"
+        "movq %[s2], %[d2]\n\t"
+        "sbbq 16(%[q]), %[d2]\n\t"
+        "movq %[s3], %[d3]\n\t"
+        "sbbq 24(%[q]), %[d3]\n\t"
+        "sbbq $0, %[c]\n\t"
+        "cmovcq %[s0], %[d0]\n\t"
+        "cmovcq %[s1], %[d1]\n\t"
+        "cmovcq %[s2], %[d2]\n\t"
+        "cmovcq %[s3], %[d3]\n\t"
+        : [s0] "+&r"(s0), [s1] "+&r"(s1), [s2] "+&r"(s2), [s3] "+&r"(s3), [d0] "=&r"(d0), [d1] "=&r"(d1),
+          [d2] "=&r"(d2), [d3] "=&r"(d3), [c] "=&r"(c)
+        : [y] "r"(y), [q] "r"(g_montgomery.q), "m"(*reinterpret_cast<Limbs4>(y)), "m"(g_montgomery.q)
+        : "cc");
+    z[0] = d0;
+    z[1] = d1;
+    z[2] = d2;
+    z[3] = d3;
+}
+
+// z = 2x mod q: the same steps as the addition with the operand in registers.
+inline void ModDbl(std::uint64_t z[4], const std::uint64_t x[4]) {
+    std::uint64_t s0 = x[0], s1 = x[1], s2 = x[2], s3 = x[3], d0, d1, d2, d3, c;
+    asm("addq %[s0], %[s0]\n\t"
+        "adcq %[s1], %[s1]\n\t"
+        "adcq %[s2], %[s2]\n\t"
+        "adcq %[s3], %[s3]\n\t"
+        "sbbq %[c], %[c]\n\t"
+        "movq %[s0], %[d0]\n\t"
+        "subq 0(%[q]), %[d0]\n\t"
+        "movq %[s1], %[d1]\n\t"
+        "sbbq 8(%[q]), %[d1]\n\t"
+        "movq %[s2], %[d2]\n\t"
+        "sbbq 16(%[q]), %[d2]\n\t"
+        "movq %[s3], %[d3]\n\t"
+        "sbbq 24(%[q]), %[d3]\n\t"
+        "sbbq $0, %[c]\n\t"
+        "cmovcq %[s0], %[d0]\n\t"
+        "cmovcq %[s1], %[d1]\n\t"
+        "cmovcq %[s2], %[d2]\n\t"
+        "cmovcq %[s3], %[d3]\n\t"
+        : [s0] "+&r"(s0), [s1] "+&r"(s1), [s2] "+&r"(s2), [s3] "+&r"(s3), [d0] "=&r"(d0), [d1] "=&r"(d1),
+          [d2] "=&r"(d2), [d3] "=&r"(d3), [c] "=&r"(c)
+        : [q] "r"(g_montgomery.q), "m"(g_montgomery.q)
+        : "cc");
+    z[0] = d0;
+    z[1] = d1;
+    z[2] = d2;
+    z[3] = d3;
+}
+
+// z = x - y mod q: on a borrow the cmovs load q into the zeroed t, which is then added back.
+inline void ModSub(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
+    std::uint64_t d0 = x[0], d1 = x[1], d2 = x[2], d3 = x[3], t0 = 0, t1 = 0, t2 = 0, t3 = 0;
+    asm("subq 0(%[y]), %[d0]\n\t"
+        "sbbq 8(%[y]), %[d1]\n\t"
+        "sbbq 16(%[y]), %[d2]\n\t"
+        "sbbq 24(%[y]), %[d3]\n\t"
+        "cmovcq 0(%[q]), %[t0]\n\t"
+        "cmovcq 8(%[q]), %[t1]\n\t"
+        "cmovcq 16(%[q]), %[t2]\n\t"
+        "cmovcq 24(%[q]), %[t3]\n\t"
+        "addq %[t0], %[d0]\n\t"
+        "adcq %[t1], %[d1]\n\t"
+        "adcq %[t2], %[d2]\n\t"
+        "adcq %[t3], %[d3]\n\t"
+        : [d0] "+&r"(d0), [d1] "+&r"(d1), [d2] "+&r"(d2), [d3] "+&r"(d3), [t0] "+&r"(t0), [t1] "+&r"(t1),
+          [t2] "+&r"(t2), [t3] "+&r"(t3)
+        : [y] "r"(y), [q] "r"(g_montgomery.q), "m"(*reinterpret_cast<Limbs4>(y)), "m"(g_montgomery.q)
+        : "cc");
+    z[0] = d0;
+    z[1] = d1;
+    z[2] = d2;
+    z[3] = d3;
+}
+
+// z = -x mod q: q - x, then the cmovs put back zero when x = 0 (the or of its limbs sets ZF).
+inline void ModNeg(std::uint64_t z[4], const std::uint64_t x[4]) {
+    std::uint64_t d0 = g_montgomery.q[0], d1 = g_montgomery.q[1], d2 = g_montgomery.q[2], d3 = g_montgomery.q[3];
+    std::uint64_t any = x[0], zero = 0;
+    asm("subq 0(%[x]), %[d0]\n\t"
+        "sbbq 8(%[x]), %[d1]\n\t"
+        "sbbq 16(%[x]), %[d2]\n\t"
+        "sbbq 24(%[x]), %[d3]\n\t"
+        "orq 8(%[x]), %[any]\n\t"
+        "orq 16(%[x]), %[any]\n\t"
+        "orq 24(%[x]), %[any]\n\t"
+        "cmovzq %[zero], %[d0]\n\t"
+        "cmovzq %[zero], %[d1]\n\t"
+        "cmovzq %[zero], %[d2]\n\t"
+        "cmovzq %[zero], %[d3]\n\t"
+        : [d0] "+&r"(d0), [d1] "+&r"(d1), [d2] "+&r"(d2), [d3] "+&r"(d3), [any] "+&r"(any)
+        : [x] "r"(x), [zero] "r"(zero), "m"(*reinterpret_cast<Limbs4>(x))
+        : "cc");
+    z[0] = d0;
+    z[1] = d1;
+    z[2] = d2;
+    z[3] = d3;
+}
+#else
+inline void MontgomeryFinalSubtract(std::uint64_t z[4], std::uint64_t t0, std::uint64_t t1, std::uint64_t t2,
+                                    std::uint64_t t3, std::uint64_t t4) {
+    MontgomeryFinalSubtractPortable(z, t0, t1, t2, t3, t4);
+}
+inline void ModAdd(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
+    ModAddPortable(z, x, y);
+}
+inline void ModDbl(std::uint64_t z[4], const std::uint64_t x[4]) {
+    ModAddPortable(z, x, x);
+}
+inline void ModSub(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
+    ModSubPortable(z, x, y);
+}
+inline void ModNeg(std::uint64_t z[4], const std::uint64_t x[4]) {
+    ModNegPortable(z, x);
+}
+#endif
 
 // z = x y R^-1 mod q for x, y < q (coarsely integrated operand scanning) in portable C++. z may alias x or y.
 // Each round adds x y[i] and then m q with m = t0 (-q^-1) mod 2^64, which clears the low word; the running

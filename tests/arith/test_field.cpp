@@ -150,6 +150,74 @@ TEST_P(ZZnModulus, MontgomeryKernelOnRawLimbs) {
     }
 }
 
+// The slow reference of the modular addition kernels: GMP's mpn routines with a compare, as the field
+// operations were first written.
+void RefModAdd(mp_limb_t z[4], const mp_limb_t x[4], const mp_limb_t y[4], const mp_limb_t q[4]) {
+    const mp_limb_t carry = mpn_add_n(z, x, y, 4);
+    if (carry != 0 || mpn_cmp(z, q, 4) >= 0) {
+        mpn_sub_n(z, z, q, 4);
+    }
+}
+
+void RefModSub(mp_limb_t z[4], const mp_limb_t x[4], const mp_limb_t y[4], const mp_limb_t q[4]) {
+    if (mpn_sub_n(z, x, y, 4) != 0) {
+        mpn_add_n(z, z, q, 4);
+    }
+}
+
+TEST_P(ZZnModulus, AdditionKernelsOnRawLimbsMatchMpn) {
+    // Operands below q, with the extremes where the sum carries out of 256 bits (q - 1 + q - 1 for a full
+    // modulus), where it lands exactly on q, and where the difference borrows.
+    Random rng(0x5EED0007);
+    std::vector<Big> raw = {Big(0), Big(1), Big(2), m_q - Big(1), m_q - Big(2)};
+    if (m_q > Big(3)) {
+        raw.push_back((m_q - Big(1)) / Big(2));
+        raw.push_back((m_q + Big(1)) / Big(2));
+    }
+    for (int i = 0; i < 40; ++i) {
+        raw.push_back(rng.Below(m_q));
+    }
+    mp_limb_t q[4];
+    m_q.ToLimbs4(reinterpret_cast<std::uint64_t*>(q));
+    for (const Big& a : raw) {
+        std::uint64_t x[4], z[4], portable[4];
+        a.ToLimbs4(x);
+        mp_limb_t expected[4];
+        const mp_limb_t zero[4] = {0, 0, 0, 0};
+        RefModSub(expected, zero, reinterpret_cast<const mp_limb_t*>(x), q);
+        arith::detail::ModNeg(z, x);
+        arith::detail::ModNegPortable(portable, x);
+        ASSERT_EQ(Big::FromLimbs4(z), Big::FromLimbs4(reinterpret_cast<std::uint64_t*>(expected))) << a.ToHex();
+        ASSERT_EQ(Big::FromLimbs4(portable), Big::FromLimbs4(z)) << a.ToHex();
+        RefModAdd(expected, reinterpret_cast<const mp_limb_t*>(x), reinterpret_cast<const mp_limb_t*>(x), q);
+        arith::detail::ModDbl(z, x);
+        ASSERT_EQ(Big::FromLimbs4(z), Big::FromLimbs4(reinterpret_cast<std::uint64_t*>(expected))) << a.ToHex();
+        for (const Big& b : raw) {
+            std::uint64_t y[4];
+            b.ToLimbs4(y);
+            RefModAdd(expected, reinterpret_cast<const mp_limb_t*>(x), reinterpret_cast<const mp_limb_t*>(y), q);
+            arith::detail::ModAdd(z, x, y);
+            arith::detail::ModAddPortable(portable, x, y);
+            ASSERT_EQ(Big::FromLimbs4(z), Big::FromLimbs4(reinterpret_cast<std::uint64_t*>(expected)))
+                << a.ToHex() << " + " << b.ToHex();
+            ASSERT_EQ(Big::FromLimbs4(portable), Big::FromLimbs4(z)) << a.ToHex() << " + " << b.ToHex();
+            RefModSub(expected, reinterpret_cast<const mp_limb_t*>(x), reinterpret_cast<const mp_limb_t*>(y), q);
+            arith::detail::ModSub(z, x, y);
+            arith::detail::ModSubPortable(portable, x, y);
+            ASSERT_EQ(Big::FromLimbs4(z), Big::FromLimbs4(reinterpret_cast<std::uint64_t*>(expected)))
+                << a.ToHex() << " - " << b.ToHex();
+            ASSERT_EQ(Big::FromLimbs4(portable), Big::FromLimbs4(z)) << a.ToHex() << " - " << b.ToHex();
+        }
+        // Aliased outputs.
+        std::uint64_t w[4] = {x[0], x[1], x[2], x[3]};
+        arith::detail::ModAdd(w, w, w);
+        arith::detail::ModDbl(z, x);
+        ASSERT_EQ(Big::FromLimbs4(w), Big::FromLimbs4(z)) << a.ToHex();
+        arith::detail::ModSub(w, w, w);
+        ASSERT_TRUE(Big::FromLimbs4(w).IsZero()) << a.ToHex();
+    }
+}
+
 TEST_P(ZZnModulus, AdditionSubtractionNegationMatchMpz) {
     Random rng(0x5EED0004);
     std::vector<Big> values = EdgeValues();
