@@ -109,6 +109,11 @@ bool SM9TaggedReader::GetBig(Big& x) {
     if (!GetField(field, length)) {
         return false;
     }
+    // A longer number could not be exported again: refused here rather than failing every Export.
+    if (length > kSM9TaggedMaxBigBytes) {
+        m_failed = true;
+        return false;
+    }
     x = Big::FromBytes(field, static_cast<std::size_t>(length));
     return true;
 }

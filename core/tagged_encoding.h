@@ -3,7 +3,7 @@
 //
 // Format 0, the tagged encoding, is a concatenation of fields, the type tag first:
 //   big integer  4-byte big-endian length L, then L bytes big-endian without leading zeros (zero is L = 0,
-//                L is at most 32 when writing);
+//                L is at most 32, and a longer field fails the reading);
 //   type tag     a big integer field holding the tag (tag 3 is 00 00 00 01 03);
 //   Fp2          two big integer fields: the i-coefficient b, then the real part a;
 //   G1 point     two big integer fields: affine x, then affine y (infinity: two zero-length fields);
@@ -77,7 +77,8 @@ class SM9TaggedReader {
 public:
     SM9TaggedReader(const std::uint8_t* data, int length) : m_data(data), m_length(data ? length : 0) {}
 
-    // A big integer field of any length that the input holds (the unsigned big-endian number).
+    // A big integer field (the unsigned big-endian number) of at most kSM9TaggedMaxBigBytes bytes. A longer
+    // field is a failure: no Export could write the number back.
     [[nodiscard]] bool GetBig(Big& x);
     // The type tag: a big integer field of at most 4 bytes, read as a 32-bit two's-complement pattern
     // (the inverse of PutTag). A longer field is a failure.
