@@ -2,9 +2,10 @@
 // corpus directories (or files) to LLVMFuzzerTestOneInput, then a fixed number of deterministic mutations of
 // them, so that the regression run is the same on every machine.
 //
-//   fuzz_<target> [--mutations N] [--seed S] [--max-size B] PATH...
+//   fuzz_<target> [--mutations N] [--seed S] [--max-size B] [--keep-last FILE] PATH...
 //
-// A failed check aborts the process (fuzz_check.h); the exit status is 0 when every input passed.
+// A failed check aborts the process (fuzz_check.h); the exit status is 0 when every input passed. With
+// --keep-last, each input is written to FILE before it runs, so that the one that failed is left there.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -132,8 +133,17 @@ void MutateOnce(Input& input, const std::vector<Input>& corpus, Random& random, 
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: fuzz_<target> [--mutations N] [--seed S] [--max-size B] PATH...\n");
+    std::fprintf(stderr, "usage: fuzz_<target> [--mutations N] [--seed S] [--max-size B] [--keep-last FILE] PATH...\n");
     return 2;
+}
+
+// Runs one input, first writing it to `keep` when a file is named.
+void Run(const Input& input, const std::string& keep) {
+    if (!keep.empty()) {
+        std::ofstream out(keep, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+    }
+    LLVMFuzzerTestOneInput(input.data(), input.size());
 }
 
 } // namespace
@@ -143,9 +153,12 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 1;
     std::size_t maxSize = 4096;
     std::vector<std::filesystem::path> paths;
+    std::string keep;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--mutations" || arg == "--seed" || arg == "--max-size") && i + 1 < argc) {
+        if (arg == "--keep-last" && i + 1 < argc) {
+            keep = argv[++i];
+        } else if ((arg == "--mutations" || arg == "--seed" || arg == "--max-size") && i + 1 < argc) {
             const unsigned long long value = std::strtoull(argv[++i], nullptr, 10);
             if (arg == "--mutations") {
                 mutations = static_cast<std::size_t>(value);
@@ -186,7 +199,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "fuzz replay: cannot read %s\n", file.string().c_str());
             return 2;
         }
-        LLVMFuzzerTestOneInput(input.data(), input.size());
+        Run(input, keep);
         corpus.push_back(std::move(input));
     }
     if (corpus.empty()) {
@@ -204,7 +217,10 @@ int main(int argc, char** argv) {
         for (std::size_t s = 0; s < steps; ++s) {
             MutateOnce(input, corpus, random, maxSize);
         }
-        LLVMFuzzerTestOneInput(input.data(), input.size());
+        Run(input, keep);
+    }
+    if (!keep.empty()) {
+        std::filesystem::remove(keep);
     }
     std::printf("fuzz replay: all %zu inputs passed\n", corpus.size() + mutations);
     return 0;
