@@ -10,11 +10,6 @@
 
 namespace {
 
-// z = 2 x
-inline void Dbl(Fp4& z, const Fp4& x) {
-    Fp4::Add(z, x, x);
-}
-
 // z = x (d v) = (x.b d) i + (x.a d) v for an Fp4 operand with zero low half: two Fp2 products instead of
 // three. z may alias x.
 inline void MulByHigh(Fp4& z, const Fp4& x, const ZZn2& d) {
@@ -22,15 +17,6 @@ inline void MulByHigh(Fp4& z, const Fp4& x, const ZZn2& d) {
     ZZn2::Mul(t, x.b(), d);
     ZZn2::Mul(z.b(), x.a(), d);
     ZZn2::MulI(z.a(), t);
-}
-
-// z = x y, taking the short product when y has a zero low half (the c of a line value).
-inline void MulMaybeHigh(Fp4& z, const Fp4& x, const Fp4& y) {
-    if (y.a().IsZero()) {
-        MulByHigh(z, x, y.b());
-    } else {
-        Fp4::Mul(z, x, y);
-    }
 }
 
 } // namespace
@@ -63,16 +49,24 @@ bool operator==(const Fp12& x, const Fp12& y) {
     return x.m_a == y.m_a && x.m_b == y.m_b && x.m_c == y.m_c;
 }
 
-// Karatsuba over the three Fp4 coefficients. A line value of the pairing has b' = 0, which saves the
-// product b b' and two subtractions; c' = 0 saves the product c c'. The line's c' = c'.b v also has a zero
-// low half, which makes (b + c) c' and c c' two Fp2 products each instead of three (13 Fp2 products for a
-// line value instead of 15).
+// Karatsuba over the three Fp4 coefficients:
+//   Z0 = a a', Z2 = b b', Z4 = c c'
+//   a <- Z0 + tx((b + c)(b' + c') - Z2 - Z4)
+//   b <- (a + b)(a' + b') - Z0 - Z2 + tx(Z4)
+//   c <- (a + c)(a' + c') - Z0 - Z4 + Z2
+// b' = 0 saves the product b b' and its subtractions, c' = 0 saves c c'; a line value of the pairing
+// (b' = 0, c' = c'.b v) takes the 13-product MulByLine.
 void Fp12::MulBy(const Fp12& y) {
     const bool zero_b = y.m_b.IsZero();
     const bool zero_c = y.m_c.IsZero();
+    if (zero_b && y.m_c.a().IsZero()) {
+        const bool unitary = m_unitary && y.m_unitary;
+        MulByLine(y.m_a.a(), y.m_a.b(), y.m_c.b());
+        m_unitary = unitary;
+        return;
+    }
     Fp4 z0, z1, z2, z3, t, s;
 
-    // Z0 = a a', Z2 = b b'
     Fp4::Mul(z0, m_a, y.m_a);
     if (!zero_b) {
         Fp4::Mul(z2, m_b, y.m_b);
@@ -89,14 +83,12 @@ void Fp12::MulBy(const Fp12& y) {
     Fp4::Sub(z1, z1, z0);
     // Z3 = (b + c)(b' + c') - Z2 (c c' is taken off below)
     Fp4::Add(t, m_b, m_c);
-    if (zero_b) {
-        MulMaybeHigh(z3, t, y.m_c);
-    } else {
-        Fp4::Add(s, y.m_b, y.m_c);
-        Fp4::Mul(z3, t, s);
+    Fp4::Add(s, y.m_b, y.m_c);
+    Fp4::Mul(z3, t, s);
+    if (!zero_b) {
         Fp4::Sub(z3, z3, z2);
     }
-    // Z2 = (a + c)(a' + c') + Z2 - Z0 (c c' is taken off below)
+    // T = (a + c)(a' + c') + Z2 - Z0 (c c' is taken off below), kept in z2
     Fp4::Add(t, m_a, m_c);
     Fp4::Add(s, y.m_a, y.m_c);
     if (zero_b) {
@@ -107,24 +99,50 @@ void Fp12::MulBy(const Fp12& y) {
     }
     Fp4::Sub(z2, z2, z0);
 
-    // b = Z1 + tx(c c'), with c c' taken off Z2 and Z3
+    // b = Z1 + tx(c c'), with c c' taken off T and Z3
     if (zero_c) {
         m_b = z1;
     } else {
-        MulMaybeHigh(s, m_c, y.m_c);
+        Fp4::Mul(s, m_c, y.m_c);
         Fp4::Sub(z2, z2, s);
         Fp4::Sub(z3, z3, s);
-        Fp4::Tx(t, s);
-        Fp4::Add(m_b, z1, t);
+        Fp4::AddTx(m_b, z1, s);
     }
-    // a = Z0 + tx(Z3), c = Z2
-    Fp4::Tx(t, z3);
-    Fp4::Add(m_a, z0, t);
+    // a = Z0 + tx(Z3), c = T
+    Fp4::AddTx(m_a, z0, z3);
     m_c = z2;
 
     if (!y.m_unitary) {
         m_unitary = false;
     }
+}
+
+// x *= (l0 + l1 v) + (l5 v) w^2 (a' = l0 + l1 v, b' = 0, c' = l5 v), the product above with its shortcuts:
+//   Z0 = a a', Z1 = (a + b) a' - Z0, Z4 = c c',
+//   a <- Z0 + tx((b + c) c' - Z4),  b <- Z1 + tx(Z4),  c <- (a + c)(a' + c') - Z0 - Z4
+// where a product by c' = l5 v takes two Fp2 products: 3 + 3 + 2 + 3 + 2 = 13 in all, instead of 18.
+void Fp12::MulByLine(const ZZn2& l0, const ZZn2& l1, const ZZn2& l5) {
+    const Fp4 a1(l0, l1);
+    Fp4 z0, z1, z3, z4, t, s;
+
+    Fp4::Mul(z0, m_a, a1);
+    Fp4::Add(t, m_a, m_b);
+    Fp4::Mul(z1, t, a1);
+    Fp4::Sub(z1, z1, z0);
+    Fp4::Add(t, m_b, m_c);
+    MulByHigh(z3, t, l5);
+    MulByHigh(z4, m_c, l5);
+    Fp4::Sub(z3, z3, z4);
+    // c = (a + c)(a' + c') - Z0 - Z4, with a' + c' = l0 + (l1 + l5) v
+    Fp4::Add(t, m_a, m_c);
+    s.a() = l0;
+    ZZn2::Add(s.b(), l1, l5);
+    Fp4::Mul(m_c, t, s);
+    Fp4::Sub(m_c, m_c, z0);
+    Fp4::Sub(m_c, m_c, z4);
+    Fp4::AddTx(m_b, z1, z4);
+    Fp4::AddTx(m_a, z0, z3);
+    m_unitary = false;
 }
 
 // Cyclotomic squaring, valid for values of the cyclotomic subgroup only:
@@ -138,25 +156,24 @@ void Fp12::SquareCyclotomic() {
     Fp4::Sqr(sq, m_a);
     ZZn2::Sub(t.a(), sq.a(), m_a.a());
     ZZn2::Add(t.b(), sq.b(), m_a.b());
-    Fp4::Add(t, t, t);
+    Fp4::Dbl(t, t);
     Fp4::Add(m_a, t, sq);
 
     // C = b^2 from the old b, before b is replaced
     Fp4 C;
     Fp4::Sqr(C, m_b);
 
-    // b = 2 (tx(c^2) + conj(b)) + tx(c^2)
+    // b = 2 (tx(c^2) + conj(b)) + tx(c^2), with tx(c^2) = c^2.b i + c^2.a v never formed
     Fp4::Sqr(sq, m_c);
-    Fp4::Tx(sq, sq);
-    ZZn2::Add(t.a(), sq.a(), m_b.a());
-    ZZn2::Sub(t.b(), sq.b(), m_b.b());
-    Fp4::Add(t, t, t);
-    Fp4::Add(m_b, t, sq);
+    ZZn2::AddMulI(t.a(), m_b.a(), sq.b());
+    ZZn2::Sub(t.b(), sq.a(), m_b.b());
+    Fp4::Dbl(t, t);
+    Fp4::AddTx(m_b, t, sq);
 
     // c = 2 (b^2 - conj(c)) + b^2
     ZZn2::Sub(t.a(), C.a(), m_c.a());
     ZZn2::Add(t.b(), C.b(), m_c.b());
-    Fp4::Add(t, t, t);
+    Fp4::Dbl(t, t);
     Fp4::Add(m_c, t, C);
 }
 
@@ -169,7 +186,6 @@ void Fp12::SquareMiller() {
 
     Fp4::Sqr(s0, m_a);
     Fp4::Mul(s3, m_c, m_b);
-    Fp4::Add(s3, s3, s3);
     Fp4::Sqr(s4, m_c);
     Fp4::Add(t, m_a, m_c);
     Fp4::Add(u, t, m_b);
@@ -177,21 +193,18 @@ void Fp12::SquareMiller() {
     Fp4::Sub(u, t, m_b);
     Fp4::Sqr(s2, u);
 
-    // 2 S0, 2 S3, 2 S4, each formed once
-    Fp4::Add(s0, s0, s0);
-    Fp4::Add(s3, s3, s3);
-    Fp4::Add(s4, s4, s4);
+    // 2 S0, 2 S3 = 4 c b, 2 S4, each formed once
+    Fp4::Dbl(s0, s0);
+    Fp4::Dbl(s3, s3);
+    Fp4::Dbl(s3, s3);
+    Fp4::Dbl(s4, s4);
 
     // a = 2 S0 + tx(2 S3)
-    Fp4::Tx(t, s3);
-    Fp4::Add(m_a, s0, t);
-
+    Fp4::AddTx(m_a, s0, s3);
     // b = S1 - S2 - 2 S3 + tx(2 S4)
     Fp4::Sub(t, s1, s2);
     Fp4::Sub(t, t, s3);
-    Fp4::Tx(u, s4);
-    Fp4::Add(m_b, t, u);
-
+    Fp4::AddTx(m_b, t, s4);
     // c = S1 + S2 - 2 S0 - 2 S4
     Fp4::Add(t, s1, s2);
     Fp4::Sub(t, t, s0);
@@ -206,10 +219,10 @@ void Fp12::SquareExact() {
 
     Fp4::Sqr(A, m_a);
     Fp4::Mul(B, m_b, m_c);
-    Dbl(B, B);
+    Fp4::Dbl(B, B);
     Fp4::Sqr(C, m_c);
     Fp4::Mul(D, m_a, m_b);
-    Dbl(D, D);
+    Fp4::Dbl(D, D);
 
     Fp4::Add(t, m_a, m_b);
     Fp4::Add(t, t, m_c);
@@ -219,10 +232,8 @@ void Fp12::SquareExact() {
     Fp4::Sub(m_c, m_c, C);
     Fp4::Sub(m_c, m_c, D);
 
-    Fp4::Tx(t, B);
-    Fp4::Add(m_a, A, t);
-    Fp4::Tx(t, C);
-    Fp4::Add(m_b, D, t);
+    Fp4::AddTx(m_a, A, B);
+    Fp4::AddTx(m_b, D, C);
 }
 
 Fp12& Fp12::operator*=(const Fp12& y) {

@@ -34,6 +34,9 @@ public:
     Fp12& operator*=(const Fp12& y);
     // A copy of x multiplied by y; keeps x's flags, unitary cleared unless y is unitary.
     friend Fp12 operator*(const Fp12& x, const Fp12& y);
+    // x *= (l0 + l1 v) + (l5 v) w^2, the shape of a line value of the pairing (b = 0, c = c.b v), in 13 Fp2
+    // products; the same value and flags as x *= that value (unitary cleared, miller kept).
+    void MulByLine(const ZZn2& l0, const ZZn2& l1, const ZZn2& l5);
 
     void Conj();                     // a - b w + c w^2 with Fp4 conjugates: the q^6-power Frobenius
     friend Fp12 Conj(const Fp12& x); // a conjugated copy
