@@ -1,6 +1,10 @@
 // The process-wide arithmetic state: modulus with its Montgomery constants, curve and twist.
 #include "arith/context.h"
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 #include "arith/detail/montgomery.h"
 #include "arith/detail/state.h"
 
@@ -31,6 +35,19 @@ std::uint64_t NegInverse64(std::uint64_t q0) {
     return 0 - inv;
 }
 
+// Whether the processor has mulx (BMI2) and adcx/adox (ADX): CPUID leaf 7, EBX bits 8 and 19.
+bool HasMulxAdx() {
+#if defined(__x86_64__)
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) {
+        return false;
+    }
+    return (ebx & (1u << 8)) != 0 && (ebx & (1u << 19)) != 0;
+#else
+    return false;
+#endif
+}
+
 // Recomputes the Fp forms of the curve coefficients and b' of the twist for the current modulus.
 void RefreshCurveConstants() {
     detail::ArithState& s = State();
@@ -56,6 +73,8 @@ bool SetModulus(const Big& q) {
     s.q = q;
     q.ToLimbs4(detail::g_montgomery.q);
     detail::g_montgomery.qInv = NegInverse64(detail::g_montgomery.q[0]);
+    static const bool mulxAdx = HasMulxAdx();
+    detail::g_montgomery.mulxAdx = mulxAdx;
     const Big r = Big::Pow(Big(2), 256);
     Big::Mod(r, q).ToLimbs4(s.r1);
     Big::Mod(r * r, q).ToLimbs4(s.r2);

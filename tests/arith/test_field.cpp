@@ -142,11 +142,26 @@ TEST_P(ZZnModulus, MontgomeryKernelOnRawLimbs) {
             std::uint64_t portable[4];
             arith::detail::MontgomeryMulPortable(portable, la, lb);
             ASSERT_EQ(Big::FromLimbs4(portable), expected) << a.ToHex() << " * " << b.ToHex();
+#if defined(__x86_64__)
+            // Both x86-64 forms, whichever the processor selects.
+            std::uint64_t form[4];
+            arith::detail::MontgomeryMulMulq(form, la, lb);
+            ASSERT_EQ(Big::FromLimbs4(form), expected) << a.ToHex() << " * " << b.ToHex();
+            if (arith::detail::g_montgomery.mulxAdx) {
+                arith::detail::MontgomeryMulAdx(form, la, lb);
+                ASSERT_EQ(Big::FromLimbs4(form), expected) << a.ToHex() << " * " << b.ToHex();
+            }
+#endif
         }
         std::uint64_t la[4];
         a.ToLimbs4(la);
-        ASSERT_EQ(MontgomeryValue(ZZn::FromMontgomeryLimbs(la).Square()), RefMul(RefMul(a, a, m_q), rInv, m_q))
-            << a.ToHex();
+        const Big expectedSquare = RefMul(RefMul(a, a, m_q), rInv, m_q);
+        ASSERT_EQ(MontgomeryValue(ZZn::FromMontgomeryLimbs(la).Square()), expectedSquare) << a.ToHex();
+#if defined(__x86_64__)
+        std::uint64_t form[4];
+        arith::detail::MontgomerySqrMulq(form, la);
+        ASSERT_EQ(Big::FromLimbs4(form), expectedSquare) << a.ToHex();
+#endif
     }
 }
 
