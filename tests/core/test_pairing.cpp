@@ -1,9 +1,11 @@
 // The R-ate pairing against the standard's values, its bilinearity, its order, the Frobenius map on G2 and
 // the cases with a point at infinity. Each test evaluates only a few pairings.
 #include <cstdio>
+#include <utility>
 
 #include <gtest/gtest.h>
 
+#include "arith/context.h"
 #include "common/vector_file.h"
 #include "core/curve_params.h"
 #include "core/fp12_bytes.h"
@@ -169,6 +171,97 @@ TEST_F(PairingTest, LineStepAddsAndReturnsOneAtInfinity) {
     EXPECT_TRUE(A.IsInfinity());
     EXPECT_EQ(vertical, Fp12::One());
     EXPECT_TRUE(vertical.unitary());
+}
+
+// The Miller loop step by step as GM/T 0044-2016 gives it, on SM9LineStep and the Fp12 product: the slow
+// reference of the fused doubling and addition steps of SM9MillerLoop.
+bool ReferenceMillerLoop(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, const ZZn2& X, Fp12& r) {
+    if (Q.IsInfinity() && xP.IsZero() && yP.IsZero()) {
+        return false;
+    }
+    ECn2 Qn = Q;
+    Qn.Normalise();
+    const Big n = Big(6) * t + Big(2);
+    ECn2 A = Qn;
+    r = Fp12::One();
+    r.MarkUnitary(true);
+    r.MarkMiller(true);
+    for (int i = n.Bits() - 2; i >= 0; --i) {
+        r *= r;
+        r *= SM9LineStep(A, A, xP, yP);
+        if (n.Bit(i)) {
+            r *= SM9LineStep(A, Qn, xP, yP);
+        }
+    }
+    ECn2 KA = Qn;
+    SM9FrobeniusPoint(KA, X);
+    r *= SM9LineStep(A, KA, xP, yP);
+    SM9FrobeniusPoint(KA, X);
+    KA = -KA;
+    r *= SM9LineStep(A, KA, xP, yP);
+    return !r.IsZero();
+}
+
+// A square root in Fp2 = Fp[i]/(i^2 + 2) from square roots in Fp: for c = c0 + c1 i with norm
+// n^2 = c0^2 + 2 c1^2, y = a + b i with a^2 = (c0 +- n)/2 and b = c1 / (2a).
+bool SqrtFp2(const ZZn2& c, ZZn2& root) {
+    ZZn n;
+    if (!(c.real().Square() + c.imag().Square().Dbl()).Sqrt(n)) {
+        return false;
+    }
+    const ZZn half = ZZn(2).Inverse();
+    for (const ZZn& candidate : {(c.real() + n) * half, (c.real() - n) * half}) {
+        ZZn a;
+        if (candidate.IsZero() || !candidate.Sqrt(a)) {
+            continue;
+        }
+        root = ZZn2(a, c.imag() * a.Dbl().Inverse());
+        if (root.Square() == c) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(PairingTest, FusedMillerLoopMatchesTheReferenceSteps) {
+    std::printf("Miller loop seed: 0x%llX\n", static_cast<unsigned long long>(kSeed + 1));
+    coretest::RandomElements rng(kSeed + 1);
+    // A point of order 13 on the twist (its group has order N (2q - N), and 13 divides 2q - N): the running
+    // point meets infinity, y = 0 is not reached but A = +-Q is, so every reference case of the loop is taken.
+    const Big cofactor = Big(2) * arith::Modulus() - params->N;
+    ASSERT_EQ(Big::Mod(cofactor, Big(13)), Big(0));
+    ECn2 order13;
+    while (order13.IsInfinity()) {
+        const ZZn2 x = rng.Fp2();
+        ZZn2 y;
+        // y^2 = x^3 + 5 i
+        if (!SqrtFp2(x * x * x + ZZn2(ZZn(), ZZn(5)), y)) {
+            continue;
+        }
+        ECn2 point;
+        ASSERT_TRUE(point.Set(x, y));
+        order13 = (params->N * (cofactor / Big(13))) * point;
+    }
+    ASSERT_TRUE((Big(13) * order13).IsInfinity());
+
+    const Big k = rng.Below(params->N);
+    const ECn2 qs[] = {params->P2, k * params->P2, order13, order13 + params->P2, ECn2()};
+    ECn P = (k + Big(1)) * params->P1;
+    ZZn xP, yP;
+    P.Get(xP, yP);
+    const ZZn zero;
+    for (const ECn2& Q : qs) {
+        for (const auto& [x, y] : {std::pair{xP, yP}, std::pair{zero, zero}}) {
+            Fp12 fast, reference;
+            const bool fastOk = SM9MillerLoop(Q, x, y, params->t, X, fast);
+            ASSERT_EQ(fastOk, ReferenceMillerLoop(Q, x, y, params->t, X, reference));
+            if (fastOk) {
+                EXPECT_EQ(fast, reference);
+                EXPECT_EQ(fast.unitary(), reference.unitary());
+                EXPECT_EQ(fast.miller(), reference.miller());
+            }
+        }
+    }
 }
 
 } // namespace
