@@ -350,10 +350,119 @@ std::vector<int> WindowNaf(const Big& k, int w) {
     return digits;
 }
 
-// x^k for a unitary value x of the cyclotomic subgroup and k > 0, by a signed window: the inverse of a
-// table entry is its conjugate, so x^-3, x^-5, ... cost nothing. For a 256-bit k this takes about 50 products
-// instead of the 128 of square and multiply; the squarings are cyclotomic throughout.
-Fp12 PowUnitary(const Fp12& x, const Big& k) {
+// The compressed cyclotomic squaring. For x = a + b w + c w^2 of the cyclotomic subgroup, with
+// a = a0 + a1 v, b = b0 + b1 v, c = c0 + c1 v, the cyclotomic formula gives the new b and c from b and c alone:
+//   b0' = 2 b0 + 3 i (2 c0 c1),  b1' = 3 (c0^2 + i c1^2) - 2 b1,
+//   c0' = 3 (b0^2 + i b1^2) - 2 c0,  c1' = 3 (2 b0 b1) + 2 c1,
+// and a follows from b and c (Karabina): when b0 != 0
+//   a1 = (i c1^2 + 3 c0^2 - 2 b1) / (4 b0),   a0 = i (2 a1^2 + b0 c1 - 3 b1 c0) + 1.
+// A run of squarings on b and c alone costs 6 Fp2 squarings each instead of the 9 Fp2 products' worth of
+// three Fp4 squarings; recovering a costs one Fp2 inverse, so only long runs take this form.
+struct Compressed {
+    ZZn2 b0, b1, c0, c1;
+};
+
+// z = 3 x + 2 y and z = 3 x - 2 y, as 2 (x +- y) + x.
+inline void ThreePlusTwo(ZZn2& z, const ZZn2& x, const ZZn2& y) {
+    ZZn2 t;
+    ZZn2::Add(t, x, y);
+    ZZn2::Dbl(t, t);
+    ZZn2::Add(z, t, x);
+}
+
+inline void ThreeMinusTwo(ZZn2& z, const ZZn2& x, const ZZn2& y) {
+    ZZn2 t;
+    ZZn2::Sub(t, x, y);
+    ZZn2::Dbl(t, t);
+    ZZn2::Add(z, t, x);
+}
+
+void SquareCompressed(Compressed& g) {
+    ZZn2 sb0, sb1, pb, sc0, sc1, pc, t;
+    // b0^2 + i b1^2 and 2 b0 b1 = (b0 + b1)^2 - b0^2 - b1^2; the same for c
+    ZZn2::Sqr(sb0, g.b0);
+    ZZn2::Sqr(sb1, g.b1);
+    ZZn2::Add(pb, g.b0, g.b1);
+    ZZn2::Sqr(pb, pb);
+    ZZn2::Sub(pb, pb, sb0);
+    ZZn2::Sub(pb, pb, sb1);
+    ZZn2::AddMulI(sb0, sb0, sb1);
+    ZZn2::Sqr(sc0, g.c0);
+    ZZn2::Sqr(sc1, g.c1);
+    ZZn2::Add(pc, g.c0, g.c1);
+    ZZn2::Sqr(pc, pc);
+    ZZn2::Sub(pc, pc, sc0);
+    ZZn2::Sub(pc, pc, sc1);
+    ZZn2::AddMulI(sc0, sc0, sc1);
+    // b0 = 3 i pc + 2 b0, b1 = 3 sc0 - 2 b1, c0 = 3 sb0 - 2 c0, c1 = 3 pb + 2 c1
+    ZZn2::MulI(t, pc);
+    ThreePlusTwo(g.b0, t, g.b0);
+    ThreeMinusTwo(g.b1, sc0, g.b1);
+    ThreeMinusTwo(g.c0, sb0, g.c0);
+    ThreePlusTwo(g.c1, pb, g.c1);
+}
+
+// The whole value from its compressed form; false when b0 = 0 (then a1 would need the other formula
+// a1 = 2 c0 c1 / b1, or neither for b = 0 as in one; such a run is squared again in full instead).
+bool Decompress(const Compressed& g, Fp12& x) {
+    if (g.b0.IsZero()) {
+        return false;
+    }
+    ZZn2 num, den, t, a0, a1;
+    // a1 = (i c1^2 + 3 c0^2 - 2 b1) / (4 b0)
+    ZZn2::Sqr(t, g.c0);
+    ZZn2::Dbl(num, t);
+    ZZn2::Add(num, num, t);
+    ZZn2::Sqr(t, g.c1);
+    ZZn2::AddMulI(num, num, t);
+    ZZn2::Dbl(t, g.b1);
+    ZZn2::Sub(num, num, t);
+    ZZn2::Dbl(den, g.b0);
+    ZZn2::Dbl(den, den);
+    ZZn2::Mul(a1, num, den.Inverse());
+    // a0 = i (2 a1^2 + b0 c1 - 3 b1 c0) + 1
+    ZZn2::Sqr(t, a1);
+    ZZn2::Dbl(a0, t);
+    ZZn2::Mul(t, g.b0, g.c1);
+    ZZn2::Add(a0, a0, t);
+    ZZn2::Mul(t, g.b1, g.c0);
+    ZZn2::Sub(a0, a0, t);
+    ZZn2::Dbl(t, t);
+    ZZn2::Sub(a0, a0, t);
+    ZZn2::MulI(a0, a0);
+    ZZn::Add(a0.real(), a0.real(), ZZn::One());
+    const bool miller = x.miller();
+    x.Set(Fp4(a0, a1), Fp4(g.b0, g.b1), Fp4(g.c0, g.c1));
+    x.MarkUnitary(true);
+    x.MarkMiller(miller);
+    return true;
+}
+
+// Runs of at least this many squarings take the compressed form (the Fp2 inverse of the decompression costs
+// about as much as six cyclotomic squarings, and each compressed squaring saves about a third of one).
+constexpr int kCompressedRun = 24;
+
+// u <- u^(2^count) for u of the cyclotomic subgroup.
+void SquareRun(Fp12& u, int count) {
+    if (count >= kCompressedRun) {
+        Compressed g{u.b().a(), u.b().b(), u.c().a(), u.c().b()};
+        for (int i = 0; i < count; ++i) {
+            SquareCompressed(g);
+        }
+        if (Decompress(g, u)) {
+            return;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        u *= u;
+    }
+}
+
+// x^k for a unitary value x of the cyclotomic subgroup and k > 0, by a signed window in variable time (k is
+// public): the inverse of a table entry is its conjugate, so x^-3, x^-5, ... cost nothing. For a 256-bit k
+// this takes about 50 products instead of the 128 of square and multiply; the squarings are cyclotomic
+// throughout, and long runs of them (the curve parameter t has 39 zero bits in a row) compressed.
+Fp12 PowUnitaryPublic(const Fp12& x, const Big& k) {
     const int w = k.Bits() > 128 ? 5 : 3;
     const std::vector<int> digits = WindowNaf(k, w);
     const int entries = 1 << (w - 2);
@@ -374,13 +483,33 @@ Fp12 PowUnitary(const Fp12& x, const Big& k) {
     }
     const int first = digits[static_cast<std::size_t>(top)];
     Fp12 u = first > 0 ? table[(first - 1) / 2] : Conj(table[(-first - 1) / 2]);
+    int squarings = 0;
     for (int i = top - 1; i >= 0; --i) {
-        u *= u;
+        ++squarings;
         const int d = digits[static_cast<std::size_t>(i)];
+        if (d == 0) {
+            continue;
+        }
+        SquareRun(u, squarings);
+        squarings = 0;
         if (d > 0) {
             u *= table[(d - 1) / 2];
-        } else if (d < 0) {
+        } else {
             u *= Conj(table[(-d - 1) / 2]);
+        }
+    }
+    SquareRun(u, squarings);
+    return u;
+}
+
+// The power by square and multiply of GM/T 0044-2016 for values that are not unitary (or carry the miller
+// mark): the squarings follow the flags of the running value, the multiplications by x are general products.
+Fp12 PowByFlags(const Fp12& x, const Big& magnitude) {
+    Fp12 u = x;
+    for (int i = magnitude.Bits() - 2; i >= 0; --i) {
+        u *= u;
+        if (magnitude.Bit(i)) {
+            u *= x;
         }
     }
     return u;
@@ -388,30 +517,19 @@ Fp12 PowUnitary(const Fp12& x, const Big& k) {
 
 } // namespace
 
-// Left-to-right square and multiply over the bits of |e|; the squarings follow the flags of the running
-// value, the multiplications by x are general products. A unitary value without the miller mark lies in the
-// cyclotomic subgroup, where every addition chain gives the same power: it takes the signed window.
-Fp12 Pow(const Fp12& x, const Big& e) {
+// A unitary value without the miller mark lies in the cyclotomic subgroup, where every addition chain
+// gives the same power: it takes the signed window.
+Fp12 PowPublic(const Fp12& x, const Big& e) {
     if (e.IsZero()) {
         return Fp12(ZZn(1));
     }
     const Big magnitude = e.Sign() < 0 ? -e : e;
-    Fp12 u;
-    if (x.m_unitary && !x.m_miller) {
-        u = PowUnitary(x, magnitude);
-    } else {
-        u = x;
-        for (int i = magnitude.Bits() - 2; i >= 0; --i) {
-            u *= u;
-            if (magnitude.Bit(i)) {
-                u.MulBy(x);
-            }
-        }
-    }
-    if (e.Sign() < 0) {
-        return Inverse(u);
-    }
-    return u;
+    const Fp12 u = x.m_unitary && !x.m_miller ? PowUnitaryPublic(x, magnitude) : PowByFlags(x, magnitude);
+    return e.Sign() < 0 ? Inverse(u) : u;
+}
+
+Fp12 Pow(const Fp12& x, const Big& e) {
+    return PowPublic(x, e);
 }
 
 void Fp12::Wipe() {

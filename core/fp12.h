@@ -43,6 +43,10 @@ public:
     friend Fp12 Inverse(const Fp12& x);
     void PowQ(const ZZn2& X);                     // x^q, X the Frobenius constant
     friend Fp12 Pow(const Fp12& x, const Big& e); // any sign of e; pow(x, 0) = 1
+    // The same power in variable time, for public exponents (the final exponentiation's t, a verifier's h).
+    // A unitary x must really lie in the cyclotomic subgroup, as the pairing's values do: long runs of
+    // squarings use the compressed form of its b and c.
+    friend Fp12 PowPublic(const Fp12& x, const Big& e);
     void Wipe();
 
 private:

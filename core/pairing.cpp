@@ -140,13 +140,13 @@ void HardPart(const Fp12& r, const Big& t, const ZZn2& X, Fp12& g) {
 
     x1 = Inverse(g);
 
-    x4 = Pow(g, minusT);
+    x4 = PowPublic(g, minusT);
     x3 = x4;
     x3.PowQ(X);
 
-    x2 = Pow(x4, minusT);
+    x2 = PowPublic(x4, minusT);
     x5 = Inverse(x2);
-    t0 = Pow(x2, minusT);
+    t0 = PowPublic(x2, minusT);
 
     x2.PowQ(X);
     x4 *= Inverse(x2);

@@ -208,6 +208,46 @@ TEST_F(Fp12Test, PowByPositiveNegativeAndZeroExponents) {
     EXPECT_TRUE(Pow(u, e).unitary());
 }
 
+// The slow reference power: square and multiply over the bits of e with the reference product.
+Fp12 ReferencePower(const Fp12& x, const Big& e) {
+    Fp12 r = Fp12::One();
+    for (int i = e.Bits() - 1; i >= 0; --i) {
+        r = ReferenceProduct(r, r);
+        if (e.Bit(i)) {
+            r = ReferenceProduct(r, x);
+        }
+    }
+    return r;
+}
+
+TEST_F(Fp12Test, PowersInTheSubgroupMatchTheReferencePower) {
+    // Exponents with long runs of zero bits (t has 39 in a row; 2^100 has nothing but one long run), where
+    // the public power squares in compressed form, and exponents of the schemes' size.
+    const Big t = HexBig(coretest::kTHex);
+    const Big n = HexBig(coretest::kNHex);
+    const Big exponents[] = {Big(1),
+                             Big(3),
+                             t,
+                             Big::Pow(Big(2), 40) + Big(1),
+                             Big::Pow(Big(2), 100),
+                             n - Big(1),
+                             rng.Below(n),
+                             rng.Below(Big::Pow(Big(2), 256))};
+    // One keeps b = 0 under squaring, so its compressed runs cannot be decompressed and are squared again.
+    const Fp12 values[] = {CyclotomicValue(), CyclotomicValue(), Fp12::One()};
+    for (const Fp12& x : values) {
+        for (const Big& e : exponents) {
+            const Fp12 expected = ReferencePower(x, e);
+            EXPECT_EQ(Pow(x, e), expected) << e.ToHex();
+            EXPECT_EQ(PowPublic(x, e), expected) << e.ToHex();
+            EXPECT_EQ(Pow(x, -e), Conj(expected)) << e.ToHex();
+            EXPECT_EQ(PowPublic(x, -e), Conj(expected)) << e.ToHex();
+            EXPECT_TRUE(Pow(x, e).unitary());
+            EXPECT_TRUE(PowPublic(x, e).unitary());
+        }
+    }
+}
+
 TEST_F(Fp12Test, ZeroTestAndEquality) {
     EXPECT_TRUE(Fp12().IsZero());
     EXPECT_FALSE(Fp12(ZZn(1)).IsZero());
