@@ -3,6 +3,7 @@
 
 #include <gmp.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -35,6 +36,18 @@ void WipeLimbs(mpz_ptr z) {
 void WipeAndClear(mpz_ptr z) {
     WipeLimbs(z);
     mpz_clear(z);
+}
+
+// Computes op into fresh limbs of the given capacity and makes them z's, wiping z's old limbs. Computed in
+// place, a number that grows (or a product, whose output is also an input) would be moved to new limbs by
+// GMP and its old limbs released as they stand.
+template <typename Op>
+void IntoFresh(mpz_ptr z, std::size_t limbs, Op op) {
+    __mpz_struct fresh;
+    mpz_init2(&fresh, static_cast<mp_bitcnt_t>(std::max<std::size_t>(limbs, 1)) * GMP_NUMB_BITS);
+    op(&fresh);
+    WipeAndClear(z);
+    *z = fresh;
 }
 
 void RequireNonZero(mpz_srcptr n) {
@@ -213,17 +226,20 @@ Big Big::FromLimbs4(const std::uint64_t in[4]) {
 }
 
 Big& Big::operator+=(const Big& o) {
-    mpz_add(Z(*this), Z(*this), Z(o));
+    mpz_ptr z = Z(*this);
+    IntoFresh(z, std::max(mpz_size(z), mpz_size(Z(o))) + 1, [&](mpz_ptr r) { mpz_add(r, z, Z(o)); });
     return *this;
 }
 
 Big& Big::operator-=(const Big& o) {
-    mpz_sub(Z(*this), Z(*this), Z(o));
+    mpz_ptr z = Z(*this);
+    IntoFresh(z, std::max(mpz_size(z), mpz_size(Z(o))) + 1, [&](mpz_ptr r) { mpz_sub(r, z, Z(o)); });
     return *this;
 }
 
 Big& Big::operator*=(const Big& o) {
-    mpz_mul(Z(*this), Z(*this), Z(o));
+    mpz_ptr z = Z(*this);
+    IntoFresh(z, mpz_size(z) + mpz_size(Z(o)), [&](mpz_ptr r) { mpz_mul(r, z, Z(o)); });
     return *this;
 }
 

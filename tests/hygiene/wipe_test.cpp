@@ -191,42 +191,10 @@ std::vector<std::string> FindingsOf(Watch& watch, const std::vector<hygiene::Sec
     return lines;
 }
 
-// Releases of secrets that are known and not mended yet, each with what lets it happen. A finding not listed
-// fails its test, and so does a listed one that no longer happens: it has been mended, and its row goes.
-struct KnownRelease {
-    const char* where;   // the Big case or the entry point
-    const char* finding; // "secret: release"
-    const char* cause;
-};
-
-const KnownRelease kKnownReleases[] = {
-    {"added to in place", "a: GMP realloc (the old block)",
-     "Big::operator+= (arith/big.cpp:216) lets mpz_add move the limbs to a larger block; GMP's reallocation "
-     "frees the old one as it stands"},
-    {"multiplied in place", "a: GMP free",
-     "Big::operator*= (arith/big.cpp:226) lets mpz_mul, whose output is also an input, take new limbs and free "
-     "the old ones as they stand"},
-    {"a product of two (operator*)", "a: GMP free", "operator* (arith/big.h:56) is operator*= on a copy"},
-    {"SM9_CalcUserKey", "ks: GMP free",
-     "t2 = ks * inverse (schemes/user_key.cpp:16) multiplies a copy of ks with Big's operator*"},
-    {"SM9_Sign", "sign r: GMP realloc (the old block)",
-     "l = r - h (schemes/signature.cpp:32) subtracts from a copy of r with Big's operator-, which is "
-     "operator-= (arith/big.cpp:221): mpz_sub moves the limbs to a larger block"},
-};
-
-// Compares the findings of one case with the known releases of that case.
-void ExpectKnownFindings(const std::string& where, const std::vector<std::string>& findings) {
-    std::vector<std::string> known;
-    for (const KnownRelease& k : kKnownReleases) {
-        if (where == k.where) {
-            known.emplace_back(k.finding);
-            EXPECT_TRUE(std::find(findings.begin(), findings.end(), k.finding) != findings.end())
-                << where << ": " << k.finding << " no longer happens (mended: drop its row of kKnownReleases)";
-        }
-    }
+// Every finding of a case fails its test: no released block may hold a secret.
+void ExpectNoFindings(const std::string& where, const std::vector<std::string>& findings) {
     for (const std::string& f : findings) {
-        EXPECT_TRUE(std::find(known.begin(), known.end(), f) != known.end())
-            << where << " releases a block that still holds " << f;
+        ADD_FAILURE() << where << " releases a block that still holds " << f;
     }
 }
 
@@ -289,7 +257,7 @@ TEST(WipeTest, BigReleasesNoSecretLimbs) {
         const long seen = g_blocksSeen;
         const std::vector<std::string> findings = FindingsOf(watch, secrets, c.run);
         EXPECT_GT(g_blocksSeen, seen) << c.name << ": the watch saw no block released";
-        ExpectKnownFindings(c.name, findings);
+        ExpectNoFindings(c.name, findings);
     }
 }
 
@@ -333,7 +301,7 @@ TEST(WipeTest, EntryPointsReleaseNoSecret) {
     EXPECT_EQ(watched.outputs, learned.outputs) << "the two runs of the scenario differ";
     EXPECT_GT(g_blocksSeen, 1000) << "the watch saw hardly any block released";
     for (const auto& [entry, findings] : calls) {
-        ExpectKnownFindings(entry, findings);
+        ExpectNoFindings(entry, findings);
     }
 }
 
