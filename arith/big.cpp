@@ -41,8 +41,7 @@ void WipeAndClear(mpz_ptr z) {
 // Computes op into fresh limbs of the given capacity and makes them z's, wiping z's old limbs. Computed in
 // place, a number that grows (or a product, whose output is also an input) would be moved to new limbs by
 // GMP and its old limbs released as they stand.
-template <typename Op>
-void IntoFresh(mpz_ptr z, std::size_t limbs, Op op) {
+template <typename Op> void IntoFresh(mpz_ptr z, std::size_t limbs, Op op) {
     __mpz_struct fresh;
     mpz_init2(&fresh, static_cast<mp_bitcnt_t>(std::max<std::size_t>(limbs, 1)) * GMP_NUMB_BITS);
     op(&fresh);
@@ -208,6 +207,12 @@ void Big::ToLimbs4(std::uint64_t out[4]) const {
     static_assert(GMP_NUMB_BITS == 64, "the fixed limbs are 64-bit GMP limbs");
     for (int i = 0; i < 4; ++i) {
         out[i] = mpz_getlimbn(Z(*this), i);
+    }
+}
+
+void Big::ToLimbs(std::uint64_t* out, std::size_t count) const {
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i] = mpz_getlimbn(Z(*this), static_cast<mp_size_t>(i));
     }
 }
 

@@ -42,6 +42,8 @@ public:
     std::int64_t ToInt64() const;
     // The four least significant 64-bit limbs of |*this|, little-endian (for loading into fixed limbs).
     void ToLimbs4(std::uint64_t out[4]) const;
+    // The `count` least significant 64-bit limbs of |*this|, little-endian (zero above its length).
+    void ToLimbs(std::uint64_t* out, std::size_t count) const;
     static Big FromLimbs4(const std::uint64_t in[4]);
 
     Big& operator+=(const Big& o);

@@ -80,7 +80,7 @@ void ECn::Double() {
 
 ECn operator*(const Big& k, const ECn& p) {
     Jacobian<ZZn> base = PointAccess::Load(p);
-    const Jacobian<ZZn> product = arith::detail::WindowMul(k, base, State().aFp, State().aIsZero);
+    const Jacobian<ZZn> product = arith::detail::ConstantTimeMul(k, base, State().aFp, State().aIsZero);
     ECn r;
     PointAccess::Store(r, product);
     return r;

@@ -32,7 +32,8 @@ public:
     friend ECn operator-(ECn a, const ECn& b) { return a -= b; }
     ECn operator-() const;
     void Double();
-    // [k]P for any sign of k; [0]P and [k]O are the point at infinity.
+    // [k]P for any sign of k; [0]P and [k]O are the point at infinity. The time does not depend on the bits of
+    // k, only on its length (at least 256 bits): the scalar may be secret.
     friend ECn operator*(const Big& k, const ECn& p);
     // Same point (compares affine values, whatever the Z of either side).
     friend bool operator==(const ECn& a, const ECn& b);

@@ -115,7 +115,7 @@ void ECn2::Double() {
 
 ECn2 operator*(const Big& k, const ECn2& q) {
     const Jacobian<ZZn2> base = PointAccess::Load(q);
-    const Jacobian<ZZn2> product = arith::detail::WindowMul(k, base, TwistA(), State().aIsZero);
+    const Jacobian<ZZn2> product = arith::detail::ConstantTimeMul(k, base, TwistA(), State().aIsZero);
     ECn2 r;
     PointAccess::Store(r, product);
     return r;

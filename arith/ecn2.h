@@ -40,7 +40,8 @@ public:
     friend ECn2 operator-(ECn2 a, const ECn2& b) { return a -= b; }
     ECn2 operator-() const;
     void Double();
-    // [k]Q for any sign of k; [0]Q and [k]O are the point at infinity.
+    // [k]Q for any sign of k; [0]Q and [k]O are the point at infinity. The time does not depend on the bits of
+    // k, only on its length (at least 256 bits): the scalar may be secret.
     friend ECn2 operator*(const Big& k, const ECn2& q);
     friend bool operator==(const ECn2& a, const ECn2& b);
     void Wipe();

@@ -110,6 +110,11 @@ public:
         m_a.Wipe();
         m_b.Wipe();
     }
+    // z <- x where mask is all ones (ZZn::Select).
+    static void Select(Fp4& z, const Fp4& x, std::uint64_t mask) {
+        ZZn2::Select(z.m_a, x.m_a, mask);
+        ZZn2::Select(z.m_b, x.m_b, mask);
+    }
 
 private:
     ZZn2 m_a;

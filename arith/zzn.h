@@ -83,6 +83,12 @@ public:
     static ZZn FromMontgomeryLimbs(const std::uint64_t limbs[4]); // limbs of a value below q
     // Zeroes the limbs (for values that held secrets).
     void Wipe();
+    // z <- x where mask is all ones, z unchanged where it is zero; the same instructions either way.
+    static void Select(ZZn& z, const ZZn& x, std::uint64_t mask) {
+        for (int i = 0; i < 4; ++i) {
+            z.m_v[i] ^= (z.m_v[i] ^ x.m_v[i]) & mask;
+        }
+    }
 
 private:
     std::uint64_t m_v[4];

@@ -106,6 +106,11 @@ public:
         m_a.Wipe();
         m_b.Wipe();
     }
+    // z <- x where mask is all ones (ZZn::Select).
+    static void Select(ZZn2& z, const ZZn2& x, std::uint64_t mask) {
+        ZZn::Select(z.m_a, x.m_a, mask);
+        ZZn::Select(z.m_b, x.m_b, mask);
+    }
 
 private:
     ZZn m_a;

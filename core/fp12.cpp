@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "arith/signed_window.h"
+
 namespace {
 
 // z = x (d v) = (x.b d) i + (x.a d) v for an Fp4 operand with zero low half: two Fp2 products instead of
@@ -115,6 +117,45 @@ void Fp12::MulBy(const Fp12& y) {
     if (!y.m_unitary) {
         m_unitary = false;
     }
+}
+
+void Fp12::MulDense(const Fp12& y) {
+    Fp4 z0, z2, z4, z1, z3, t, s;
+    Fp4::Mul(z0, m_a, y.m_a);
+    Fp4::Mul(z2, m_b, y.m_b);
+    Fp4::Mul(z4, m_c, y.m_c);
+    // Z1 = (a + b)(a' + b') - Z0 - Z2
+    Fp4::Add(t, m_a, m_b);
+    Fp4::Add(s, y.m_a, y.m_b);
+    Fp4::Mul(z1, t, s);
+    Fp4::Sub(z1, z1, z0);
+    Fp4::Sub(z1, z1, z2);
+    // Z3 = (b + c)(b' + c') - Z2 - Z4
+    Fp4::Add(t, m_b, m_c);
+    Fp4::Add(s, y.m_b, y.m_c);
+    Fp4::Mul(z3, t, s);
+    Fp4::Sub(z3, z3, z2);
+    Fp4::Sub(z3, z3, z4);
+    // c = (a + c)(a' + c') - Z0 - Z4 + Z2
+    Fp4::Add(t, m_a, m_c);
+    Fp4::Add(s, y.m_a, y.m_c);
+    Fp4::Mul(m_c, t, s);
+    Fp4::Sub(m_c, m_c, z0);
+    Fp4::Sub(m_c, m_c, z4);
+    Fp4::Add(m_c, m_c, z2);
+    // b = Z1 + tx(Z4), a = Z0 + tx(Z3)
+    Fp4::AddTx(m_b, z1, z4);
+    Fp4::AddTx(m_a, z0, z3);
+    m_unitary = m_unitary && y.m_unitary;
+}
+
+void Fp12::Select(Fp12& z, const Fp12& x, std::uint64_t mask) {
+    Fp4::Select(z.m_a, x.m_a, mask);
+    Fp4::Select(z.m_b, x.m_b, mask);
+    Fp4::Select(z.m_c, x.m_c, mask);
+    const bool pick = (mask & 1) != 0;
+    z.m_unitary = (z.m_unitary && !pick) || (x.m_unitary && pick);
+    z.m_miller = (z.m_miller && !pick) || (x.m_miller && pick);
 }
 
 // x *= (l0 + l1 v) + (l5 v) w^2 (a' = l0 + l1 v, b' = 0, c' = l5 v), the product above with its shortcuts:
@@ -528,8 +569,60 @@ Fp12 PowPublic(const Fp12& x, const Big& e) {
     return e.Sign() < 0 ? Inverse(u) : u;
 }
 
+// The constant-time power of a unitary value: the regular signed window of width 4 over at least 256 bits
+// (arith/signed_window.h), with the table x, x^3, ..., x^15; each window makes four cyclotomic squarings and
+// one dense product by the entry read by a scan of the whole table, conjugated (inverted) by a mask when its
+// digit is negative. An even k is run as k + 1 and the result multiplied by conj(x), the two chosen by a mask.
+// For 256 bits: 256 squarings and 72 products, about a seventh more than the variable-time window.
 Fp12 Pow(const Fp12& x, const Big& e) {
-    return PowPublic(x, e);
+    if (e.IsZero()) {
+        return Fp12(ZZn(1));
+    }
+    const Big magnitude = e.Sign() < 0 ? -e : e;
+    if (!x.m_unitary || x.m_miller) {
+        const Fp12 u = PowByFlags(x, magnitude);
+        return e.Sign() < 0 ? Inverse(u) : u;
+    }
+    constexpr int kWidth = 4;
+    constexpr int kEntries = 1 << (kWidth - 1);
+    // table[j] = x^(2j + 1)
+    Fp12 table[kEntries];
+    table[0] = x;
+    Fp12 x2 = x;
+    x2 *= x2;
+    for (int j = 1; j < kEntries; ++j) {
+        table[j] = table[j - 1];
+        table[j].MulDense(x2);
+    }
+
+    const arith::SignedWindow window(magnitude, kWidth, 256);
+    Fp12 u = x;
+    Fp12 entry, conjugate;
+    for (int i = window.Count() - 1; i >= 0; --i) {
+        for (int d = 0; d < kWidth; ++d) {
+            u.SquareCyclotomic();
+        }
+        const std::uint64_t slot = window.Slot(i);
+        entry = table[0];
+        for (int j = 1; j < kEntries; ++j) {
+            Fp12::Select(entry, table[j], arith::MaskIfEqual(static_cast<std::uint64_t>(j), slot));
+        }
+        conjugate = entry;
+        conjugate.Conj();
+        Fp12::Select(entry, conjugate, window.NegativeMask(i));
+        u.MulDense(entry);
+    }
+    // |e| even: x^(|e| + 1) conj(x)
+    Fp12 corrected = u;
+    corrected.MulDense(Conj(x));
+    Fp12::Select(u, corrected, window.EvenMask());
+    entry.Wipe();
+    conjugate.Wipe();
+    corrected.Wipe();
+    if (e.Sign() < 0) {
+        u.Conj();
+    }
+    return u;
 }
 
 void Fp12::Wipe() {

@@ -5,6 +5,8 @@
 //            inverse is the conjugate);
 //   miller:  the value is a Miller-loop accumulator that will be raised to a power divisible by q^6 - 1
 //            (squaring may return twice the square).
+#include <cstdint>
+
 #include "arith/big.h"
 #include "arith/fp4.h"
 
@@ -41,17 +43,24 @@ public:
     void Conj();                     // a - b w + c w^2 with Fp4 conjugates: the q^6-power Frobenius
     friend Fp12 Conj(const Fp12& x); // a conjugated copy
     friend Fp12 Inverse(const Fp12& x);
-    void PowQ(const ZZn2& X);                     // x^q, X the Frobenius constant
-    friend Fp12 Pow(const Fp12& x, const Big& e); // any sign of e; pow(x, 0) = 1
+    void PowQ(const ZZn2& X); // x^q, X the Frobenius constant
+    // x^e for any sign of e; pow(x, 0) = 1. For a unitary x (without the miller mark) the time does not depend
+    // on the bits of e, only on its length (at least 256 bits): the exponent may be secret. Other values take
+    // the square and multiply of their flags, in variable time.
+    friend Fp12 Pow(const Fp12& x, const Big& e);
     // The same power in variable time, for public exponents (the final exponentiation's t, a verifier's h).
     // A unitary x must really lie in the cyclotomic subgroup, as the pairing's values do: long runs of
     // squarings use the compressed form of its b and c.
     friend Fp12 PowPublic(const Fp12& x, const Big& e);
     void Wipe();
+    // z <- x where mask is all ones, z unchanged where it is zero (values and flags), without branches.
+    static void Select(Fp12& z, const Fp12& x, std::uint64_t mask);
 
 private:
     // The product x *= y for y a different object (Karatsuba with the sparse shortcuts).
     void MulBy(const Fp12& y);
+    // The same product without the shortcuts, taking the same steps for every y.
+    void MulDense(const Fp12& y);
     // The three squarings of x *= x.
     void SquareCyclotomic();
     void SquareMiller();

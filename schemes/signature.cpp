@@ -60,7 +60,8 @@ int SM9VerifySignature(const SM9ProxySGN_SW& signature, const std::uint8_t* iden
     const ECn2 P = h1 * params.P2 + mpk.ppubs;
     SM9Trace("P:", SM9Text(P));
 
-    const Fp12 t = Pow(g, signature.h);
+    // h is public: the variable-time power.
+    const Fp12 t = PowPublic(g, signature.h);
     SM9Trace("tv", SM9Text(t));
 
     Fp12 u;

@@ -2,8 +2,11 @@
 // Jacobian point formulas shared by ECn (over Fp) and ECn2 (over Fp2), for the arith layer's .cpp files.
 // A point is (X, Y, Z) with x = X/Z^2, y = Y/Z^3 and a marker; Z is 1 when the marker says normalised, and
 // the coordinates of a point at infinity are (0, 1, 0).
+#include <cstdint>
+
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
+#include "arith/signed_window.h"
 
 namespace arith::detail {
 
@@ -269,34 +272,77 @@ template <class F> void NormaliseBatch(Jacobian<F>* points, int count) {
     }
 }
 
-// [k]P with a fixed 4-bit window: T[j] = [j]P for j = 0..15, normalised together so that every addition of
-// the main loop is a mixed one, then for each 4-bit digit of |k| from the top, four doublings and one
-// addition of T[digit]. The sequence of doublings and additions depends only on the bit length of |k|, not
-// on its bits.
-template <class F> Jacobian<F> WindowMul(const Big& k, const Jacobian<F>& p, const F& a, bool aIsZero) {
+// z <- x where mask is all ones, z unchanged where it is zero (coordinates and marker), without branches.
+template <class F> void Select(Jacobian<F>& z, const Jacobian<F>& x, std::uint64_t mask) {
+    F::Select(z.x, x.x, mask);
+    F::Select(z.y, x.y, mask);
+    F::Select(z.z, x.z, mask);
+    const int zm = static_cast<int>(z.marker);
+    const int xm = static_cast<int>(x.marker);
+    z.marker = static_cast<PointMarker>(zm ^ ((zm ^ xm) & static_cast<int>(mask & 0xFF)));
+}
+
+template <class F> void Wipe(Jacobian<F>& p) {
+    p.x.Wipe();
+    p.y.Wipe();
+    p.z.Wipe();
+}
+
+// [k]P in a time that does not depend on the bits of k (only on its length, at least 256 bits): the regular
+// signed window of width 4 (arith/signed_window.h). The table holds P, [3]P, ..., [15]P, normalised together
+// so that every addition is a mixed one; each window makes four doublings and adds the entry read by a scan
+// of the whole table, negated by a mask when its digit is negative. An even k is run as k + 1 and P is then
+// taken off, the two results chosen by a mask. For a point of prime order N > 31 and 0 < k < N - 31 no
+// addition meets the point at infinity or equal points, so the formulas take the same path every time;
+// other points and scalars (small orders, k near N) take the branches that keep the result right.
+template <class F> Jacobian<F> ConstantTimeMul(const Big& k, const Jacobian<F>& p, const F& a, bool aIsZero) {
+    constexpr int kWidth = 4;
+    constexpr int kEntries = 1 << (kWidth - 1);
+    constexpr int kMinBits = 256;
     Jacobian<F> result;
     result.SetInfinity();
     if (k.IsZero() || p.marker == PointMarker::Infinity) {
         return result;
     }
-    Jacobian<F> table[16];
-    table[0].SetInfinity();
-    table[1] = p;
-    Normalise(table[1]);
-    for (int j = 2; j < 16; ++j) {
+    // table[j] = [2j + 1]P
+    Jacobian<F> table[kEntries];
+    table[0] = p;
+    Normalise(table[0]);
+    Jacobian<F> twice = table[0];
+    Double(twice, a, aIsZero);
+    for (int j = 1; j < kEntries; ++j) {
         table[j] = table[j - 1];
-        Add(table[j], table[1], a, aIsZero);
+        Add(table[j], twice, a, aIsZero);
     }
-    NormaliseBatch(table + 2, 14);
-    const int windows = (k.Bits() + 3) / 4;
-    for (int w = windows - 1; w >= 0; --w) {
-        for (int d = 0; d < 4; ++d) {
+    NormaliseBatch(table + 1, kEntries - 1);
+
+    const arith::SignedWindow window(k, kWidth, kMinBits);
+    Jacobian<F> entry, negated;
+    // The leading digit 1 of the recoding.
+    result = table[0];
+    for (int i = window.Count() - 1; i >= 0; --i) {
+        for (int d = 0; d < kWidth; ++d) {
             Double(result, a, aIsZero);
         }
-        const int digit = (k.Bit(4 * w) ? 1 : 0) | (k.Bit(4 * w + 1) ? 2 : 0) | (k.Bit(4 * w + 2) ? 4 : 0) |
-                          (k.Bit(4 * w + 3) ? 8 : 0);
-        Add(result, table[digit], a, aIsZero);
+        const std::uint64_t slot = window.Slot(i);
+        entry = table[0];
+        for (int j = 1; j < kEntries; ++j) {
+            Select(entry, table[j], arith::MaskIfEqual(static_cast<std::uint64_t>(j), slot));
+        }
+        negated = entry;
+        F::Neg(negated.y, entry.y);
+        Select(entry, negated, window.NegativeMask(i));
+        Add(result, entry, a, aIsZero);
     }
+    // k even: [k + 1]P - P
+    Jacobian<F> corrected = result;
+    Jacobian<F> minusP = table[0];
+    F::Neg(minusP.y, minusP.y);
+    Add(corrected, minusP, a, aIsZero);
+    Select(result, corrected, window.EvenMask());
+    Wipe(entry);
+    Wipe(negated);
+    Wipe(corrected);
     if (k.Sign() < 0) {
         Negate(result);
     }

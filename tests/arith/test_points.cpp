@@ -1,6 +1,7 @@
 // ECn and ECn2: the generators on their curves, group laws, scalar multiplication (with known answers from
 // the signature example) and the G2 addition with line outputs.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,58 @@ TEST_F(Points, SmallScalarsMatchRepeatedAddition) {
     EXPECT_TRUE((Big(0) * m_p1).IsInfinity());
     EXPECT_TRUE((Big(12345) * ECn()).IsInfinity());
     EXPECT_TRUE((Big(12345) * ECn2()).IsInfinity());
+}
+
+// The slow reference of the constant-time multiplication: right to left over the bits of |k|, doubling and
+// adding with the group law alone.
+template <class Point> Point ReferenceMultiple(const Big& k, const Point& p) {
+    Point result;
+    Point power = p;
+    const Big magnitude = k.Sign() < 0 ? -k : k;
+    for (int i = 0; i < magnitude.Bits(); ++i) {
+        if (magnitude.Bit(i)) {
+            result += power;
+        }
+        power.Double();
+    }
+    return k.Sign() < 0 ? -result : result;
+}
+
+TEST_F(Points, ConstantTimeMultiplesMatchDoubleAndAdd) {
+    // Odd and even scalars (the even ones take the correction), the ends of the range below N where the
+    // additions meet equal or opposite points, multiples of N, scalars longer than 256 bits, negative ones.
+    Random rng(0x5EED0102);
+    const Big two256 = Big::Pow(Big(2), 256);
+    std::vector<Big> scalars = {Big(1),
+                                Big(2),
+                                Big(3),
+                                Big(16),
+                                Big(31),
+                                Big(32),
+                                m_n - Big(1),
+                                m_n - Big(2),
+                                m_n - Big(15),
+                                m_n - Big(30),
+                                m_n - Big(31),
+                                m_n,
+                                m_n + Big(1),
+                                m_n + m_n,
+                                two256 - Big(1),
+                                two256 - Big(2),
+                                two256 + two256 + Big(7),
+                                -(m_n - Big(3))};
+    for (int i = 0; i < 6; ++i) {
+        const Big k = rng.Below(m_n);
+        scalars.push_back(k);
+        scalars.push_back(k + Big(1));
+    }
+    const ECn p1 = Big(7) * m_p1;
+    ECn2 p2 = Big(5) * m_p2;
+    for (const Big& k : scalars) {
+        EXPECT_EQ(k * m_p1, ReferenceMultiple(k, m_p1)) << k.ToHex();
+        EXPECT_EQ(k * p1, ReferenceMultiple(k, p1)) << k.ToHex();
+        EXPECT_EQ(k * p2, ReferenceMultiple(k, p2)) << k.ToHex();
+    }
 }
 
 TEST_F(Points, ScalarProductsCompose) {
@@ -345,9 +398,10 @@ TEST(SmallCurves, MultiplesMatchRepeatedAddition) {
     for (const SmallCurve& c : curves) {
         ASSERT_TRUE(arith::SetCurve(Big(c.a), Big(c.b), Big(c.q)));
         arith::SetTwist(arith::Twist::SexticM);
+        // A few points of each curve (every multiplication runs over at least 256 bits, so not all of them).
         int g1Points = 0;
-        for (long x = 0; x < c.q; ++x) {
-            for (long y = 0; y < c.q; ++y) {
+        for (long x = 0; x < c.q && g1Points < 3; ++x) {
+            for (long y = 0; y < c.q && g1Points < 3; ++y) {
                 ECn p;
                 if (!p.Set(Big(x), Big(y))) {
                     continue;
@@ -366,9 +420,9 @@ TEST(SmallCurves, MultiplesMatchRepeatedAddition) {
         EXPECT_GT(g1Points, 0) << c.q;
         // A few points of the twist over Fp2, found by search.
         int g2Points = 0;
-        for (long x0 = 0; x0 < c.q && g2Points < 6; ++x0) {
-            for (long y0 = 0; y0 < c.q && g2Points < 6; ++y0) {
-                for (long y1 = 0; y1 < c.q && g2Points < 6; ++y1) {
+        for (long x0 = 0; x0 < c.q && g2Points < 3; ++x0) {
+            for (long y0 = 0; y0 < c.q && g2Points < 3; ++y0) {
+                for (long y1 = 0; y1 < c.q && g2Points < 3; ++y1) {
                     ECn2 p;
                     if (!p.Set(ZZn2(ZZn(x0), ZZn(1)), ZZn2(ZZn(y0), ZZn(y1)))) {
                         continue;

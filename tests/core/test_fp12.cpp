@@ -222,7 +222,8 @@ Fp12 ReferencePower(const Fp12& x, const Big& e) {
 
 TEST_F(Fp12Test, PowersInTheSubgroupMatchTheReferencePower) {
     // Exponents with long runs of zero bits (t has 39 in a row; 2^100 has nothing but one long run), where
-    // the public power squares in compressed form, and exponents of the schemes' size.
+    // the public power squares in compressed form; odd and even exponents of the schemes' size, where the
+    // constant-time power takes its correction or not; one longer than 256 bits.
     const Big t = HexBig(coretest::kTHex);
     const Big n = HexBig(coretest::kNHex);
     const Big exponents[] = {Big(1),
@@ -232,7 +233,8 @@ TEST_F(Fp12Test, PowersInTheSubgroupMatchTheReferencePower) {
                              Big::Pow(Big(2), 100),
                              n - Big(1),
                              rng.Below(n),
-                             rng.Below(Big::Pow(Big(2), 256))};
+                             rng.Below(Big::Pow(Big(2), 256)),
+                             Big::Pow(Big(2), 300) + Big(12345)};
     // One keeps b = 0 under squaring, so its compressed runs cannot be decompressed and are squared again.
     const Fp12 values[] = {CyclotomicValue(), CyclotomicValue(), Fp12::One()};
     for (const Fp12& x : values) {
