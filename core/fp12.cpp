@@ -153,9 +153,15 @@ void Fp12::Select(Fp12& z, const Fp12& x, std::uint64_t mask) {
     Fp4::Select(z.m_a, x.m_a, mask);
     Fp4::Select(z.m_b, x.m_b, mask);
     Fp4::Select(z.m_c, x.m_c, mask);
-    const bool pick = (mask & 1) != 0;
-    z.m_unitary = (z.m_unitary && !pick) || (x.m_unitary && pick);
-    z.m_miller = (z.m_miller && !pick) || (x.m_miller && pick);
+    // The flags by the same masking, not by a branch on the mask.
+    const std::uint64_t unitary =
+        static_cast<std::uint64_t>(z.m_unitary) ^
+        ((static_cast<std::uint64_t>(z.m_unitary) ^ static_cast<std::uint64_t>(x.m_unitary)) & mask);
+    const std::uint64_t miller =
+        static_cast<std::uint64_t>(z.m_miller) ^
+        ((static_cast<std::uint64_t>(z.m_miller) ^ static_cast<std::uint64_t>(x.m_miller)) & mask);
+    z.m_unitary = (unitary & 1) != 0;
+    z.m_miller = (miller & 1) != 0;
 }
 
 // x *= (l0 + l1 v) + (l5 v) w^2 (a' = l0 + l1 v, b' = 0, c' = l5 v), the product above with its shortcuts:

@@ -124,4 +124,41 @@ void BM_G2Mul(benchmark::State& state) {
 }
 BENCHMARK(BM_G2Mul)->Unit(benchmark::kMicrosecond);
 
+// Scalars of 256 bits with very different bits: the constant-time multiplication takes the same time for
+// each (the variable-time window would not: a sparse scalar adds fewer table entries).
+Big ShapedScalar(int shape) {
+    switch (shape) {
+    case 0: // 2^255 + 1: two bits set
+        return Big::Pow(Big(2), 255) + Big(1);
+    case 1: // 2^256 - 2: all bits but the lowest (even: the correction is taken)
+        return Big::Pow(Big(2), 256) - Big(2);
+    case 2: // 2^255 + 2^128: even, sparse
+        return Big::Pow(Big(2), 255) + Big::Pow(Big(2), 128);
+    default:
+        return Scalar();
+    }
+}
+
+void BM_G1MulScalarShapes(benchmark::State& state) {
+    UseSystemCurve();
+    const ECn p = P1();
+    const Big k = ShapedScalar(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        ECn r = k * p;
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_G1MulScalarShapes)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void BM_G2MulScalarShapes(benchmark::State& state) {
+    UseSystemCurve();
+    const ECn2 p = P2();
+    const Big k = ShapedScalar(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        ECn2 r = k * p;
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_G2MulScalarShapes)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
 } // namespace

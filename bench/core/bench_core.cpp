@@ -1,5 +1,6 @@
 // The core's hot paths: Fp12 product and squarings, the Miller loop, the final exponentiation, a full
-// pairing, exponentiation in GT and Setup.
+// pairing, exponentiation in GT (constant time for secret exponents, variable time for public ones) and
+// Setup.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -164,6 +165,29 @@ void BM_GtPow256(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GtPow256)->Unit(benchmark::kMicrosecond);
+
+// The constant-time power for exponents of 256 bits with very different bits (two bits set, all but the
+// lowest, even and sparse, the exponent above): the same time for each.
+void BM_GtPowExponentShapes(benchmark::State& state) {
+    System& s = Sys();
+    const Big shapes[] = {Big::Pow(Big(2), 255) + Big(1), Big::Pow(Big(2), 256) - Big(2),
+                          Big::Pow(Big(2), 255) + Big::Pow(Big(2), 128), s.params.N - Big(0x1234567)};
+    const Big& e = shapes[state.range(0)];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Pow(s.gt, e));
+    }
+}
+BENCHMARK(BM_GtPowExponentShapes)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// The variable-time power for public exponents (a verifier's h).
+void BM_GtPow256Public(benchmark::State& state) {
+    System& s = Sys();
+    const Big e = s.params.N - Big(0x1234567);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PowPublic(s.gt, e));
+    }
+}
+BENCHMARK(BM_GtPow256Public)->Unit(benchmark::kMicrosecond);
 
 void BM_Setup(benchmark::State& state) {
     SM9ScopedTraceSink quiet(nullptr);
