@@ -80,9 +80,11 @@ void ECn::Double() {
 
 ECn operator*(const Big& k, const ECn& p) {
     Jacobian<ZZn> base = PointAccess::Load(p);
-    const Jacobian<ZZn> product = arith::detail::ConstantTimeMul(k, base, State().aFp, State().aIsZero);
+    Jacobian<ZZn> product = arith::detail::ConstantTimeMul(k, base, State().aFp, State().aIsZero);
     ECn r;
     PointAccess::Store(r, product);
+    // The multiple of a secret scalar stays only in the result.
+    arith::detail::Wipe(product);
     return r;
 }
 

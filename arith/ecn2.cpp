@@ -115,9 +115,11 @@ void ECn2::Double() {
 
 ECn2 operator*(const Big& k, const ECn2& q) {
     const Jacobian<ZZn2> base = PointAccess::Load(q);
-    const Jacobian<ZZn2> product = arith::detail::ConstantTimeMul(k, base, TwistA(), State().aIsZero);
+    Jacobian<ZZn2> product = arith::detail::ConstantTimeMul(k, base, TwistA(), State().aIsZero);
     ECn2 r;
     PointAccess::Store(r, product);
+    // The multiple of a secret scalar stays only in the result.
+    arith::detail::Wipe(product);
     return r;
 }
 

@@ -575,11 +575,7 @@ Fp12 PowPublic(const Fp12& x, const Big& e) {
     return e.Sign() < 0 ? Inverse(u) : u;
 }
 
-// The constant-time power of a unitary value: the regular signed window of width 4 over at least 256 bits
-// (arith/signed_window.h), with the table x, x^3, ..., x^15; each window makes four cyclotomic squarings and
-// one dense product by the entry read by a scan of the whole table, conjugated (inverted) by a mask when its
-// digit is negative. An even k is run as k + 1 and the result multiplied by conj(x), the two chosen by a mask.
-// For 256 bits: 256 squarings and 72 products, about a seventh more than the variable-time window.
+// A unitary value takes the constant-time power, any other the square and multiply of its flags.
 Fp12 Pow(const Fp12& x, const Big& e) {
     if (e.IsZero()) {
         return Fp12(ZZn(1));
@@ -589,6 +585,17 @@ Fp12 Pow(const Fp12& x, const Big& e) {
         const Fp12 u = PowByFlags(x, magnitude);
         return e.Sign() < 0 ? Inverse(u) : u;
     }
+    return Fp12::PowSecret(x, magnitude, e.Sign() < 0);
+}
+
+// x^k, or x^-k when `invert`, for a unitary x and k > 0, in constant time: the regular signed window of
+// width 4 over at least 256 bits (arith/signed_window.h), with the table x, x^3, ..., x^15; each window makes
+// four cyclotomic squarings and one dense product by the entry read by a scan of the whole table, conjugated
+// (inverted) by a mask when its digit is negative. An even k is run as k + 1 and the result multiplied by
+// conj(x), the two chosen by a mask. For 256 bits: 256 squarings and 72 products, about a fifth more time
+// than the variable-time window. The one value it returns is built in place (no copy of the result stays
+// behind in this frame), and the temporaries are wiped.
+Fp12 Fp12::PowSecret(const Fp12& x, const Big& k, bool invert) {
     constexpr int kWidth = 4;
     constexpr int kEntries = 1 << (kWidth - 1);
     // table[j] = x^(2j + 1)
@@ -601,7 +608,7 @@ Fp12 Pow(const Fp12& x, const Big& e) {
         table[j].MulDense(x2);
     }
 
-    const arith::SignedWindow window(magnitude, kWidth, 256);
+    const arith::SignedWindow window(k, kWidth, 256);
     Fp12 u = x;
     Fp12 entry, conjugate;
     for (int i = window.Count() - 1; i >= 0; --i) {
@@ -618,14 +625,16 @@ Fp12 Pow(const Fp12& x, const Big& e) {
         Fp12::Select(entry, conjugate, window.NegativeMask(i));
         u.MulDense(entry);
     }
-    // |e| even: x^(|e| + 1) conj(x)
+    // k even: x^(k + 1) conj(x)
     Fp12 corrected = u;
-    corrected.MulDense(Conj(x));
+    conjugate = x;
+    conjugate.Conj();
+    corrected.MulDense(conjugate);
     Fp12::Select(u, corrected, window.EvenMask());
     entry.Wipe();
     conjugate.Wipe();
     corrected.Wipe();
-    if (e.Sign() < 0) {
+    if (invert) {
         u.Conj();
     }
     return u;

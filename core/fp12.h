@@ -61,6 +61,8 @@ private:
     void MulBy(const Fp12& y);
     // The same product without the shortcuts, taking the same steps for every y.
     void MulDense(const Fp12& y);
+    // The constant-time power of Pow for a unitary x.
+    static Fp12 PowSecret(const Fp12& x, const Big& k, bool invert);
     // The three squarings of x *= x.
     void SquareCyclotomic();
     void SquareMiller();
