@@ -174,10 +174,6 @@ void HardPart(const Fp12& r, const Big& t, const ZZn2& X, Fp12& g) {
     g = t0;
 }
 
-} // namespace
-
-namespace {
-
 // The running point A of the Miller loop in Jacobian coordinates, and P as the line steps take it. The fused
 // steps below give the same point and the same line value as SM9LineStep followed by the Fp12 product, for
 // the M-type twist of a curve with a = 0, without the point copies and without forming the Fp12 line.

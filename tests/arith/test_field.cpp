@@ -361,6 +361,14 @@ TEST_F(FieldTower, Fp2ProductMatchesTheSchoolbookFormula) {
         EXPECT_EQ(x + y - y, x);
         EXPECT_TRUE((x + (-x)).IsZero());
         EXPECT_EQ(x.Dbl(), x + x);
+        // x + y i and x - y i without forming y i, also in place.
+        ZZn2::AddMulI(z, x, y);
+        EXPECT_EQ(z, x + y * I());
+        ZZn2::SubMulI(z, x, y);
+        EXPECT_EQ(z, x - y * I());
+        z = x;
+        ZZn2::AddMulI(z, z, y);
+        EXPECT_EQ(z, x + y * I());
     }
 }
 
@@ -436,6 +444,14 @@ TEST_F(FieldTower, Fp4ProductSquareAndTx) {
         Fp4::Tx(z, z);
         EXPECT_EQ(z, x * v);
         EXPECT_EQ(x * y.a(), x * Fp4(y.a()));
+        // x + tx(y) and x - tx(y) without forming tx(y), also in place.
+        Fp4::AddTx(z, x, y);
+        EXPECT_EQ(z, x + y * v);
+        Fp4::SubTx(z, x, y);
+        EXPECT_EQ(z, x - y * v);
+        z = x;
+        Fp4::AddTx(z, z, y);
+        EXPECT_EQ(z, x + y * v);
         EXPECT_EQ(x - y + y, x);
         EXPECT_TRUE((x + (-x)).IsZero());
         EXPECT_EQ(Fp4(x.a().real()), Fp4(ZZn2(x.a().real())));

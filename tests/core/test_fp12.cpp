@@ -54,6 +54,10 @@ TEST_F(Fp12Test, ProductMatchesReferenceForFullAndSparseOperands) {
         line.Set(rng.Fp4Value(), Fp4(), c);
         noC.Set(rng.Fp4Value(), rng.Fp4Value(), Fp4());
         onlyA.Set(rng.Fp4Value(), Fp4(), Fp4());
+        // The line product named by its slots.
+        Fp12 byLine = x;
+        byLine.MulByLine(line.a().a(), line.a().b(), line.c().b());
+        EXPECT_EQ(byLine, ReferenceProduct(x, line)) << "round " << round;
         for (const Fp12* y : {&full, &line, &noC, &onlyA}) {
             Fp12 inPlace = x;
             inPlace *= *y;
