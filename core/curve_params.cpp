@@ -90,7 +90,7 @@ int SM9CurveParams_SW::CheckGenerators() {
         SM9TraceRaw(kErrorText);
         return 0;
     }
-    const Fp12 tmp = Pow(g, N);
+    const Fp12 tmp = PowPublic(g, N); // N is public: the variable-time power
     const Fp12 one = Fp12::One();
     SM9Trace("g:", SM9Text(g));
     SM9Trace("tmp:", SM9Text(tmp));
