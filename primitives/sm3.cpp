@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "primitives/byte_order.h"
 #include "primitives/wipe.h"
 
 namespace {
@@ -26,17 +27,6 @@ constexpr std::array<std::uint32_t, 64> MakeRotatedConstants() {
     return t;
 }
 constexpr std::array<std::uint32_t, 64> kT = MakeRotatedConstants();
-
-inline std::uint32_t LoadBE32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-
-inline void StoreBE32(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v >> 24);
-    p[1] = static_cast<std::uint8_t>(v >> 16);
-    p[2] = static_cast<std::uint8_t>(v >> 8);
-    p[3] = static_cast<std::uint8_t>(v);
-}
 
 // The permutation P0 and the Boolean functions of the standard (P1 works on four lanes, below).
 // P0(x) = x ^ (x <<< 9) ^ (x <<< 17) = x ^ ((x ^ (x <<< 8)) <<< 9): one rotation fewer.

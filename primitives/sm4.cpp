@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "primitives/byte_order.h"
 #include "primitives/wipe.h"
 
 namespace {
@@ -76,17 +77,6 @@ alignas(64) constexpr std::array<std::array<std::uint32_t, 256>, 4> kRound = Mak
 
 inline std::uint32_t T(std::uint32_t x) {
     return kRound[0][x >> 24] ^ kRound[1][(x >> 16) & 0xFF] ^ kRound[2][(x >> 8) & 0xFF] ^ kRound[3][x & 0xFF];
-}
-
-inline std::uint32_t LoadBE32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-
-inline void StoreBE32(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v >> 24);
-    p[1] = static_cast<std::uint8_t>(v >> 16);
-    p[2] = static_cast<std::uint8_t>(v >> 8);
-    p[3] = static_cast<std::uint8_t>(v);
 }
 
 // Key expansion: K(i) = MK(i) ^ FK(i), rk(i) = K(i + 4) = K(i) ^ L'(τ(K(i+1) ^ K(i+2) ^ K(i+3) ^ CK(i))).
