@@ -74,16 +74,20 @@ int SM9CurveParams_SW::Setup() {
     return CheckGenerators();
 }
 
-int SM9CurveParams_SW::CheckGenerators() {
-    ZZn2 X;
-    SM9FrobeniusConstant(X);
-
+void SM9CurveParams_SW::TraceCurve() const {
     SM9Trace("q:", SM9Text(q));
     SM9Trace("N:", SM9Text(N));
     SM9Trace("cf:", SM9Text(cf));
     SM9Trace("k:", SM9Text(k));
     SM9Trace("P1:", SM9Text(P1));
     SM9Trace("P2:", SM9Text(P2));
+}
+
+int SM9CurveParams_SW::CheckGenerators() {
+    ZZn2 X;
+    SM9FrobeniusConstant(X);
+
+    TraceCurve();
 
     Fp12 g;
     if (SM9Pairing(P2, P1, t, X, g) == 0) {

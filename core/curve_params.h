@@ -26,4 +26,8 @@ public:
     ECn P1;
     ECn2 P2;
     Big eid;
+
+private:
+    // The trace lines "q:", "N:", "cf:", "k:", "P1:", "P2:" that set-up and import both write.
+    void TraceCurve() const;
 };

@@ -48,12 +48,7 @@ int SM9CurveParams_SW::Import(int format, const std::uint8_t* data, int length) 
     if (!r.GetBig(eid)) {
         return 0;
     }
-    SM9Trace("q:", SM9Text(q));
-    SM9Trace("N:", SM9Text(N));
-    SM9Trace("cf:", SM9Text(cf));
-    SM9Trace("k:", SM9Text(k));
-    SM9Trace("P1:", SM9Text(P1));
-    SM9Trace("P2:", SM9Text(P2));
+    TraceCurve();
     SM9Trace("a:", SM9Text(a));
     SM9Trace("b:", SM9Text(b));
     return 1;
