@@ -9,7 +9,7 @@
 #   -m          merge what a campaign found into fuzz/corpus/<target> (minimised with -merge=1)
 #   TARGET      names as in fuzz/corpus (import, api_sign, ...); default all
 #
-# Each campaign keeps its new inputs, log and artefacts under build-fuzz/campaign/<target>/. An input that
+# A target with a dictionary fuzz/<target>.dict gets it (-dict). Each campaign keeps its new inputs, log and artefacts under build-fuzz/campaign/<target>/. An input that
 # crashes, hangs or runs out of memory is copied into fuzz/corpus/<target>/ (so the regression run replays
 # it from then on) and the script exits 1. The summary gives executions and coverage per target.
 set -euo pipefail
@@ -73,9 +73,11 @@ campaign() {
     local t=$1
     local dir=$build/campaign/$t
     mkdir -p "$dir/new" "$dir/artifacts"
-    echo "./$build/fuzz/fuzz_$t ${limit[*]} -timeout=30 -rss_limit_mb=4096 -print_final_stats=1" \
+    local dict=()
+    [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")
+    echo "./$build/fuzz/fuzz_$t ${limit[*]} ${dict[*]} -timeout=30 -rss_limit_mb=4096 -print_final_stats=1" \
         "-artifact_prefix=$dir/artifacts/ $dir/new fuzz/corpus/$t" >"$dir/command"
-    "./$build/fuzz/fuzz_$t" "${limit[@]}" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
+    "./$build/fuzz/fuzz_$t" "${limit[@]}" "${dict[@]}" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
         -artifact_prefix="$dir/artifacts/" "$dir/new" "fuzz/corpus/$t" >"$dir/log" 2>&1 || true
 }
 
