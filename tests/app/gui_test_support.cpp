@@ -41,6 +41,18 @@ CSM9PageDlg* OpenPage(CquorvaneDlg& window, int index) {
     return window.Page(index);
 }
 
+void PageTest::OpenFresh(int index) {
+    m_window = MakeWindow();
+    m_messages = std::make_unique<MessageRecorder>();
+    m_page = OpenPage(*m_window, index);
+}
+
+void PageTest::CloseWindow() {
+    m_messages.reset();
+    m_window.reset();
+    m_page = nullptr;
+}
+
 QString Text(const CSM9PageDlg* page, const char* editName) {
     const auto* edit = page->findChild<QPlainTextEdit*>(QString::fromLatin1(editName));
     if (edit == nullptr) {

@@ -82,6 +82,18 @@ QString NotOnCurve(int bytes);
 void ChooseCipherMode(CquorvaneDlg& window, int index);
 void ChooseKeyExchangeRole(CquorvaneDlg& window, int index);
 
+// Base of the tests of one page: each test function gets a fresh window with that page open (OpenFresh from
+// init) and a recorder that takes its messages; CloseWindow from cleanup drops both.
+class PageTest : public QObject {
+protected:
+    void OpenFresh(int index);
+    void CloseWindow();
+
+    std::unique_ptr<CquorvaneDlg> m_window;
+    std::unique_ptr<MessageRecorder> m_messages;
+    CSM9PageDlg* m_page = nullptr;
+};
+
 // Key material of one master key pair and one identity, made through the entry points.
 struct Keys {
     QString msk, ppube, ppubs;

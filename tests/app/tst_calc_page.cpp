@@ -19,7 +19,7 @@ const QStringList kOutputs = {"signKeyEdit", "exchangeKeyEdit", "encryptKeyEdit"
 
 } // namespace
 
-class CalcPageTest : public QObject {
+class CalcPageTest : public PageTest {
     Q_OBJECT
 private slots:
     void init();
@@ -31,22 +31,14 @@ private slots:
     void knownAnswer_data();
     void knownAnswer();
     void emptyIdentityRuns();
-
-private:
-    std::unique_ptr<CquorvaneDlg> m_window;
-    std::unique_ptr<MessageRecorder> m_messages;
-    CSM9PageDlg* m_page = nullptr;
 };
 
 void CalcPageTest::init() {
-    m_window = MakeWindow();
-    m_messages = std::make_unique<MessageRecorder>();
-    m_page = OpenPage(*m_window, 1);
+    OpenFresh(1);
 }
 
 void CalcPageTest::cleanup() {
-    m_messages.reset();
-    m_window.reset();
+    CloseWindow();
 }
 
 void CalcPageTest::missingValue_data() {

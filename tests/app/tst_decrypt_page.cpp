@@ -7,7 +7,7 @@
 
 using namespace guitest;
 
-class DecryptPageTest : public QObject {
+class DecryptPageTest : public PageTest {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -28,9 +28,6 @@ private:
     Keys m_keys;
     QByteArray m_message;
     QString m_ciphertext; // made in the stream mode
-    std::unique_ptr<CquorvaneDlg> m_window;
-    std::unique_ptr<MessageRecorder> m_messages;
-    CSM9PageDlg* m_page = nullptr;
 };
 
 void DecryptPageTest::initTestCase() {
@@ -46,14 +43,11 @@ void DecryptPageTest::initTestCase() {
 
 void DecryptPageTest::init() {
     g_cipherMode = 0;
-    m_window = MakeWindow();
-    m_messages = std::make_unique<MessageRecorder>();
-    m_page = OpenPage(*m_window, 3);
+    OpenFresh(3);
 }
 
 void DecryptPageTest::cleanup() {
-    m_messages.reset();
-    m_window.reset();
+    CloseWindow();
     g_cipherMode = 0;
 }
 

@@ -7,7 +7,7 @@
 
 using namespace guitest;
 
-class EncryptPageTest : public QObject {
+class EncryptPageTest : public PageTest {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -23,9 +23,6 @@ private slots:
 
 private:
     Keys m_keys;
-    std::unique_ptr<CquorvaneDlg> m_window;
-    std::unique_ptr<MessageRecorder> m_messages;
-    CSM9PageDlg* m_page = nullptr;
 };
 
 void EncryptPageTest::initTestCase() {
@@ -34,14 +31,11 @@ void EncryptPageTest::initTestCase() {
 
 void EncryptPageTest::init() {
     g_cipherMode = 0;
-    m_window = MakeWindow();
-    m_messages = std::make_unique<MessageRecorder>();
-    m_page = OpenPage(*m_window, 2);
+    OpenFresh(2);
 }
 
 void EncryptPageTest::cleanup() {
-    m_messages.reset();
-    m_window.reset();
+    CloseWindow();
     g_cipherMode = 0;
 }
 

@@ -6,7 +6,7 @@
 
 using namespace guitest;
 
-class GenPageTest : public QObject {
+class GenPageTest : public PageTest {
     Q_OBJECT
 private slots:
     void init();
@@ -14,22 +14,14 @@ private slots:
     void successWritesKeysInOrder();
     void successReplacesTypedText();
     void generatedKeysAreConsistent();
-
-private:
-    std::unique_ptr<CquorvaneDlg> m_window;
-    std::unique_ptr<MessageRecorder> m_messages;
-    CSM9PageDlg* m_page = nullptr;
 };
 
 void GenPageTest::init() {
-    m_window = MakeWindow();
-    m_messages = std::make_unique<MessageRecorder>();
-    m_page = OpenPage(*m_window, 0);
+    OpenFresh(0);
 }
 
 void GenPageTest::cleanup() {
-    m_messages.reset();
-    m_window.reset();
+    CloseWindow();
 }
 
 void GenPageTest::successWritesKeysInOrder() {

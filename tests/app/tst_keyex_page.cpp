@@ -7,7 +7,7 @@
 
 using namespace guitest;
 
-class KeyExPageTest : public QObject {
+class KeyExPageTest : public PageTest {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -29,9 +29,6 @@ private:
 
     Keys m_keys;
     QString m_rA, m_RA, m_RB;
-    std::unique_ptr<CquorvaneDlg> m_window;
-    std::unique_ptr<MessageRecorder> m_messages;
-    CSM9PageDlg* m_page = nullptr;
 };
 
 void KeyExPageTest::initTestCase() {
@@ -50,14 +47,11 @@ void KeyExPageTest::initTestCase() {
 
 void KeyExPageTest::init() {
     g_keyExchangeRole = 0;
-    m_window = MakeWindow();
-    m_messages = std::make_unique<MessageRecorder>();
-    m_page = OpenPage(*m_window, 9);
+    OpenFresh(9);
 }
 
 void KeyExPageTest::cleanup() {
-    m_messages.reset();
-    m_window.reset();
+    CloseWindow();
 }
 
 Fields KeyExPageTest::Complete() const {

@@ -6,7 +6,7 @@
 
 using namespace guitest;
 
-class KeyExPrePageTest : public QObject {
+class KeyExPrePageTest : public PageTest {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -21,9 +21,6 @@ private slots:
 
 private:
     Keys m_keys;
-    std::unique_ptr<CquorvaneDlg> m_window;
-    std::unique_ptr<MessageRecorder> m_messages;
-    CSM9PageDlg* m_page = nullptr;
 };
 
 void KeyExPrePageTest::initTestCase() {
@@ -31,14 +28,11 @@ void KeyExPrePageTest::initTestCase() {
 }
 
 void KeyExPrePageTest::init() {
-    m_window = MakeWindow();
-    m_messages = std::make_unique<MessageRecorder>();
-    m_page = OpenPage(*m_window, 8);
+    OpenFresh(8);
 }
 
 void KeyExPrePageTest::cleanup() {
-    m_messages.reset();
-    m_window.reset();
+    CloseWindow();
 }
 
 void KeyExPrePageTest::missingValue_data() {

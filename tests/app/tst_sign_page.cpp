@@ -7,7 +7,7 @@
 
 using namespace guitest;
 
-class SignPageTest : public QObject {
+class SignPageTest : public PageTest {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -23,9 +23,6 @@ private slots:
 
 private:
     Keys m_keys;
-    std::unique_ptr<CquorvaneDlg> m_window;
-    std::unique_ptr<MessageRecorder> m_messages;
-    CSM9PageDlg* m_page = nullptr;
 };
 
 void SignPageTest::initTestCase() {
@@ -33,14 +30,11 @@ void SignPageTest::initTestCase() {
 }
 
 void SignPageTest::init() {
-    m_window = MakeWindow();
-    m_messages = std::make_unique<MessageRecorder>();
-    m_page = OpenPage(*m_window, 4);
+    OpenFresh(4);
 }
 
 void SignPageTest::cleanup() {
-    m_messages.reset();
-    m_window.reset();
+    CloseWindow();
 }
 
 void SignPageTest::missingValue_data() {

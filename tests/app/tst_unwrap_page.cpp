@@ -7,7 +7,7 @@
 
 using namespace guitest;
 
-class UnwrapPageTest : public QObject {
+class UnwrapPageTest : public PageTest {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -25,9 +25,6 @@ private:
 
     Keys m_keys;
     QString m_key, m_encapsulation;
-    std::unique_ptr<CquorvaneDlg> m_window;
-    std::unique_ptr<MessageRecorder> m_messages;
-    CSM9PageDlg* m_page = nullptr;
 };
 
 void UnwrapPageTest::initTestCase() {
@@ -41,14 +38,11 @@ void UnwrapPageTest::initTestCase() {
 }
 
 void UnwrapPageTest::init() {
-    m_window = MakeWindow();
-    m_messages = std::make_unique<MessageRecorder>();
-    m_page = OpenPage(*m_window, 7);
+    OpenFresh(7);
 }
 
 void UnwrapPageTest::cleanup() {
-    m_messages.reset();
-    m_window.reset();
+    CloseWindow();
 }
 
 Fields UnwrapPageTest::Complete() const {

@@ -23,7 +23,7 @@ QString ChangeDigit(QString text, int i) {
 
 } // namespace
 
-class VerifyPageTest : public QObject {
+class VerifyPageTest : public PageTest {
     Q_OBJECT
 private slots:
     void init();
@@ -37,10 +37,6 @@ private slots:
 
 private:
     static Fields Example();
-
-    std::unique_ptr<CquorvaneDlg> m_window;
-    std::unique_ptr<MessageRecorder> m_messages;
-    CSM9PageDlg* m_page = nullptr;
 };
 
 Fields VerifyPageTest::Example() {
@@ -51,14 +47,11 @@ Fields VerifyPageTest::Example() {
 }
 
 void VerifyPageTest::init() {
-    m_window = MakeWindow();
-    m_messages = std::make_unique<MessageRecorder>();
-    m_page = OpenPage(*m_window, 5);
+    OpenFresh(5);
 }
 
 void VerifyPageTest::cleanup() {
-    m_messages.reset();
-    m_window.reset();
+    CloseWindow();
 }
 
 void VerifyPageTest::missingValue_data() {

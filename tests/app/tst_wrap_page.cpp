@@ -7,7 +7,7 @@
 
 using namespace guitest;
 
-class WrapPageTest : public QObject {
+class WrapPageTest : public PageTest {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -22,9 +22,6 @@ private slots:
 
 private:
     Keys m_keys;
-    std::unique_ptr<CquorvaneDlg> m_window;
-    std::unique_ptr<MessageRecorder> m_messages;
-    CSM9PageDlg* m_page = nullptr;
 };
 
 void WrapPageTest::initTestCase() {
@@ -32,14 +29,11 @@ void WrapPageTest::initTestCase() {
 }
 
 void WrapPageTest::init() {
-    m_window = MakeWindow();
-    m_messages = std::make_unique<MessageRecorder>();
-    m_page = OpenPage(*m_window, 6);
+    OpenFresh(6);
 }
 
 void WrapPageTest::cleanup() {
-    m_messages.reset();
-    m_window.reset();
+    CloseWindow();
 }
 
 void WrapPageTest::missingValue_data() {
