@@ -1,7 +1,6 @@
 #include "schemes/encapsulation.h"
 
 #include "core/fp12.h"
-#include "core/fp12_bytes.h"
 #include "core/text_form.h"
 #include "core/trace.h"
 #include "schemes/scheme_common.h"
@@ -30,14 +29,7 @@ int SM9WrapKey(const std::uint8_t* identity, SM9ProxyDATA_SW& key, const SM9Curv
     SM9SecretBytes K(kSM9WrappedKeyBytes);
     // GM/T 0044-2016 draws a new r when K is all zero.
     do {
-        const Big r = SM9DrawEphemeral(params.N);
-        C = r * QB;
-        SM9Trace("C:", SM9Text(C));
-        Fp12 w = Pow(g, r);
-        SM9WipeOnExit<Fp12> wipeW(w);
-        SM9SecretBytes z;
-        SM9BuildPointPairingInput(z, C, w, identity, idLength);
-        SM9DeriveKey(z, K);
+        SM9DrawPointAndKey(QB, g, identity, idLength, params.N, "C:", C, K);
     } while (SM9AllZero(K.data(), K.size()));
 
     key.bytes.Set(kSM9WrappedKeyBytes, K.data());
@@ -63,11 +55,7 @@ int SM9UnwrapKey(int identityLength, SM9ProxyDATA_SW& key, const SM9CurveParams_
         return 0;
     }
     SM9SecretBytes K(kSM9WrappedKeyBytes);
-    {
-        SM9SecretBytes z;
-        SM9BuildPointPairingInput(z, encapsulation.point, wPrime, identity, static_cast<std::size_t>(identityLength));
-        SM9DeriveKey(z, K);
-    }
+    SM9DerivePointPairingKey(encapsulation.point, wPrime, identity, static_cast<std::size_t>(identityLength), K);
     key.bytes.Set(kSM9WrappedKeyBytes, K.data());
     return 1;
 }

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/fp12.h"
-#include "core/fp12_bytes.h"
 #include "core/text_form.h"
 #include "core/trace.h"
 #include "objects/fixed_width.h"
@@ -66,14 +65,7 @@ int SM9EncryptMessage(const std::uint8_t* identity, const std::uint8_t* message,
     // GM/T 0044-2016 draws a new r when K1 is all zero (C2 would be M itself in key-stream mode). An empty
     // K1 (an empty message in key-stream mode) cannot be anything else, so it is not redrawn.
     for (;;) {
-        const Big r = SM9DrawEphemeral(N);
-        C1 = r * QB;
-        SM9Trace("C1:", SM9Text(C1));
-        Fp12 w = Pow(g, r);
-        SM9WipeOnExit<Fp12> wipeW(w);
-        SM9SecretBytes z;
-        SM9BuildPointPairingInput(z, C1, w, identity, idLength);
-        SM9DeriveKey(z, K);
+        SM9DrawPointAndKey(QB, g, identity, idLength, N, "C1:", C1, K);
         if (k1Length == 0 || !SM9AllZero(K.data(), k1Length)) {
             break;
         }
@@ -122,11 +114,7 @@ int SM9DecryptMessage(SM9ProxyDATA_SW& plaintext, const SM9CurveParams_SW& param
         return 0;
     }
     SM9SecretBytes K(k1Length + kK2Bytes);
-    {
-        SM9SecretBytes z;
-        SM9BuildPointPairingInput(z, ciphertext.C1, wPrime, identity, static_cast<std::size_t>(identityLength));
-        SM9DeriveKey(z, K);
-    }
+    SM9DerivePointPairingKey(ciphertext.C1, wPrime, identity, static_cast<std::size_t>(identityLength), K);
 
     std::uint8_t u[kSM3DigestSize];
     IntegrityValue(c2, c, K.data() + k1Length, u);

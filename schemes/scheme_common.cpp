@@ -142,12 +142,24 @@ bool SM9SchemePairing(const ECn2& Q, const ECn& P, const SM9CurveParams_SW& para
     return SM9Pairing(q, p, params.t, X, g) == 1;
 }
 
-void SM9BuildPointPairingInput(SM9SecretBytes& z, const ECn& C, const Fp12& w, const std::uint8_t* identity,
-                               std::size_t identityLength) {
+void SM9DerivePointPairingKey(const ECn& C, const Fp12& w, const std::uint8_t* identity, std::size_t identityLength,
+                              SM9SecretBytes& key) {
+    SM9SecretBytes z;
     z.Reserve(kSM9G1Bytes + kSM9Fp12Bytes + identityLength);
     z.AppendG1(C);
     z.AppendFp12(w);
     z.Append(identity, identityLength);
+    SM9DeriveKey(z, key);
+}
+
+void SM9DrawPointAndKey(const ECn& QB, const Fp12& g, const std::uint8_t* identity, std::size_t identityLength,
+                        const Big& N, const char* label, ECn& C, SM9SecretBytes& key) {
+    const Big r = SM9DrawEphemeral(N);
+    C = r * QB;
+    SM9Trace(label, SM9Text(C));
+    Fp12 w = Pow(g, r);
+    SM9WipeOnExit<Fp12> wipeW(w);
+    SM9DerivePointPairingKey(C, w, identity, identityLength, key);
 }
 
 void SM9DeriveKey(const SM9SecretBytes& z, SM9SecretBytes& key) {

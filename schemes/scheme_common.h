@@ -84,10 +84,16 @@ Big SM9DrawEphemeral(const Big& N);
 [[nodiscard]] bool SM9SchemePairing(const ECn2& Q, const ECn& P, const SM9CurveParams_SW& params, const ZZn2& X,
                                     Fp12& g);
 
-// Z = x(C) || y(C) || w || ID in one buffer of 448 + |ID| bytes, the key-derivation input of encryption and
-// key encapsulation.
-void SM9BuildPointPairingInput(SM9SecretBytes& z, const ECn& C, const Fp12& w, const std::uint8_t* identity,
-                               std::size_t identityLength);
+// key = SM3KDF(Z, key.size()) with Z = x(C) || y(C) || w || ID (448 + |ID| bytes, wiped after), the key
+// derivation of encryption and key encapsulation on both sides.
+void SM9DerivePointPairingKey(const ECn& C, const Fp12& w, const std::uint8_t* identity, std::size_t identityLength,
+                              SM9SecretBytes& key);
+
+// One draw of the sending side of encryption and key encapsulation: r in [1, N - 1], C = [r]QB (written to
+// the trace under `label`), then key from C, g^r and ID as SM9DerivePointPairingKey derives it. r and g^r
+// are wiped.
+void SM9DrawPointAndKey(const ECn& QB, const Fp12& g, const std::uint8_t* identity, std::size_t identityLength,
+                        const Big& N, const char* label, ECn& C, SM9SecretBytes& key);
 
 // Fills all of `key` (klen = key.size() bytes, possibly none) with SM3KDF(Z, klen).
 void SM9DeriveKey(const SM9SecretBytes& z, SM9SecretBytes& key);
