@@ -63,8 +63,7 @@ bool ReadNonEmptyBytes(SM9TaggedReader& reader, SM9Data& target) {
 
 } // namespace
 
-// ---- SM9Data
-// --------------------------------------------------------------------------------------------
+// ---- SM9Data ----
 
 SM9Data::~SM9Data() {
     Wipe(m_bytes, m_length);
@@ -97,8 +96,7 @@ void SM9Data::Get(int* length, std::uint8_t* destination) const {
     }
 }
 
-// ---- SM9AARData
-// -----------------------------------------------------------------------------------------
+// ---- SM9AARData ----
 
 SM9AARData::SM9AARData(int capacity) {
     if (capacity > 0) {
@@ -112,8 +110,7 @@ SM9AARData::~SM9AARData() {
     delete[] m_bytes;
 }
 
-// ---- SM9ProxyMSK_SW: tag, ks
-// ----------------------------------------------------------------------------
+// ---- SM9ProxyMSK_SW: tag, ks ----
 
 // Big wipes its limbs when it is released.
 SM9ProxyMSK_SW::~SM9ProxyMSK_SW() = default;
@@ -133,8 +130,7 @@ int SM9ProxyMSK_SW::Import(int format, const std::uint8_t* data, int length) {
     return (reader.GetTag(type) && reader.GetBig(ks)) ? 1 : 0;
 }
 
-// ---- SM9ProxyMPK_SW: tag, Ppub-e (G1), Ppub-s (G2)
-// ------------------------------------------------------
+// ---- SM9ProxyMPK_SW: tag, Ppub-e (G1), Ppub-s (G2) ----
 
 int SM9ProxyMPK_SW::Export(int format, std::uint8_t* buffer, int capacity) {
     return SM9ExportEncoded(format, buffer, capacity, [&](SM9TaggedWriter& w) {
@@ -152,8 +148,7 @@ int SM9ProxyMPK_SW::Import(int format, const std::uint8_t* data, int length) {
     return (reader.GetTag(type) && ReadG1(reader, ppube) && ReadG2(reader, ppubs)) ? 1 : 0;
 }
 
-// ---- SM9ProxySK_SW: tag, ds (hid 01, G1), de (hid 02, G2), de (hid 03, G2)
-// ------------------------------
+// ---- SM9ProxySK_SW: tag, ds (hid 01, G1), de (hid 02, G2), de (hid 03, G2) ----
 
 SM9ProxySK_SW::~SM9ProxySK_SW() {
     ds.Wipe();
@@ -178,8 +173,7 @@ int SM9ProxySK_SW::Import(int format, const std::uint8_t* data, int length) {
     return (reader.GetTag(type) && ReadG1(reader, ds) && ReadG2(reader, de02) && ReadG2(reader, de03)) ? 1 : 0;
 }
 
-// ---- SM9ProxySGN_SW: tag, h, S
-// --------------------------------------------------------------------------
+// ---- SM9ProxySGN_SW: tag, h, S ----
 
 int SM9ProxySGN_SW::Export(int format, std::uint8_t* buffer, int capacity) {
     return SM9ExportEncoded(format, buffer, capacity, [&](SM9TaggedWriter& w) {
@@ -197,8 +191,7 @@ int SM9ProxySGN_SW::Import(int format, const std::uint8_t* data, int length) {
     return (reader.GetTag(type) && reader.GetBig(h) && ReadG1(reader, S)) ? 1 : 0;
 }
 
-// ---- SM9ProxyWRAP_SW, SM9ProxyEXR_SW: tag, one G1 point
-// -------------------------------------------------
+// ---- SM9ProxyWRAP_SW, SM9ProxyEXR_SW: tag, one G1 point ----
 
 int SM9ProxyPoint_SW::Export(int format, std::uint8_t* buffer, int capacity) {
     return SM9ExportEncoded(format, buffer, capacity, [&](SM9TaggedWriter& w) {
@@ -215,8 +208,7 @@ int SM9ProxyPoint_SW::Import(int format, const std::uint8_t* data, int length) {
     return (reader.GetTag(type) && ReadG1(reader, point)) ? 1 : 0;
 }
 
-// ---- SM9ProxyDATA_SW: tag, byte string
-// ------------------------------------------------------------------
+// ---- SM9ProxyDATA_SW: tag, byte string ----
 
 int SM9ProxyDATA_SW::Export(int format, std::uint8_t* buffer, int capacity) {
     return SM9ExportEncoded(format, buffer, capacity, [&](SM9TaggedWriter& w) {
@@ -233,8 +225,7 @@ int SM9ProxyDATA_SW::Import(int format, const std::uint8_t* data, int length) {
     return (reader.GetTag(type) && ReadNonEmptyBytes(reader, bytes)) ? 1 : 0;
 }
 
-// ---- SM9ProxyCipher_SW: tag, C1 (G1), C3, C2 (byte string)
-// ----------------------------------------------
+// ---- SM9ProxyCipher_SW: tag, C1 (G1), C3, C2 (byte string) ----
 
 int SM9ProxyCipher_SW::Export(int format, std::uint8_t* buffer, int capacity) {
     return SM9ExportEncoded(format, buffer, capacity, [&](SM9TaggedWriter& w) {
