@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "arith/context.h"
 #include "core/error.h"
 
 namespace {
@@ -20,6 +21,12 @@ std::uint32_t LoadLength(const std::uint8_t* in) {
 }
 
 // Both coordinates zero: the encoding of the point at infinity.
+// A coordinate at or above q would name the same field element as its residue, giving one point several
+// accepted encodings (the fixed-width decoders refuse them too).
+bool BelowModulus(const Big& x) {
+    return x < arith::Modulus();
+}
+
 bool AllZero(const Big& x, const Big& y) {
     return x.IsZero() && y.IsZero();
 }
@@ -155,6 +162,11 @@ bool SM9TaggedReader::GetG1(ECn& p, bool& onCurve) {
         onCurve = true;
         return true;
     }
+    if (!BelowModulus(x) || !BelowModulus(y)) {
+        p = ECn();
+        onCurve = false;
+        return true;
+    }
     onCurve = p.Set(x, y);
     return true;
 }
@@ -167,6 +179,10 @@ bool SM9TaggedReader::GetG2(ECn2& p, bool& onCurve) {
     if (AllZero(xb, xa) && AllZero(yb, ya)) {
         p = ECn2();
         onCurve = true;
+        return true;
+    }
+    if (!BelowModulus(xb) || !BelowModulus(xa) || !BelowModulus(yb) || !BelowModulus(ya)) {
+        onCurve = false;
         return true;
     }
     onCurve = p.Set(ZZn2(xa, xb), ZZn2(ya, yb));

@@ -86,8 +86,9 @@ public:
     // The i-coefficient b, then the real part a; both reduced modulo the registered q.
     [[nodiscard]] bool GetFp2(ZZn2& x);
     // Reads affine x and y and sets p with the curve check. `onCurve` is true when the point was on the
-    // curve, or when both coordinates are zero (the encoding of infinity: p becomes the point at infinity).
-    // Otherwise `onCurve` is false and p is the point at infinity. Returns false only when the input ends.
+    // curve with both coordinates below q, or when both coordinates are zero (the encoding of infinity: p becomes the
+    // point at infinity). Otherwise `onCurve` is false and p is the point at infinity. Returns false only when the
+    // input ends.
     [[nodiscard]] bool GetG1(ECn& p, bool& onCurve);
     // As GetG1 for the twist curve, with the twist check. When the check fails `onCurve` is false and p keeps
     // the point it held before. All four coordinates zero make p the point at infinity with `onCurve` true.

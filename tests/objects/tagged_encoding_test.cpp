@@ -539,4 +539,51 @@ TEST(TaggedEncoding, OffCurvePointsFailTheImport) {
     EXPECT_TRUE(target.ppube.IsInfinity());
 }
 
+// A coordinate written as itself plus q names the same field element, so the point would still satisfy
+// the curve equation; the import refuses it as the fixed-width decoders do. The master public key holds
+// multiples of the generators whose changed coordinate is small enough for the sum to fit in 32 bytes.
+TEST(TaggedEncoding, CoordinatesAtOrAboveTheModulusFailTheImport) {
+    const SM9CurveParams_SW& params = SystemParams();
+    struct Case {
+        const char* name;
+        bool g2;
+        int slot;
+    };
+    const Case cases[] = {
+        {"Ppub-e x + q", false, 0},
+        {"Ppub-e y + q", false, 1},
+        {"Ppub-s x.b + q", true, 0},
+        {"Ppub-s y.a + q", true, 3},
+    };
+    for (const Case& c : cases) {
+        Bytes g1(kSM9G1Bytes), g2(kSM9G2Bytes);
+        EncodeG1(params.P1, g1.data());
+        EncodeG2(params.P2, g2.data());
+        Bytes& changed = c.g2 ? g2 : g1;
+        bool found = false;
+        for (long k = 1; k < 200 && !found; ++k) {
+            if (c.g2) {
+                EncodeG2(Big(k) * params.P2, g2.data());
+            } else {
+                EncodeG1(Big(k) * params.P1, g1.data());
+            }
+            const Big shifted = DecodeBig32(changed.data() + c.slot * kSM9Big32Bytes) + params.q;
+            if (shifted.ByteLength() <= static_cast<std::size_t>(kSM9Big32Bytes)) {
+                // The canonical encoding of the same key imports.
+                SM9ProxyMPK_SW intact;
+                ASSERT_EQ(
+                    ImportBytes(intact, FromHex(NumberField("03") + PointFields(ToHex(g1)) + PointFields(ToHex(g2)))),
+                    1)
+                    << c.name;
+                EncodeBig32(shifted, changed.data() + c.slot * kSM9Big32Bytes);
+                found = true;
+            }
+        }
+        ASSERT_TRUE(found) << c.name;
+        SM9ProxyMPK_SW target;
+        EXPECT_EQ(ImportBytes(target, FromHex(NumberField("03") + PointFields(ToHex(g1)) + PointFields(ToHex(g2)))), 0)
+            << c.name;
+    }
+}
+
 } // namespace
