@@ -97,8 +97,16 @@ int SM9KeyExchangeFinish(const SM9ProxySK_SW& userKey, const std::uint8_t* ida, 
         !SM9SchemePairing(userKey.de02, initiator ? RB.point : RA.point, params, X, peer)) {
         return 0;
     }
-    own = Pow(own, rValue);
-    g3 = Pow(peer, rValue);
+    {
+        // The powers are built in wiped temporaries and copied: assigning Pow's result directly would leave
+        // a copy of it on the stack.
+        Fp12 ownPower = Pow(own, rValue);
+        SM9WipeOnExit<Fp12> wipeOwn(ownPower);
+        Fp12 peerPower = Pow(peer, rValue);
+        SM9WipeOnExit<Fp12> wipePeer(peerPower);
+        own = ownPower;
+        g3 = peerPower;
+    }
 
     // Z = IDA || IDB || x(RA) || y(RA) || x(RB) || y(RB) || g1 || g2 || g3
     SM9SecretBytes z;

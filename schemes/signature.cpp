@@ -20,14 +20,14 @@ int SM9SignMessage(const SM9ProxySK_SW& userKey, SM9ProxySGN_SW& signature, cons
     }
     SM9Trace("g:", SM9Text(g));
 
-    Fp12 w;
-    SM9WipeOnExit<Fp12> wipeW(w);
     Big h;
     Big l;
     // GM/T 0044-2016 draws a new r when l = 0: S would be the point at infinity, which verifies for no h.
     do {
         const Big r = SM9DrawEphemeral(N);
-        w = Pow(g, r);
+        // Initialised, not assigned: the power is built in w itself and no copy of it stays behind.
+        Fp12 w = Pow(g, r);
+        SM9WipeOnExit<Fp12> wipeW(w);
         h = SM9HashMessagePairing(message, static_cast<std::size_t>(messageLength), w, N);
         l = Big::Mod(r - h, N); // (r - h + N) mod N
     } while (l.IsZero());
