@@ -172,6 +172,38 @@ TEST(KeyExchange, RoleSettingIsReadOnEntry) {
     EXPECT_NE(Head(a.sk, 16), Head(wrongRole.sk, 16));
 }
 
+// Null output buffers with enough capacity receive nothing; the calls succeed and set every length.
+TEST(UnwrapAndExchange, NullOutputBuffersSucceedWithTheirLengths) {
+    Bytes key(32), enc(64);
+    int keyLen = 32, encLen = 64;
+    ASSERT_EQ(
+        SM9_Wrap(SharedMaster().ppube.data(), Bob().id.data(), Len(Bob().id), key.data(), &keyLen, enc.data(), &encLen),
+        SM9_OK);
+    int unwrappedLen = 40;
+    EXPECT_EQ(SM9_Unwrap(SharedMaster().ppube.data(), Bob().de03.data(), Bob().id.data(), Len(Bob().id), enc.data(),
+                         nullptr, &unwrappedLen),
+              SM9_OK);
+    EXPECT_EQ(unwrappedLen, 32);
+
+    int rLen = 40, RLen = 80;
+    EXPECT_EQ(
+        SM9_KeyExchangePre(SharedMaster().ppube.data(), Bob().id.data(), Len(Bob().id), nullptr, &rLen, nullptr, &RLen),
+        SM9_OK);
+    EXPECT_EQ(rLen, 32);
+    EXPECT_EQ(RLen, 64);
+
+    ScopedSettings settings(0, 0);
+    const Exchange& e = SharedExchange();
+    int skLen = 20, s1Len = 40, saLen = 40;
+    EXPECT_EQ(SM9_KeyExchange(SharedMaster().ppube.data(), Alice().de02.data(), Alice().id.data(), Len(Alice().id),
+                              Bob().id.data(), Len(Bob().id), 16, e.a.r.data(), Len(e.a.r), e.a.R.data(), e.b.R.data(),
+                              nullptr, &skLen, nullptr, &s1Len, nullptr, &saLen),
+              SM9_OK);
+    EXPECT_EQ(skLen, 16);
+    EXPECT_EQ(s1Len, 32);
+    EXPECT_EQ(saLen, 32);
+}
+
 TEST(KeyExchange, NegativeKlenCannotBeDecoded) {
     const ExchangeResult r = Finish(SharedExchange().a, 0, -1, 16);
     EXPECT_EQ(r.status, SM9_BAD_INPUT);

@@ -304,6 +304,22 @@ TEST(Decrypt, TooShortOrNullCiphertextCannotBeDecoded) {
     EXPECT_TRUE(plain.Untouched());
 }
 
+// A null output buffer with enough capacity receives nothing, yet the call succeeds and sets the length.
+TEST(EncryptDecrypt, NullOutputBuffersSucceedWithTheirLengths) {
+    ScopedSettings settings(0, 0);
+    const Bytes msg = Text("twenty bytes message");
+    int ctLen = 200;
+    EXPECT_EQ(
+        SM9_Encrypt(SharedMaster().ppube.data(), Bob().id.data(), Len(Bob().id), msg.data(), Len(msg), nullptr, &ctLen),
+        SM9_OK);
+    EXPECT_EQ(ctLen, 116);
+    int plainLen = 100;
+    EXPECT_EQ(SM9_Decrypt(SharedMaster().ppube.data(), Bob().de03.data(), Bob().id.data(), Len(Bob().id),
+                          BobCiphertext().data(), Len(BobCiphertext()), nullptr, &plainLen),
+              SM9_OK);
+    EXPECT_EQ(plainLen, 20);
+}
+
 struct TamperCase {
     const char* name;
     std::size_t index;
