@@ -5,7 +5,7 @@
 # Usage: scripts/fuzz.sh [-t SECONDS | -n RUNS] [-j JOBS] [-m] [TARGET...]
 #   -t SECONDS  time per target (default 60)
 #   -n RUNS     a number of executions per target instead of a time
-#   -j JOBS     targets fuzzed at the same time (default 1, at most 8)
+#   -j JOBS     targets fuzzed at the same time (default 1, at most the number of processors)
 #   -m          merge what a campaign found into fuzz/corpus/<target> (minimised with -merge=1)
 #   TARGET      names as in fuzz/corpus (import, api_sign, ...); default all
 #
@@ -33,8 +33,9 @@ while getopts "t:n:j:mh" option; do
     esac
 done
 shift $((OPTIND - 1))
-if [ "$jobs" -lt 1 ] || [ "$jobs" -gt 8 ]; then
-    echo "fuzz.sh: -j takes 1 to 8" >&2
+processors=$(nproc)
+if [ "$jobs" -lt 1 ] || [ "$jobs" -gt "$processors" ]; then
+    echo "fuzz.sh: -j takes 1 to $processors" >&2
     exit 2
 fi
 
