@@ -18,4 +18,4 @@ if ! command -v xvfb-run >/dev/null; then
     exit 1
 fi
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$tool" --screenshots "$out_dir"
-echo "screenshots: wrote $out_dir/page-0.png ... $out_dir/page-9.png"
+echo "screenshots: wrote $out_dir/page-0.png ... $out_dir/page-9.png and $out_dir/about.png"
