@@ -68,21 +68,20 @@ bool TimeCore(double seconds) {
     SM9FrobeniusConstant(X);
     const Big k = SM9RandomBelow(params.N);
     Fp12 g;
+    bool allSucceeded = true;
     TimeMilliseconds("pairing", seconds, [&] {
         ECn2 Q = params.P2;
         ECn P = params.P1;
-        if (SM9Pairing(Q, P, params.t, X, g) != 1) {
-            g_sink = 1;
-        }
+        allSucceeded = SM9Pairing(Q, P, params.t, X, g) == 1 && allSucceeded;
     });
     TimeMilliseconds("gt-pow", seconds, [&] { g_sink = Pow(g, k).IsZero(); });
     TimeMilliseconds("g1-mul", seconds, [&] { g_sink = (k * params.P1).IsInfinity(); });
     TimeMilliseconds("g2-mul", seconds, [&] { g_sink = (k * params.P2).IsInfinity(); });
     TimeMilliseconds("setup", seconds, [&] {
         SM9CurveParams_SW fresh;
-        g_sink = static_cast<std::uint8_t>(fresh.Setup());
+        allSucceeded = fresh.Setup() == 1 && allSucceeded;
     });
-    return true;
+    return allSucceeded;
 }
 
 // Every command through its entry point, on one master key, Alice as signer and initiator, Bob as
@@ -115,61 +114,62 @@ bool TimeCommands(double seconds) {
         SM9_KeyExchangePre(ppube.data(), alice.data(), Size(alice), rb.data(), &rbLen, RB.data(), &RBLen) != SM9_OK) {
         return false;
     }
-    // Each timed call writes into buffers that are large enough; its status goes to the sink.
+    // Each timed call writes into buffers that are large enough and must succeed every time: a call that
+    // fails is not timed silently, the whole measurement fails.
+    bool allSucceeded = true;
+    const auto expectOk = [&](int status) {
+        allSucceeded = allSucceeded && status == SM9_OK;
+        g_sink = static_cast<std::uint8_t>(status);
+    };
     TimeMilliseconds("genmaster", seconds, [&] {
         Bytes m(32), e(64), s(128);
         int a = 32, b = 64, c = 128;
-        g_sink = static_cast<std::uint8_t>(SM9_GenMasterKey(m.data(), &a, e.data(), &b, s.data(), &c));
+        expectOk(SM9_GenMasterKey(m.data(), &a, e.data(), &b, s.data(), &c));
     });
     TimeMilliseconds("userkey", seconds, [&] {
         Bytes ds(64), de02(128), de03(128);
-        g_sink = static_cast<std::uint8_t>(userKey(alice, ds, de02, de03));
+        expectOk(userKey(alice, ds, de02, de03));
     });
     TimeMilliseconds("sign", seconds, [&] {
         Bytes s(96);
         int length = 96;
-        g_sink =
-            static_cast<std::uint8_t>(SM9_Sign(ppubs.data(), aliceDs.data(), msg.data(), Size(msg), s.data(), &length));
+        expectOk(SM9_Sign(ppubs.data(), aliceDs.data(), msg.data(), Size(msg), s.data(), &length));
     });
     TimeMilliseconds("verify", seconds, [&] {
-        g_sink = static_cast<std::uint8_t>(
-            SM9_Verify(ppubs.data(), alice.data(), Size(alice), msg.data(), Size(msg), sig.data()));
+        expectOk(SM9_Verify(ppubs.data(), alice.data(), Size(alice), msg.data(), Size(msg), sig.data()));
     });
     TimeMilliseconds("encrypt", seconds, [&] {
         Bytes c(ct.size());
         int length = Size(c);
-        g_sink = static_cast<std::uint8_t>(
-            SM9_Encrypt(ppube.data(), bob.data(), Size(bob), msg.data(), Size(msg), c.data(), &length));
+        expectOk(SM9_Encrypt(ppube.data(), bob.data(), Size(bob), msg.data(), Size(msg), c.data(), &length));
     });
     TimeMilliseconds("decrypt", seconds, [&] {
         int length = Size(plain);
-        g_sink = static_cast<std::uint8_t>(SM9_Decrypt(ppube.data(), bobDe03.data(), bob.data(), Size(bob), ct.data(),
-                                                       Size(ct), plain.data(), &length));
+        expectOk(SM9_Decrypt(ppube.data(), bobDe03.data(), bob.data(), Size(bob), ct.data(), Size(ct), plain.data(),
+                             &length));
     });
     TimeMilliseconds("wrap", seconds, [&] {
         Bytes k(32), c(64);
         int kLen = 32, cLen = 64;
-        g_sink =
-            static_cast<std::uint8_t>(SM9_Wrap(ppube.data(), bob.data(), Size(bob), k.data(), &kLen, c.data(), &cLen));
+        expectOk(SM9_Wrap(ppube.data(), bob.data(), Size(bob), k.data(), &kLen, c.data(), &cLen));
     });
     TimeMilliseconds("unwrap", seconds, [&] {
         int length = 32;
-        g_sink = static_cast<std::uint8_t>(
+        expectOk(
             SM9_Unwrap(ppube.data(), bobDe03.data(), bob.data(), Size(bob), enc.data(), unwrapped.data(), &length));
     });
     TimeMilliseconds("kx-pre", seconds, [&] {
         Bytes r(32), R(64);
         int rLen = 32, RLen = 64;
-        g_sink = static_cast<std::uint8_t>(
-            SM9_KeyExchangePre(ppube.data(), bob.data(), Size(bob), r.data(), &rLen, R.data(), &RLen));
+        expectOk(SM9_KeyExchangePre(ppube.data(), bob.data(), Size(bob), r.data(), &rLen, R.data(), &RLen));
     });
     TimeMilliseconds("kx", seconds, [&] {
         int skLen = Size(sk), s82Len = 32, s83Len = 32;
-        g_sink = static_cast<std::uint8_t>(SM9_KeyExchange(
-            ppube.data(), aliceDe02.data(), alice.data(), Size(alice), bob.data(), Size(bob), Size(sk), ra.data(),
-            Size(ra), RA.data(), RB.data(), sk.data(), &skLen, s82.data(), &s82Len, s83.data(), &s83Len));
+        expectOk(SM9_KeyExchange(ppube.data(), aliceDe02.data(), alice.data(), Size(alice), bob.data(), Size(bob),
+                                 Size(sk), ra.data(), Size(ra), RA.data(), RB.data(), sk.data(), &skLen, s82.data(),
+                                 &s82Len, s83.data(), &s83Len));
     });
-    return true;
+    return allSucceeded;
 }
 
 void TimePrimitives(double seconds) {
