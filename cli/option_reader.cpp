@@ -163,7 +163,8 @@ bool OptionReader::Message(Bytes& out) const {
         }
     }
     if (out.size() > kLongestMessage) {
-        ReportError("--msg: the message is longer than " + std::to_string(kLongestMessage) + " bytes");
+        const char* given = hex != nullptr ? "--msg" : text != nullptr ? "--msg-text" : "--msg-file";
+        ReportError(std::string(given) + ": the message is longer than " + std::to_string(kLongestMessage) + " bytes");
         return false;
     }
     return true;
