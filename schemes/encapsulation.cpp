@@ -1,8 +1,6 @@
 #include "schemes/encapsulation.h"
 
 #include "core/fp12.h"
-#include "core/text_form.h"
-#include "core/trace.h"
 #include "schemes/scheme_common.h"
 
 int SM9WrapKey(const std::uint8_t* identity, SM9ProxyDATA_SW& key, const SM9CurveParams_SW& params,
@@ -10,18 +8,10 @@ int SM9WrapKey(const std::uint8_t* identity, SM9ProxyDATA_SW& key, const SM9Curv
     if (!SM9ValidBytes(identity, identityLength)) {
         return 0;
     }
-    // With Ppub-e at infinity w = 1 and anyone could derive K from C and the identity.
-    if (mpk.ppube.IsInfinity() || !SM9SchemeBegin(params)) {
-        return 0;
-    }
-    const ZZn2 X = SM9SchemeFrobeniusConstant();
     const auto idLength = static_cast<std::size_t>(identityLength);
-
-    const ECn QB = SM9IdentityPointG1(identity, idLength, kSM9HidEncrypt, params, mpk.ppube);
-    SM9Trace("QB:", SM9Text(QB));
-
+    ECn QB;
     Fp12 g;
-    if (!SM9SchemePairing(params.P2, mpk.ppube, params, X, g)) {
+    if (!SM9BeginSending(identity, idLength, params, mpk.ppube, QB, g)) {
         return 0;
     }
 
@@ -42,20 +32,12 @@ int SM9UnwrapKey(int identityLength, SM9ProxyDATA_SW& key, const SM9CurveParams_
     if (!SM9ValidBytes(identity, identityLength)) {
         return 0;
     }
-    // C = O would give w' = 1 whatever the key, so the key would be known to anyone.
-    if (encapsulation.point.IsInfinity() || !SM9SchemeBegin(params)) {
-        return 0;
-    }
-    const ZZn2 X = SM9SchemeFrobeniusConstant();
-
-    // w' = e(C, de)
-    Fp12 wPrime;
-    SM9WipeOnExit<Fp12> wipeW(wPrime);
-    if (!SM9SchemePairing(userKey.de03, encapsulation.point, params, X, wPrime)) {
-        return 0;
-    }
+    // K from C and w' = e(C, de); C = O is refused.
     SM9SecretBytes K(kSM9WrappedKeyBytes);
-    SM9DerivePointPairingKey(encapsulation.point, wPrime, identity, static_cast<std::size_t>(identityLength), K);
+    if (!SM9ReceiveKey(encapsulation.point, userKey.de03, identity, static_cast<std::size_t>(identityLength), params,
+                       K)) {
+        return 0;
+    }
     key.bytes.Set(kSM9WrappedKeyBytes, K.data());
     return 1;
 }

@@ -40,23 +40,13 @@ int SM9EncryptMessage(const std::uint8_t* identity, const std::uint8_t* message,
         messageLength > kMaxMessageLength) {
         return 0;
     }
-    // With Ppub-e at infinity w = 1 and anyone could derive K from C1 and the identity.
-    if (mpk.ppube.IsInfinity() || !SM9SchemeBegin(params)) {
-        return 0;
-    }
-    const ZZn2 X = SM9SchemeFrobeniusConstant();
-    const Big& N = params.N;
     const bool blockMode = mode != kSM9KeyStreamMode;
     const auto m = static_cast<std::size_t>(messageLength);
     const std::size_t k1Length = blockMode ? kSM4KeySize : m;
     const auto idLength = static_cast<std::size_t>(identityLength);
-
-    const ECn QB = SM9IdentityPointG1(identity, idLength, kSM9HidEncrypt, params, mpk.ppube);
-    SM9Trace("QB:", SM9Text(QB));
-
-    // g = e(Ppub-e, P2); it does not depend on r.
+    ECn QB;
     Fp12 g;
-    if (!SM9SchemePairing(params.P2, mpk.ppube, params, X, g)) {
+    if (!SM9BeginSending(identity, idLength, params, mpk.ppube, QB, g)) {
         return 0;
     }
 
@@ -65,7 +55,7 @@ int SM9EncryptMessage(const std::uint8_t* identity, const std::uint8_t* message,
     // GM/T 0044-2016 draws a new r when K1 is all zero (C2 would be M itself in key-stream mode). An empty
     // K1 (an empty message in key-stream mode) cannot be anything else, so it is not redrawn.
     for (;;) {
-        SM9DrawPointAndKey(QB, g, identity, idLength, N, "C1:", C1, K);
+        SM9DrawPointAndKey(QB, g, identity, idLength, params.N, "C1:", C1, K);
         if (k1Length == 0 || !SM9AllZero(K.data(), k1Length)) {
             break;
         }
@@ -98,23 +88,15 @@ int SM9DecryptMessage(SM9ProxyDATA_SW& plaintext, const SM9CurveParams_SW& param
     if (!SM9ValidBytes(identity, identityLength) || !SM9ValidBytes(c2, c2Length) || c2Length > kMaxMessageLength) {
         return 0;
     }
-    // C1 = O would give w' = 1 whatever the key: such a ciphertext was made by no one who knew r.
-    if (ciphertext.C1.IsInfinity() || !SM9SchemeBegin(params)) {
-        return 0;
-    }
-    const ZZn2 X = SM9SchemeFrobeniusConstant();
     const bool blockMode = mode != kSM9KeyStreamMode;
     const auto c = static_cast<std::size_t>(c2Length);
     const std::size_t k1Length = blockMode ? kSM4KeySize : c;
 
-    // w' = e(C1, de)
-    Fp12 wPrime;
-    SM9WipeOnExit<Fp12> wipeW(wPrime);
-    if (!SM9SchemePairing(userKey.de03, ciphertext.C1, params, X, wPrime)) {
+    // K from C1 and w' = e(C1, de); C1 = O is refused (such a ciphertext was made by no one who knew r).
+    SM9SecretBytes K(k1Length + kK2Bytes);
+    if (!SM9ReceiveKey(ciphertext.C1, userKey.de03, identity, static_cast<std::size_t>(identityLength), params, K)) {
         return 0;
     }
-    SM9SecretBytes K(k1Length + kK2Bytes);
-    SM9DerivePointPairingKey(ciphertext.C1, wPrime, identity, static_cast<std::size_t>(identityLength), K);
 
     std::uint8_t u[kSM3DigestSize];
     IntegrityValue(c2, c, K.data() + k1Length, u);

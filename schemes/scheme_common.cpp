@@ -142,6 +142,32 @@ bool SM9SchemePairing(const ECn2& Q, const ECn& P, const SM9CurveParams_SW& para
     return SM9Pairing(q, p, params.t, X, g) == 1;
 }
 
+bool SM9BeginSending(const std::uint8_t* identity, std::size_t identityLength, const SM9CurveParams_SW& params,
+                     const ECn& ppube, ECn& QB, Fp12& g) {
+    if (ppube.IsInfinity() || !SM9SchemeBegin(params)) {
+        return false;
+    }
+    const ZZn2 X = SM9SchemeFrobeniusConstant();
+    QB = SM9IdentityPointG1(identity, identityLength, kSM9HidEncrypt, params, ppube);
+    SM9Trace("QB:", SM9Text(QB));
+    return SM9SchemePairing(params.P2, ppube, params, X, g);
+}
+
+bool SM9ReceiveKey(const ECn& C, const ECn2& de, const std::uint8_t* identity, std::size_t identityLength,
+                   const SM9CurveParams_SW& params, SM9SecretBytes& key) {
+    if (C.IsInfinity() || !SM9SchemeBegin(params)) {
+        return false;
+    }
+    const ZZn2 X = SM9SchemeFrobeniusConstant();
+    Fp12 wPrime;
+    SM9WipeOnExit<Fp12> wipeW(wPrime);
+    if (!SM9SchemePairing(de, C, params, X, wPrime)) {
+        return false;
+    }
+    SM9DerivePointPairingKey(C, wPrime, identity, identityLength, key);
+    return true;
+}
+
 void SM9DerivePointPairingKey(const ECn& C, const Fp12& w, const std::uint8_t* identity, std::size_t identityLength,
                               SM9SecretBytes& key) {
     SM9SecretBytes z;

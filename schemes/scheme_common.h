@@ -84,6 +84,20 @@ Big SM9DrawEphemeral(const Big& N);
 [[nodiscard]] bool SM9SchemePairing(const ECn2& Q, const ECn& P, const SM9CurveParams_SW& params, const ZZn2& X,
                                     Fp12& g);
 
+// The start of the sending side of encryption and key encapsulation. Refuses Ppub-e at infinity (w would be
+// 1 and anyone could derive the key from C and the identity), makes the curve current, writes "QB:" with
+// QB = [H1(ID || 03, N)]P1 + Ppub-e, and computes g = e(Ppub-e, P2), which does not depend on r. False when
+// refused or when a step fails.
+[[nodiscard]] bool SM9BeginSending(const std::uint8_t* identity, std::size_t identityLength,
+                                   const SM9CurveParams_SW& params, const ECn& ppube, ECn& QB, Fp12& g);
+
+// The receiving side of decryption and key decapsulation: refuses C at infinity (w' would be 1 whatever the
+// private key, so anyone would know the key), makes the curve current, computes w' = e(C, de) and derives
+// `key` from C, w' and ID as SM9DerivePointPairingKey does. w' is wiped. False when refused or when a step
+// fails; `key` is then unchanged.
+[[nodiscard]] bool SM9ReceiveKey(const ECn& C, const ECn2& de, const std::uint8_t* identity, std::size_t identityLength,
+                                 const SM9CurveParams_SW& params, SM9SecretBytes& key);
+
 // key = SM3KDF(Z, key.size()) with Z = x(C) || y(C) || w || ID (448 + |ID| bytes, wiped after), the key
 // derivation of encryption and key encapsulation on both sides.
 void SM9DerivePointPairingKey(const ECn& C, const Fp12& w, const std::uint8_t* identity, std::size_t identityLength,
