@@ -142,6 +142,18 @@ bool SM9SchemePairing(const ECn2& Q, const ECn& P, const SM9CurveParams_SW& para
     return SM9Pairing(q, p, params.t, X, g) == 1;
 }
 
+bool SM9BeginSignature(const SM9CurveParams_SW& params, const ECn2& ppubs, ZZn2& X, Fp12& g) {
+    if (!SM9SchemeBegin(params)) {
+        return false;
+    }
+    X = SM9SchemeFrobeniusConstantTraced();
+    if (!SM9SchemePairing(ppubs, params.P1, params, X, g)) {
+        return false;
+    }
+    SM9Trace("g:", SM9Text(g));
+    return true;
+}
+
 bool SM9BeginSending(const std::uint8_t* identity, std::size_t identityLength, const SM9CurveParams_SW& params,
                      const ECn& ppube, ECn& QB, Fp12& g) {
     if (ppube.IsInfinity() || !SM9SchemeBegin(params)) {

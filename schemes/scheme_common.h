@@ -84,6 +84,10 @@ Big SM9DrawEphemeral(const Big& N);
 [[nodiscard]] bool SM9SchemePairing(const ECn2& Q, const ECn& P, const SM9CurveParams_SW& params, const ZZn2& X,
                                     Fp12& g);
 
+// The start of signing and verification: makes the curve current, writes "X:" with the Frobenius constant,
+// computes g = e(P1, Ppub-s) and writes "g:". False when a step fails.
+[[nodiscard]] bool SM9BeginSignature(const SM9CurveParams_SW& params, const ECn2& ppubs, ZZn2& X, Fp12& g);
+
 // The start of the sending side of encryption and key encapsulation. Refuses Ppub-e at infinity (w would be
 // 1 and anyone could derive the key from C and the identity), makes the curve current, writes "QB:" with
 // QB = [H1(ID || 03, N)]P1 + Ppub-e, and computes g = e(Ppub-e, P2), which does not depend on r. False when

@@ -7,18 +7,12 @@
 
 int SM9SignMessage(const SM9ProxySK_SW& userKey, SM9ProxySGN_SW& signature, const SM9CurveParams_SW& params,
                    const SM9ProxyMPK_SW& mpk, const std::uint8_t* message, int messageLength) {
-    if (!SM9ValidBytes(message, messageLength) || !SM9SchemeBegin(params)) {
-        return 0;
-    }
-    const ZZn2 X = SM9SchemeFrobeniusConstantTraced();
-    const Big& N = params.N;
-
-    // g = e(P1, Ppub-s)
+    ZZn2 X;
     Fp12 g;
-    if (!SM9SchemePairing(mpk.ppubs, params.P1, params, X, g)) {
+    if (!SM9ValidBytes(message, messageLength) || !SM9BeginSignature(params, mpk.ppubs, X, g)) {
         return 0;
     }
-    SM9Trace("g:", SM9Text(g));
+    const Big& N = params.N;
 
     Big h;
     Big l;
@@ -43,17 +37,12 @@ int SM9VerifySignature(const SM9ProxySGN_SW& signature, const std::uint8_t* iden
         return 0;
     }
     // With Ppub-s at infinity g = 1 and anyone could make signatures that verify.
-    if (mpk.ppubs.IsInfinity() || !SM9SchemeBegin(params)) {
-        return 0;
-    }
-    const ZZn2 X = SM9SchemeFrobeniusConstantTraced();
-    const Big& N = params.N;
-
+    ZZn2 X;
     Fp12 g;
-    if (!SM9SchemePairing(mpk.ppubs, params.P1, params, X, g)) {
+    if (mpk.ppubs.IsInfinity() || !SM9BeginSignature(params, mpk.ppubs, X, g)) {
         return 0;
     }
-    SM9Trace("g:", SM9Text(g));
+    const Big& N = params.N;
 
     // P = [H1(ID || 01, N)]P2 + Ppub-s
     const Big h1 = SM9HashIdentity(identity, static_cast<std::size_t>(identityLength), kSM9HidSign, N);
