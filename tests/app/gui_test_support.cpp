@@ -53,6 +53,14 @@ void PageTest::CloseWindow() {
     m_page = nullptr;
 }
 
+void PageTest::ConfirmIsRefused(const Fields& fields, const QString& message) {
+    Fill(m_page, fields);
+    const auto before = Snapshot(m_page);
+    Confirm(m_page);
+    QCOMPARE(m_messages->TakeOne(), message);
+    QCOMPARE(Snapshot(m_page), before);
+}
+
 QString Text(const CSM9PageDlg* page, const char* editName) {
     const auto* edit = page->findChild<QPlainTextEdit*>(QString::fromLatin1(editName));
     if (edit == nullptr) {

@@ -88,6 +88,8 @@ class PageTest : public QObject {
 protected:
     void OpenFresh(int index);
     void CloseWindow();
+    // Types `fields` into the open page and confirms: exactly `message` is shown and no box changes.
+    void ConfirmIsRefused(const Fields& fields, const QString& message);
 
     std::unique_ptr<CquorvaneDlg> m_window;
     std::unique_ptr<MessageRecorder> m_messages;

@@ -53,11 +53,7 @@ void CalcPageTest::missingValue_data() {
 
 void CalcPageTest::missingValue() {
     QFETCH(Fields, fields);
-    Fill(m_page, fields);
-    const auto before = Snapshot(m_page);
-    Confirm(m_page);
-    QCOMPARE(m_messages->TakeOne(), QStringLiteral("未设置主私钥！"));
-    QCOMPARE(Snapshot(m_page), before);
+    ConfirmIsRefused(fields, QStringLiteral("未设置主私钥！"));
 }
 
 void CalcPageTest::formatError_data() {
@@ -82,11 +78,7 @@ void CalcPageTest::formatError_data() {
 void CalcPageTest::formatError() {
     QFETCH(Fields, fields);
     QFETCH(QString, message);
-    Fill(m_page, fields);
-    const auto before = Snapshot(m_page);
-    Confirm(m_page);
-    QCOMPARE(m_messages->TakeOne(), message);
-    QCOMPARE(Snapshot(m_page), before);
+    ConfirmIsRefused(fields, message);
 }
 
 void CalcPageTest::knownAnswer_data() {

@@ -70,11 +70,7 @@ void DecryptPageTest::missingValue_data() {
 void DecryptPageTest::missingValue() {
     QFETCH(Fields, fields);
     QFETCH(QString, message);
-    Fill(m_page, fields);
-    const auto before = Snapshot(m_page);
-    Confirm(m_page);
-    QCOMPARE(m_messages->TakeOne(), message);
-    QCOMPARE(Snapshot(m_page), before);
+    ConfirmIsRefused(fields, message);
 }
 
 void DecryptPageTest::formatError_data() {
@@ -101,11 +97,7 @@ void DecryptPageTest::formatError_data() {
 void DecryptPageTest::formatError() {
     QFETCH(Fields, fields);
     QFETCH(QString, message);
-    Fill(m_page, fields);
-    const auto before = Snapshot(m_page);
-    Confirm(m_page);
-    QCOMPARE(m_messages->TakeOne(), message);
-    QCOMPARE(Snapshot(m_page), before);
+    ConfirmIsRefused(fields, message);
 }
 
 void DecryptPageTest::success() {
@@ -136,11 +128,7 @@ void DecryptPageTest::failureKeepsOutput() {
     Fields fields = Complete();
     fields["ciphertextEdit"] = ciphertext;
     fields["plaintextEdit"] = "EARLIER RESULT";
-    Fill(m_page, fields);
-    const auto before = Snapshot(m_page);
-    Confirm(m_page);
-    QCOMPARE(m_messages->TakeOne(), QStringLiteral("解密失败！"));
-    QCOMPARE(Snapshot(m_page), before);
+    ConfirmIsRefused(fields, QStringLiteral("解密失败！"));
 }
 
 void DecryptPageTest::otherModeDoesNotGiveThePlaintext() {

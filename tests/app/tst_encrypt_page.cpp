@@ -48,11 +48,7 @@ void EncryptPageTest::missingValue_data() {
 
 void EncryptPageTest::missingValue() {
     QFETCH(Fields, fields);
-    Fill(m_page, fields);
-    const auto before = Snapshot(m_page);
-    Confirm(m_page);
-    QCOMPARE(m_messages->TakeOne(), QStringLiteral("未设置主公钥！"));
-    QCOMPARE(Snapshot(m_page), before);
+    ConfirmIsRefused(fields, QStringLiteral("未设置主公钥！"));
 }
 
 void EncryptPageTest::formatError_data() {
@@ -73,11 +69,7 @@ void EncryptPageTest::formatError_data() {
 void EncryptPageTest::formatError() {
     QFETCH(Fields, fields);
     QFETCH(QString, message);
-    Fill(m_page, fields);
-    const auto before = Snapshot(m_page);
-    Confirm(m_page);
-    QCOMPARE(m_messages->TakeOne(), message);
-    QCOMPARE(Snapshot(m_page), before);
+    ConfirmIsRefused(fields, message);
 }
 
 void EncryptPageTest::success_data() {

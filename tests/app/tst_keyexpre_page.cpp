@@ -43,11 +43,7 @@ void KeyExPrePageTest::missingValue_data() {
 
 void KeyExPrePageTest::missingValue() {
     QFETCH(Fields, fields);
-    Fill(m_page, fields);
-    const auto before = Snapshot(m_page);
-    Confirm(m_page);
-    QCOMPARE(m_messages->TakeOne(), QStringLiteral("未设置主公钥！"));
-    QCOMPARE(Snapshot(m_page), before);
+    ConfirmIsRefused(fields, QStringLiteral("未设置主公钥！"));
 }
 
 void KeyExPrePageTest::formatError_data() {
@@ -63,11 +59,7 @@ void KeyExPrePageTest::formatError_data() {
 void KeyExPrePageTest::formatError() {
     QFETCH(Fields, fields);
     QFETCH(QString, message);
-    Fill(m_page, fields);
-    const auto before = Snapshot(m_page);
-    Confirm(m_page);
-    QCOMPARE(m_messages->TakeOne(), message);
-    QCOMPARE(Snapshot(m_page), before);
+    ConfirmIsRefused(fields, message);
 }
 
 void KeyExPrePageTest::success() {

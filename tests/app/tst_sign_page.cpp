@@ -49,11 +49,7 @@ void SignPageTest::missingValue_data() {
 void SignPageTest::missingValue() {
     QFETCH(Fields, fields);
     QFETCH(QString, message);
-    Fill(m_page, fields);
-    const auto before = Snapshot(m_page);
-    Confirm(m_page);
-    QCOMPARE(m_messages->TakeOne(), message);
-    QCOMPARE(Snapshot(m_page), before);
+    ConfirmIsRefused(fields, message);
 }
 
 void SignPageTest::formatError_data() {
@@ -75,11 +71,7 @@ void SignPageTest::formatError_data() {
 void SignPageTest::formatError() {
     QFETCH(Fields, fields);
     QFETCH(QString, message);
-    Fill(m_page, fields);
-    const auto before = Snapshot(m_page);
-    Confirm(m_page);
-    QCOMPARE(m_messages->TakeOne(), message);
-    QCOMPARE(Snapshot(m_page), before);
+    ConfirmIsRefused(fields, message);
 }
 
 void SignPageTest::success_data() {

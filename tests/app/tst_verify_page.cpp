@@ -69,11 +69,7 @@ void VerifyPageTest::missingValue_data() {
 void VerifyPageTest::missingValue() {
     QFETCH(Fields, fields);
     QFETCH(QString, message);
-    Fill(m_page, fields);
-    const auto before = Snapshot(m_page);
-    Confirm(m_page);
-    QCOMPARE(m_messages->TakeOne(), message);
-    QCOMPARE(Snapshot(m_page), before);
+    ConfirmIsRefused(fields, message);
 }
 
 void VerifyPageTest::formatError_data() {
@@ -103,11 +99,7 @@ void VerifyPageTest::formatError_data() {
 void VerifyPageTest::formatError() {
     QFETCH(Fields, fields);
     QFETCH(QString, message);
-    Fill(m_page, fields);
-    const auto before = Snapshot(m_page);
-    Confirm(m_page);
-    QCOMPARE(m_messages->TakeOne(), message);
-    QCOMPARE(Snapshot(m_page), before);
+    ConfirmIsRefused(fields, message);
 }
 
 void VerifyPageTest::outcome_data() {
@@ -131,11 +123,7 @@ void VerifyPageTest::outcome_data() {
 void VerifyPageTest::outcome() {
     QFETCH(Fields, fields);
     QFETCH(QString, message);
-    Fill(m_page, fields);
-    const auto before = Snapshot(m_page);
-    Confirm(m_page);
-    QCOMPARE(m_messages->TakeOne(), message);
-    QCOMPARE(Snapshot(m_page), before);
+    ConfirmIsRefused(fields, message);
 }
 
 QTEST_MAIN(VerifyPageTest)

@@ -44,11 +44,7 @@ void WrapPageTest::missingValue_data() {
 
 void WrapPageTest::missingValue() {
     QFETCH(Fields, fields);
-    Fill(m_page, fields);
-    const auto before = Snapshot(m_page);
-    Confirm(m_page);
-    QCOMPARE(m_messages->TakeOne(), QStringLiteral("未设置主公钥！"));
-    QCOMPARE(Snapshot(m_page), before);
+    ConfirmIsRefused(fields, QStringLiteral("未设置主公钥！"));
 }
 
 void WrapPageTest::formatError_data() {
@@ -64,11 +60,7 @@ void WrapPageTest::formatError_data() {
 void WrapPageTest::formatError() {
     QFETCH(Fields, fields);
     QFETCH(QString, message);
-    Fill(m_page, fields);
-    const auto before = Snapshot(m_page);
-    Confirm(m_page);
-    QCOMPARE(m_messages->TakeOne(), message);
-    QCOMPARE(Snapshot(m_page), before);
+    ConfirmIsRefused(fields, message);
 }
 
 void WrapPageTest::success() {
