@@ -4,9 +4,21 @@
 #include <string>
 
 namespace {
+// Where the trace goes: a stream, or a caller's function (set through the C interface), or nowhere.
 std::ostream* g_traceSink = &std::cout;
+SM9TraceFunction g_traceFunction = nullptr;
+void* g_traceUser = nullptr;
 
+// A stream gets the text as it stands; a function gets it without its line end.
 void WriteWhole(const std::string& text) {
+    if (g_traceFunction != nullptr) {
+        std::string line = text;
+        if (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+        }
+        g_traceFunction(line.c_str(), g_traceUser);
+        return;
+    }
     if (g_traceSink == nullptr) {
         return;
     }
@@ -17,6 +29,14 @@ void WriteWhole(const std::string& text) {
 
 void SM9SetTraceSink(std::ostream* sink) {
     g_traceSink = sink;
+    g_traceFunction = nullptr;
+    g_traceUser = nullptr;
+}
+
+void SM9SetTraceFunction(SM9TraceFunction function, void* user) {
+    g_traceSink = nullptr;
+    g_traceFunction = function;
+    g_traceUser = user;
 }
 
 std::ostream* SM9TraceSink() {

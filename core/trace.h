@@ -6,6 +6,9 @@
 #include <string_view>
 
 void SM9SetTraceSink(std::ostream* sink);
+// Sends each trace line, without its line end, to function(line, user) instead of a stream.
+using SM9TraceFunction = void (*)(const char* line, void* user);
+void SM9SetTraceFunction(SM9TraceFunction function, void* user);
 std::ostream* SM9TraceSink();
 
 // Writes label, value and '\n' as one piece.

@@ -38,6 +38,15 @@ extern int g_cipherMode;
 /* Key exchange role: 0 initiator (A), 1 responder (B). Read by SM9_KeyExchange on entry. */
 extern int g_keyExchangeRole;
 
+/* The trace. Every entry point writes labelled lines of the public values it computes (the label, such as
+ * "g:", followed by the value in hexadecimal). By default each line goes to standard output followed by a line
+ * end. SM9_SetTraceSink sends each line, without its line end, to sink(line, user) instead, or switches the
+ * trace off when sink is null; SM9_TraceToStdout restores the default. Set it before calling the entry points,
+ * not while one is running. */
+typedef void (*SM9_TraceSink)(const char* line, void* user);
+void SM9_SetTraceSink(SM9_TraceSink sink, void* user);
+void SM9_TraceToStdout(void);
+
 int SM9_GenMasterKey(unsigned char* msk, int* mskLen, unsigned char* ppube, int* ppubeLen, unsigned char* ppubs,
                      int* ppubsLen);
 
