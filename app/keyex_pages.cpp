@@ -1,6 +1,6 @@
 #include "keyex_pages.h"
 
-#include "sm9_api.h"
+#include "quorvane/sm9_api.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <utility>
 
-#include "api/hex_text.h"
+#include "toolsupport/hex_text.h"
 #include "hex_codec.h"
 
 namespace {

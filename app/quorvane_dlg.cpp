@@ -11,7 +11,7 @@
 #include "key_pages.h"
 #include "keyex_pages.h"
 #include "message_pages.h"
-#include "sm9_api.h"
+#include "quorvane/sm9_api.h"
 
 namespace {
 

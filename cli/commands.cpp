@@ -6,7 +6,7 @@
 #include <string>
 
 #include "option_reader.h"
-#include "sm9_api.h"
+#include "quorvane/sm9_api.h"
 
 namespace {
 

@@ -6,8 +6,16 @@
 #include <string>
 
 #include "command_line.h"
-#include "core/trace.h"
 #include "option_reader.h"
+#include "quorvane/sm9_api.h"
+
+namespace {
+
+void TraceToStandardError(const char* line, void*) {
+    std::cerr << line << '\n';
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     Invocation invocation;
@@ -27,7 +35,7 @@ int main(int argc, char** argv) {
     }
     // The trace goes to standard error with --trace; otherwise there is none, so standard output carries
     // only the results.
-    SM9SetTraceSink(invocation.trace ? &std::cerr : nullptr);
+    SM9_SetTraceSink(invocation.trace ? TraceToStandardError : nullptr, nullptr);
     try {
         const int code = invocation.command->run(invocation);
         std::cout.flush();

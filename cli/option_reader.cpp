@@ -10,7 +10,7 @@
 #include <iterator>
 #include <limits>
 
-#include "objects/api/hex_text.h"
+#include "toolsupport/hex_text.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "commands.h"
-#include "objects/api/hex_text.h"
+#include "toolsupport/hex_text.h"
 #include "option_reader.h"
 #include "primitives/sm3.h"
 #include "primitives/sm4.h"
-#include "sm9_api.h"
+#include "quorvane/sm9_api.h"
 
 namespace {
 

@@ -29,7 +29,7 @@ Big Hex(const char* text) {
 
 } // namespace
 
-bool SM9CurveParams_SW::MakeCurrent() const {
+bool SM9CurveParameters::MakeCurrent() const {
     if (!arith::SetCurve(a, b, q)) {
         return false;
     }
@@ -37,7 +37,7 @@ bool SM9CurveParams_SW::MakeCurrent() const {
     return true;
 }
 
-int SM9CurveParams_SW::Setup() {
+int SM9CurveParameters::Setup() {
     // The random source is checked at every set-up, that is once per operation.
     if (!SM9SeedRandom()) {
         return 0;
@@ -74,7 +74,7 @@ int SM9CurveParams_SW::Setup() {
     return CheckGenerators();
 }
 
-void SM9CurveParams_SW::TraceCurve() const {
+void SM9CurveParameters::TraceCurve() const {
     SM9Trace("q:", SM9Text(q));
     SM9Trace("N:", SM9Text(N));
     SM9Trace("cf:", SM9Text(cf));
@@ -83,7 +83,7 @@ void SM9CurveParams_SW::TraceCurve() const {
     SM9Trace("P2:", SM9Text(P2));
 }
 
-int SM9CurveParams_SW::CheckGenerators() {
+int SM9CurveParameters::CheckGenerators() {
     ZZn2 X;
     SM9FrobeniusConstant(X);
 

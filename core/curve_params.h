@@ -1,13 +1,12 @@
 #pragma once
-// SM9CurveParams_SW: the system parameters of the 256-bit BN curve of GM/T 0044-2016, type tag 1.
+// SM9CurveParameters: the system parameters of the 256-bit BN curve of GM/T 0044-2016 and their set-up.
+// (The key object that carries them, with its encodings, is SM9CurveParams_SW in objects/.)
 #include "arith/big.h"
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
-#include "core/sm9_object.h"
 
-class SM9CurveParams_SW final : public SM9Object {
+class SM9CurveParameters {
 public:
-    SM9CurveParams_SW() : SM9Object(SM9_TYPE_CURVE_PARAMS) {}
 
     // Fills every field with the standard's constants, registers the curve, checks the random source and
     // the generators (CheckGenerators), writing the set-up trace. 1 on success, 0 on failure.
@@ -19,15 +18,12 @@ public:
     // when the arithmetic layer cannot take the modulus.
     [[nodiscard]] bool MakeCurrent() const;
 
-    int Export(int format, std::uint8_t* buffer, int capacity) override;
-    int Import(int format, const std::uint8_t* data, int length) override;
-
     Big t, cid, q, a, b, cf, N, k;
     ECn P1;
     ECn2 P2;
     Big eid;
 
-private:
+protected:
     // The trace lines "q:", "N:", "cf:", "k:", "P1:", "P2:" that set-up and import both write.
     void TraceCurve() const;
 };

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "arith/big.h"
-#include "core/error.h"
+#include "base/error.h"
 #include "core/text_form.h"
 #include "core/trace.h"
 #include "primitives/sm3.h"

@@ -6,7 +6,7 @@
 #include <sys/random.h>
 #include <vector>
 
-#include "core/error.h"
+#include "base/error.h"
 #include "core/random_detail.h"
 
 namespace sm9detail {

@@ -5,12 +5,12 @@
 #include "arith/big.h"
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "core/testing/random_override.h"
 #include "core/trace.h"
 #include "fuzz_check.h"
 #include "objects/fixed_width.h"
-#include "objects/sm9_api.h"
+#include "quorvane/sm9_api.h"
 
 namespace {
 

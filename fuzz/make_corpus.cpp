@@ -14,11 +14,11 @@
 #include "arith/big.h"
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "core/trace.h"
 #include "fuzz_input.h"
 #include "objects/fixed_width.h"
-#include "objects/sm9_api.h"
+#include "quorvane/sm9_api.h"
 #include "objects/sm9_objects.h"
 
 namespace {

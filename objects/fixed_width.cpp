@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "arith/context.h"
-#include "core/error.h"
+#include "base/error.h"
 
 namespace {
 

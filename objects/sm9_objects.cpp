@@ -4,9 +4,9 @@
 #include <new>
 
 #include "arith/context.h"
-#include "core/error.h"
-#include "core/tagged_encoding.h"
-#include "primitives/wipe.h"
+#include "base/error.h"
+#include "objects/tagged_encoding.h"
+#include "base/wipe.h"
 
 namespace {
 

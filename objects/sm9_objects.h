@@ -8,7 +8,7 @@
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
 #include "core/curve_params.h"
-#include "core/sm9_object.h"
+#include "objects/sm9_object.h"
 
 // An owned byte array with its length.
 class SM9Data {

@@ -2,7 +2,7 @@
 // SM9 key encapsulation of GM/T 0044-2016 (part 4) with a fixed key length of 32 bytes.
 #include <cstdint>
 
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "objects/sm9_objects.h"
 
 constexpr int kSM9WrappedKeyBytes = 32;

@@ -9,7 +9,7 @@
 #include "objects/fixed_width.h"
 #include "primitives/sm3.h"
 #include "primitives/sm4.h"
-#include "primitives/wipe.h"
+#include "base/wipe.h"
 #include "schemes/scheme_common.h"
 
 namespace {

@@ -7,7 +7,7 @@
 // The ciphertext is (C1, C3, C2) with C3 = SM3(C2 || K2).
 #include <cstdint>
 
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "objects/sm9_objects.h"
 
 constexpr int kSM9KeyStreamMode = 0;

@@ -1,13 +1,13 @@
 #include "schemes/key_exchange.h"
 
-#include "core/error.h"
+#include "base/error.h"
 #include "core/fp12.h"
 #include "core/fp12_bytes.h"
 #include "core/text_form.h"
 #include "core/trace.h"
 #include "objects/fixed_width.h"
 #include "primitives/sm3.h"
-#include "primitives/wipe.h"
+#include "base/wipe.h"
 #include "schemes/scheme_common.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // responder B, each with its key-exchange key de (hid 02).
 #include <cstdint>
 
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "objects/sm9_objects.h"
 
 constexpr int kSM9RoleInitiator = 0;

@@ -2,7 +2,7 @@
 // Master key generation (GM/T 0044-2016 part 5, §6.1 and §7.1): one master
 // private key ks in [1, N - 1] serves signatures, encryption, key encapsulation
 // and key exchange.
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "objects/sm9_objects.h"
 
 // Draws ks uniformly from [1, N - 1] and stores ks in msk, Ppub-s = [ks]P2 and

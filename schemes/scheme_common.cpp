@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "core/error.h"
+#include "base/error.h"
 #include "core/fp12_bytes.h"
 #include "core/hash_to_range.h"
 #include "core/pairing.h"
@@ -14,7 +14,7 @@
 #include "core/trace.h"
 #include "objects/fixed_width.h"
 #include "primitives/sm3.h"
-#include "primitives/wipe.h"
+#include "base/wipe.h"
 
 namespace {
 

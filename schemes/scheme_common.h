@@ -11,7 +11,7 @@
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
 #include "arith/zzn2.h"
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "core/fp12.h"
 
 // hid bytes appended to an identity before H1.

@@ -3,7 +3,7 @@
 // and the signature master public key Ppub-s.
 #include <cstdint>
 
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "objects/sm9_objects.h"
 
 // Signs `message` with the signing key ds of `userKey`, storing h and S in `signature`.

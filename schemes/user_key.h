@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "arith/big.h"
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "objects/sm9_objects.h"
 #include "schemes/scheme_common.h"
 

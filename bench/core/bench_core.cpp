@@ -29,7 +29,7 @@ struct System {
         (void)SM9Pairing(Q, P, params.t, X, g);
         gt = g;
     }
-    SM9CurveParams_SW params;
+    SM9CurveParameters params;
     ZZn2 X;
     ECn P;
     ZZn xP, yP;
@@ -192,7 +192,7 @@ BENCHMARK(BM_GtPow256Public)->Unit(benchmark::kMicrosecond);
 void BM_Setup(benchmark::State& state) {
     SM9ScopedTraceSink quiet(nullptr);
     for (auto _ : state) {
-        SM9CurveParams_SW params;
+        SM9CurveParameters params;
         benchmark::DoNotOptimize(params.Setup());
     }
 }

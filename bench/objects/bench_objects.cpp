@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "core/hash_to_range.h"
 #include "core/trace.h"
 #include "objects/fixed_width.h"

@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "core/trace.h"
 #include "objects/sm9_objects.h"
 #include "schemes/encryption.h"

@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "core/error.h"
+#include "base/error.h"
 #include "core/random_detail.h"
 
 class SM9ScopedRandomOverride::Source final : public sm9detail::RandomSource {

@@ -11,10 +11,10 @@
 
 #include "api_support.h"
 #include "arith/big.h"
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "fuzz_check.h"
 #include "objects/fixed_width.h"
-#include "objects/sm9_api.h"
+#include "quorvane/sm9_api.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const SM9CurveParams_SW& params = FuzzStandardParams();

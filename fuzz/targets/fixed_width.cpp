@@ -15,7 +15,7 @@
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
 #include "arith/zzn2.h"
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "fuzz_check.h"
 #include "objects/fixed_width.h"
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "api_support.h"
-#include "core/curve_params.h"
-#include "core/error.h"
-#include "core/sm9_object.h"
+#include "objects/curve_params.h"
+#include "base/error.h"
+#include "objects/sm9_object.h"
 #include "fuzz_check.h"
 #include "objects/sm9_objects.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "api_support.h"
-#include "core/error.h"
+#include "base/error.h"
 #include "core/testing/random_override.h"
-#include "objects/api/entry_frame.h"
+#include "api/entry_frame.h"
 
 namespace apitest {
 namespace {

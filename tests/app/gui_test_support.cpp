@@ -6,7 +6,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "sm9_api.h"
+#include "quorvane/sm9_api.h"
 
 namespace guitest {
 

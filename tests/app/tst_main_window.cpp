@@ -14,7 +14,7 @@
 #include "about_dlg.h"
 #include "dialog_units.h"
 #include "gui_test_support.h"
-#include "sm9_api.h"
+#include "quorvane/sm9_api.h"
 
 using namespace guitest;
 

@@ -30,7 +30,7 @@ std::string Bytes384(const Fp12& w) {
 class PairingTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        params = new SM9CurveParams_SW;
+        params = new SM9CurveParameters;
         SM9ScopedTraceSink quiet(nullptr);
         ASSERT_EQ(params->Setup(), 1);
     }
@@ -51,11 +51,11 @@ protected:
         return g;
     }
 
-    static SM9CurveParams_SW* params;
+    static SM9CurveParameters* params;
     ZZn2 X;
 };
 
-SM9CurveParams_SW* PairingTest::params = nullptr;
+SM9CurveParameters* PairingTest::params = nullptr;
 
 TEST_F(PairingTest, GeneratorsGivePublishedValue) {
     const auto rec = testsupport::LoadVectorRecord("sm9_params.vec", "Params");

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/curve_params.h"
-#include "core/error.h"
+#include "base/error.h"
 #include "core/random.h"
 #include "core/testing/random_override.h"
 #include "core/trace.h"
@@ -29,12 +29,11 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(Setup, FillsParametersAndWritesTrace) {
     std::ostringstream trace;
-    SM9CurveParams_SW params;
+    SM9CurveParameters params;
     {
         SM9ScopedTraceSink sink(&trace);
         ASSERT_EQ(params.Setup(), 1);
     }
-    EXPECT_EQ(params.type, SM9_TYPE_CURVE_PARAMS);
     EXPECT_EQ(params.t, HexBig(coretest::kTHex));
     EXPECT_EQ(params.q, HexBig(coretest::kQHex));
     EXPECT_EQ(params.N, HexBig(coretest::kNHex));
@@ -69,7 +68,7 @@ TEST(Setup, FillsParametersAndWritesTrace) {
 }
 
 TEST(Setup, GeneratorsLieInTheirGroups) {
-    SM9CurveParams_SW params;
+    SM9CurveParameters params;
     SM9ScopedTraceSink quiet(nullptr);
     ASSERT_EQ(params.Setup(), 1);
     ECn p1;
@@ -88,24 +87,24 @@ TEST(Setup, GeneratorsLieInTheirGroups) {
 TEST(Setup, CheckGeneratorsFailsOnZeroMillerValue) {
     struct Case {
         const char* name;
-        void (*spoil)(SM9CurveParams_SW&);
+        void (*spoil)(SM9CurveParameters&);
     };
     const Case cases[] = {
         {"P1 and P2 at infinity",
-         [](SM9CurveParams_SW& p) {
+         [](SM9CurveParameters& p) {
              p.P1 = ECn();
              p.P2 = ECn2();
          }},
         // (6, 18) lies on no twist in use; with 3 X^3 = 2 Y^2 its first tangent is lambda X - extra =
         // 3 X^3 - 2 Y^2 = 0, and at P1 = infinity the whole line value, hence the Miller value, is zero.
         {"P1 at infinity, P2 replaced by (6, 18)",
-         [](SM9CurveParams_SW& p) {
+         [](SM9CurveParameters& p) {
              p.P1 = ECn();
              p.P2.SetProjective(ZZn2(ZZn(6), ZZn(0)), ZZn2(ZZn(18), ZZn(0)), ZZn2::One());
          }},
     };
     for (const Case& c : cases) {
-        SM9CurveParams_SW spoilt;
+        SM9CurveParameters spoilt;
         {
             SM9ScopedTraceSink quiet(nullptr);
             ASSERT_EQ(spoilt.Setup(), 1);
@@ -123,7 +122,7 @@ TEST(Setup, CheckGeneratorsFailsOnZeroMillerValue) {
 }
 
 TEST(Setup, GeneratorCheckIsAnOrderCheckOnly) {
-    SM9CurveParams_SW params;
+    SM9CurveParameters params;
     SM9ScopedTraceSink quiet(nullptr);
     ASSERT_EQ(params.Setup(), 1);
     ZZn2 x, y, z;

@@ -11,7 +11,7 @@
 #include "arith/big.h"
 #include "common/hex.h"
 #include "common/vector_file.h"
-#include "core/error.h"
+#include "base/error.h"
 #include "core/trace.h"
 #include "primitives/sm3.h"
 

@@ -6,7 +6,7 @@
 #include "builder.h"
 #include "entry_frame.h"
 #include "objects/fixed_width.h"
-#include "objects/sm9_api.h"
+#include "quorvane/sm9_api.h"
 #include "schemes/key_exchange.h"
 
 int SM9_KeyExchangePre(const unsigned char* ppube, const unsigned char* peerId, int peerIdLen, unsigned char* r,

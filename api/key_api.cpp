@@ -5,7 +5,7 @@
 #include "builder.h"
 #include "entry_frame.h"
 #include "objects/fixed_width.h"
-#include "objects/sm9_api.h"
+#include "quorvane/sm9_api.h"
 #include "schemes/master_key.h"
 #include "schemes/user_key.h"
 

@@ -1,4 +1,4 @@
-#include "core/sm9_object.h"
+#include "objects/sm9_object.h"
 
 #include <cstring>
 #include <vector>

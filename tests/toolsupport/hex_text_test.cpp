@@ -1,6 +1,6 @@
 // The strict hexadecimal text of the tools: parsing with whitespace ignored, errors with their position, and
 // the upper-case encoding.
-#include "objects/api/hex_text.h"
+#include "toolsupport/hex_text.h"
 
 #include <gtest/gtest.h>
 

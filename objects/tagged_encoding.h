@@ -29,7 +29,7 @@
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
 #include "arith/zzn2.h"
-#include "core/sm9_object.h"
+#include "objects/sm9_object.h"
 
 // The longest big integer the encoding writes (a 256-bit number).
 constexpr int kSM9TaggedMaxBigBytes = 32;

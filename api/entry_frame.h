@@ -14,8 +14,8 @@
 #include "arith/big.h"
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
-#include "core/curve_params.h"
-#include "objects/sm9_api.h"
+#include "objects/curve_params.h"
+#include "quorvane/sm9_api.h"
 
 // Runs `body` (which returns a status) and turns any exception into SM9_FAILED.
 template <typename Body> int SM9RunEntryPoint(Body&& body) noexcept {

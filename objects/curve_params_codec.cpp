@@ -1,7 +1,7 @@
 // The tagged encoding of SM9CurveParams_SW: the tag, then t, cid, q, a, b, cf, N, k, P1, P2, eid.
 #include "arith/context.h"
-#include "core/curve_params.h"
-#include "core/tagged_encoding.h"
+#include "objects/curve_params.h"
+#include "objects/tagged_encoding.h"
 #include "core/text_form.h"
 #include "core/trace.h"
 

@@ -1,10 +1,10 @@
-#include "core/tagged_encoding.h"
+#include "objects/tagged_encoding.h"
 
 #include <cstring>
 #include <new>
 
 #include "arith/context.h"
-#include "core/error.h"
+#include "base/error.h"
 
 namespace {
 

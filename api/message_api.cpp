@@ -6,7 +6,7 @@
 #include "builder.h"
 #include "entry_frame.h"
 #include "objects/fixed_width.h"
-#include "objects/sm9_api.h"
+#include "quorvane/sm9_api.h"
 #include "schemes/encapsulation.h"
 #include "schemes/encryption.h"
 #include "schemes/signature.h"

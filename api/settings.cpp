@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "core/trace.h"
-#include "objects/sm9_api.h"
+#include "quorvane/sm9_api.h"
 
 int g_cipherMode = 0;
 int g_keyExchangeRole = 0;

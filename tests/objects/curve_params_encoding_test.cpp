@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/curve_params.h"
-#include "core/error.h"
-#include "core/tagged_encoding.h"
+#include "objects/curve_params.h"
+#include "base/error.h"
+#include "objects/tagged_encoding.h"
 #include "core/trace.h"
-#include "core_test_util.h"
+#include "core/core_test_util.h"
 
 namespace {
 
@@ -165,6 +165,7 @@ TEST_F(EncodingTest, ReaderBoundsAndPoints) {
 
     // Points: on the curve, the infinity encoding, off the curve.
     SM9CurveParams_SW params;
+    EXPECT_EQ(params.type, SM9_TYPE_CURVE_PARAMS);
     {
         SM9ScopedTraceSink quiet(nullptr);
         ASSERT_EQ(params.Setup(), 1);

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <utility>
 
-#include "objects/sm9_api.h"
+#include "quorvane/sm9_api.h"
 
 template <typename Scheme, typename... Results>
 [[nodiscard]] int SM9Build(Scheme&& scheme, std::unique_ptr<Results>&... results) {

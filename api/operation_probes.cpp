@@ -1,0 +1,48 @@
+#include "api/operation_probes.h"
+
+#include "core/fp12.h"
+#include "core/pairing.h"
+#include "core/random.h"
+#include "objects/curve_params.h"
+
+namespace {
+
+struct ProbeState {
+    SM9CurveParams_SW params;
+    ZZn2 X;
+    Big k;
+    Fp12 g;
+};
+
+} // namespace
+
+std::vector<SM9OperationProbe> SM9CoreOperationProbes() {
+    auto state = std::make_shared<ProbeState>();
+    if (state->params.Setup() != 1) {
+        return {};
+    }
+    SM9FrobeniusConstant(state->X);
+    state->k = SM9RandomBelow(state->params.N);
+    ECn2 Q = state->params.P2;
+    ECn P = state->params.P1;
+    if (SM9Pairing(Q, P, state->params.t, state->X, state->g) != 1) {
+        return {};
+    }
+    return {
+        {"pairing",
+         [state] {
+             ECn2 Q = state->params.P2;
+             ECn P = state->params.P1;
+             Fp12 g;
+             return SM9Pairing(Q, P, state->params.t, state->X, g) == 1;
+         }},
+        {"gt-pow", [state] { return !Pow(state->g, state->k).IsZero(); }},
+        {"g1-mul", [state] { return !(state->k * state->params.P1).IsInfinity(); }},
+        {"g2-mul", [state] { return !(state->k * state->params.P2).IsInfinity(); }},
+        {"setup",
+         [] {
+             SM9CurveParams_SW fresh;
+             return fresh.Setup() == 1;
+         }},
+    };
+}

@@ -1,0 +1,12 @@
+#pragma once
+// SM9CurveParams_SW: the system parameters as a key object (type tag 1), with their tagged encoding.
+#include "core/curve_params.h"
+#include "objects/sm9_object.h"
+
+class SM9CurveParams_SW final : public SM9Object, public SM9CurveParameters {
+public:
+    SM9CurveParams_SW() : SM9Object(SM9_TYPE_CURVE_PARAMS) {}
+
+    int Export(int format, std::uint8_t* buffer, int capacity) override;
+    int Import(int format, const std::uint8_t* data, int length) override;
+};
