@@ -4,10 +4,10 @@
 
 #include "objects/fixed_width.h"
 
-std::unique_ptr<SM9CurveParams_SW> SM9SetUpParameters() {
+std::unique_ptr<SM9CurveParams_SW> SM9SetUpParameters(const SM9Context& ctx) {
     auto params = std::make_unique<SM9CurveParams_SW>();
     params->type = SM9_TYPE_CURVE_PARAMS;
-    if (params->Setup() != 1) {
+    if (params->Setup(ctx) != 1) {
         return nullptr;
     }
     return params;

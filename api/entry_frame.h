@@ -27,7 +27,7 @@ template <typename Body> int SM9RunEntryPoint(Body&& body) noexcept {
 }
 
 // Step 2: fresh parameters after a successful Setup, or null when Setup fails.
-std::unique_ptr<SM9CurveParams_SW> SM9SetUpParameters();
+std::unique_ptr<SM9CurveParams_SW> SM9SetUpParameters(const SM9Context& ctx);
 
 // Step 3, fixed-width inputs. A null pointer leaves the value as constructed (zero, the point at infinity)
 // and succeeds; 64 or 128 zero bytes are the point at infinity. A point that is not on its curve (the twist

@@ -3,16 +3,18 @@
 #include <cstdint>
 #include <memory>
 
+#include "api/entry_points.h"
 #include "builder.h"
+#include "core/default_context.h"
 #include "entry_frame.h"
 #include "objects/fixed_width.h"
 #include "quorvane/sm9_api.h"
 #include "schemes/key_exchange.h"
 
-int SM9_KeyExchangePre(const unsigned char* ppube, const unsigned char* peerId, int peerIdLen, unsigned char* r,
+int SM9KeyExchangePreIn(const SM9Context& ctx, const unsigned char* ppube, const unsigned char* peerId, int peerIdLen, unsigned char* r,
                        int* rLen, unsigned char* R, int* RLen) {
     return SM9RunEntryPoint([&] {
-        const auto params = SM9SetUpParameters();
+        const auto params = SM9SetUpParameters(ctx);
         if (!params) {
             return SM9_FAILED;
         }
@@ -24,7 +26,7 @@ int SM9_KeyExchangePre(const unsigned char* ppube, const unsigned char* peerId, 
         std::unique_ptr<SM9ProxyDATA_SW> ephemeral;
         const int built = SM9Build(
             [&](SM9ProxyEXR_SW& point, SM9ProxyDATA_SW& secret) {
-                return SM9KeyExchangeInit(*params, peerId, *mpk, peerIdLen, point, secret);
+                return SM9KeyExchangeInit(ctx, *params, peerId, *mpk, peerIdLen, point, secret);
             },
             exchangeValue, ephemeral);
         if (built != SM9_OK) {
@@ -44,13 +46,12 @@ int SM9_KeyExchangePre(const unsigned char* ppube, const unsigned char* peerId, 
     });
 }
 
-int SM9_KeyExchange(const unsigned char* ppube, const unsigned char* de02, const unsigned char* ida, int idaLen,
+int SM9KeyExchangeIn(const SM9Context& ctx, int role, const unsigned char* ppube, const unsigned char* de02, const unsigned char* ida, int idaLen,
                     const unsigned char* idb, int idbLen, int klen, const unsigned char* r, int rLen,
                     const unsigned char* ra, const unsigned char* rb, unsigned char* sk, int* skLen, unsigned char* s82,
                     int* s82Len, unsigned char* s83, int* s83Len) {
-    const int role = g_keyExchangeRole;
     return SM9RunEntryPoint([&] {
-        const auto params = SM9SetUpParameters();
+        const auto params = SM9SetUpParameters(ctx);
         if (!params) {
             return SM9_FAILED;
         }
@@ -73,7 +74,7 @@ int SM9_KeyExchange(const unsigned char* ppube, const unsigned char* de02, const
         std::unique_ptr<SM9ProxyDATA_SW> confirmation83;
         const int built = SM9Build(
             [&](SM9ProxyDATA_SW& key, SM9ProxyDATA_SW& c82, SM9ProxyDATA_SW& c83) {
-                return SM9KeyExchangeFinish(*userKey, ida, *params, *mpk, idaLen, idb, idbLen, klen, *ephemeral, *RA,
+                return SM9KeyExchangeFinish(ctx, *userKey, ida, *params, *mpk, idaLen, idb, idbLen, klen, *ephemeral, *RA,
                                             *RB, key, c82, c83, role);
             },
             sharedKey, confirmation82, confirmation83);
@@ -94,4 +95,30 @@ int SM9_KeyExchange(const unsigned char* ppube, const unsigned char* de02, const
         SM9CopyOut(s83, confirmation83->bytes.Bytes(), length83);
         return SM9_OK;
     });
+}
+
+// The C interface: the default context (the operating system's random source, the process's trace
+// destination) and, where the operation depends on it, the process-wide setting, read once on entry.
+
+int SM9_KeyExchangePre(const unsigned char* ppube, const unsigned char* peerId, int peerIdLen, unsigned char* r,
+                       int* rLen, unsigned char* R, int* RLen) {
+    const SM9DefaultContext ctx;
+    return SM9KeyExchangePreIn(ctx, ppube, peerId, peerIdLen, r, rLen, R, RLen);
+}
+
+int SM9_KeyExchange(const unsigned char* ppube, const unsigned char* de02, const unsigned char* ida, int idaLen,
+                    const unsigned char* idb, int idbLen, int klen, const unsigned char* r, int rLen,
+                    const unsigned char* ra, const unsigned char* rb, unsigned char* sk, int* skLen, unsigned char* s82,
+                    int* s82Len, unsigned char* s83, int* s83Len) {
+    const int role = g_keyExchangeRole; // read once, on entry
+    const SM9DefaultContext ctx;
+    return SM9KeyExchangeIn(ctx, role, ppube, de02, ida, idaLen, idb, idbLen, klen, r, rLen, ra, rb, sk, skLen, s82, s82Len, s83, s83Len);
+}
+
+int SM9_KeyExchangeEx(int role, const unsigned char* ppube, const unsigned char* de02, const unsigned char* ida, int idaLen,
+                    const unsigned char* idb, int idbLen, int klen, const unsigned char* r, int rLen,
+                    const unsigned char* ra, const unsigned char* rb, unsigned char* sk, int* skLen, unsigned char* s82,
+                    int* s82Len, unsigned char* s83, int* s83Len) {
+    const SM9DefaultContext ctx;
+    return SM9KeyExchangeIn(ctx, role, ppube, de02, ida, idaLen, idb, idbLen, klen, r, rLen, ra, rb, sk, skLen, s82, s82Len, s83, s83Len);
 }

@@ -2,23 +2,25 @@
 #include <cstdint>
 #include <memory>
 
+#include "api/entry_points.h"
 #include "builder.h"
+#include "core/default_context.h"
 #include "entry_frame.h"
 #include "objects/fixed_width.h"
 #include "quorvane/sm9_api.h"
 #include "schemes/master_key.h"
 #include "schemes/user_key.h"
 
-int SM9_GenMasterKey(unsigned char* msk, int* mskLen, unsigned char* ppube, int* ppubeLen, unsigned char* ppubs,
+int SM9GenMasterKeyIn(const SM9Context& ctx, unsigned char* msk, int* mskLen, unsigned char* ppube, int* ppubeLen, unsigned char* ppubs,
                      int* ppubsLen) {
     return SM9RunEntryPoint([&] {
-        const auto params = SM9SetUpParameters();
+        const auto params = SM9SetUpParameters(ctx);
         if (!params) {
             return SM9_FAILED;
         }
         std::unique_ptr<SM9ProxyMPK_SW> mpk;
         std::unique_ptr<SM9ProxyMSK_SW> masterKey;
-        const int built = SM9Build([&](SM9ProxyMPK_SW& m, SM9ProxyMSK_SW& k) { return SM9MasterKeyGen(*params, m, k); },
+        const int built = SM9Build([&](SM9ProxyMPK_SW& m, SM9ProxyMSK_SW& k) { return SM9MasterKeyGen(ctx, *params, m, k); },
                                    mpk, masterKey);
         if (built != SM9_OK) {
             return built;
@@ -41,10 +43,10 @@ int SM9_GenMasterKey(unsigned char* msk, int* mskLen, unsigned char* ppube, int*
     });
 }
 
-int SM9_CalcUserKey(const unsigned char* msk, const unsigned char* id, int idLen, unsigned char* ds, int* dsLen,
+int SM9CalcUserKeyIn(const SM9Context& ctx, const unsigned char* msk, const unsigned char* id, int idLen, unsigned char* ds, int* dsLen,
                     unsigned char* de02, int* de02Len, unsigned char* de03, int* de03Len) {
     return SM9RunEntryPoint([&] {
-        const auto params = SM9SetUpParameters();
+        const auto params = SM9SetUpParameters(ctx);
         if (!params) {
             return SM9_FAILED;
         }
@@ -55,7 +57,7 @@ int SM9_CalcUserKey(const unsigned char* msk, const unsigned char* id, int idLen
         }
         std::unique_ptr<SM9ProxySK_SW> userKey;
         const int built =
-            SM9Build([&](SM9ProxySK_SW& k) { return SM9ExtractUserKey(id, idLen, *params, *masterKey, k); }, userKey);
+            SM9Build([&](SM9ProxySK_SW& k) { return SM9ExtractUserKey(ctx, id, idLen, *params, *masterKey, k); }, userKey);
         if (built != SM9_OK) {
             return built;
         }
@@ -71,4 +73,19 @@ int SM9_CalcUserKey(const unsigned char* msk, const unsigned char* id, int idLen
         }
         return SM9_OK;
     });
+}
+
+// The C interface: the default context (the operating system's random source, the process's trace
+// destination) and, where the operation depends on it, the process-wide setting, read once on entry.
+
+int SM9_GenMasterKey(unsigned char* msk, int* mskLen, unsigned char* ppube, int* ppubeLen, unsigned char* ppubs,
+                     int* ppubsLen) {
+    const SM9DefaultContext ctx;
+    return SM9GenMasterKeyIn(ctx, msk, mskLen, ppube, ppubeLen, ppubs, ppubsLen);
+}
+
+int SM9_CalcUserKey(const unsigned char* msk, const unsigned char* id, int idLen, unsigned char* ds, int* dsLen,
+                    unsigned char* de02, int* de02Len, unsigned char* de03, int* de03Len) {
+    const SM9DefaultContext ctx;
+    return SM9CalcUserKeyIn(ctx, msk, id, idLen, ds, dsLen, de02, de02Len, de03, de03Len);
 }

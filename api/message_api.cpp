@@ -3,7 +3,9 @@
 #include <limits>
 #include <memory>
 
+#include "api/entry_points.h"
 #include "builder.h"
+#include "core/default_context.h"
 #include "entry_frame.h"
 #include "objects/fixed_width.h"
 #include "quorvane/sm9_api.h"
@@ -34,10 +36,10 @@ constexpr int kLongestMessage = std::numeric_limits<int>::max() - kCiphertextFix
 
 } // namespace
 
-int SM9_Sign(const unsigned char* ppubs, const unsigned char* ds, const unsigned char* msg, int msgLen,
+int SM9SignIn(const SM9Context& ctx, const unsigned char* ppubs, const unsigned char* ds, const unsigned char* msg, int msgLen,
              unsigned char* sig, int* sigLen) {
     return SM9RunEntryPoint([&] {
-        const auto params = SM9SetUpParameters();
+        const auto params = SM9SetUpParameters(ctx);
         if (!params) {
             return SM9_FAILED;
         }
@@ -48,7 +50,7 @@ int SM9_Sign(const unsigned char* ppubs, const unsigned char* ds, const unsigned
         }
         std::unique_ptr<SM9ProxySGN_SW> signature;
         const int built = SM9Build(
-            [&](SM9ProxySGN_SW& s) { return SM9SignMessage(*userKey, s, *params, *mpk, msg, msgLen); }, signature);
+            [&](SM9ProxySGN_SW& s) { return SM9SignMessage(ctx, *userKey, s, *params, *mpk, msg, msgLen); }, signature);
         if (built != SM9_OK) {
             return built;
         }
@@ -63,10 +65,10 @@ int SM9_Sign(const unsigned char* ppubs, const unsigned char* ds, const unsigned
     });
 }
 
-int SM9_Verify(const unsigned char* ppubs, const unsigned char* id, int idLen, const unsigned char* msg, int msgLen,
+int SM9VerifyIn(const SM9Context& ctx, const unsigned char* ppubs, const unsigned char* id, int idLen, const unsigned char* msg, int msgLen,
                const unsigned char* sig) {
     return SM9RunEntryPoint([&] {
-        const auto params = SM9SetUpParameters();
+        const auto params = SM9SetUpParameters(ctx);
         if (!params) {
             return SM9_FAILED;
         }
@@ -82,16 +84,15 @@ int SM9_Verify(const unsigned char* ppubs, const unsigned char* id, int idLen, c
             }
         }
         // No builder: the scheme only reads its objects.
-        const int valid = SM9VerifySignature(*signature, id, *params, *mpk, msg, msgLen, idLen);
+        const int valid = SM9VerifySignature(ctx, *signature, id, *params, *mpk, msg, msgLen, idLen);
         return valid == 1 ? SM9_OK : SM9_FAILED;
     });
 }
 
-int SM9_Encrypt(const unsigned char* ppube, const unsigned char* id, int idLen, const unsigned char* msg, int msgLen,
+int SM9EncryptIn(const SM9Context& ctx, int mode, const unsigned char* ppube, const unsigned char* id, int idLen, const unsigned char* msg, int msgLen,
                 unsigned char* ct, int* ctLen) {
-    const int mode = g_cipherMode;
     return SM9RunEntryPoint([&] {
-        const auto params = SM9SetUpParameters();
+        const auto params = SM9SetUpParameters(ctx);
         if (!params) {
             return SM9_FAILED;
         }
@@ -104,7 +105,7 @@ int SM9_Encrypt(const unsigned char* ppube, const unsigned char* id, int idLen, 
         }
         std::unique_ptr<SM9ProxyCipher_SW> ciphertext;
         const int built = SM9Build(
-            [&](SM9ProxyCipher_SW& c) { return SM9EncryptMessage(id, msg, *params, *mpk, idLen, msgLen, c, mode); },
+            [&](SM9ProxyCipher_SW& c) { return SM9EncryptMessage(ctx, id, msg, *params, *mpk, idLen, msgLen, c, mode); },
             ciphertext);
         if (built != SM9_OK) {
             return built;
@@ -125,11 +126,10 @@ int SM9_Encrypt(const unsigned char* ppube, const unsigned char* id, int idLen, 
     });
 }
 
-int SM9_Decrypt(const unsigned char* ppube, const unsigned char* de03, const unsigned char* id, int idLen,
+int SM9DecryptIn(const SM9Context& ctx, int mode, const unsigned char* ppube, const unsigned char* de03, const unsigned char* id, int idLen,
                 const unsigned char* ct, int ctLen, unsigned char* msg, int* msgLen) {
-    const int mode = g_cipherMode;
     return SM9RunEntryPoint([&] {
-        const auto params = SM9SetUpParameters();
+        const auto params = SM9SetUpParameters(ctx);
         if (!params) {
             return SM9_FAILED;
         }
@@ -153,7 +153,7 @@ int SM9_Decrypt(const unsigned char* ppube, const unsigned char* de03, const uns
         }
         std::unique_ptr<SM9ProxyDATA_SW> plaintext;
         const int built = SM9Build(
-            [&](SM9ProxyDATA_SW& p) { return SM9DecryptMessage(p, *params, *userKey, id, idLen, *ciphertext, mode); },
+            [&](SM9ProxyDATA_SW& p) { return SM9DecryptMessage(ctx, p, *params, *userKey, id, idLen, *ciphertext, mode); },
             plaintext);
         if (built != SM9_OK) {
             return built; // the integrity value does not match
@@ -167,10 +167,10 @@ int SM9_Decrypt(const unsigned char* ppube, const unsigned char* de03, const uns
     });
 }
 
-int SM9_Wrap(const unsigned char* ppube, const unsigned char* id, int idLen, unsigned char* key, int* keyLen,
+int SM9WrapIn(const SM9Context& ctx, const unsigned char* ppube, const unsigned char* id, int idLen, unsigned char* key, int* keyLen,
              unsigned char* enc, int* encLen) {
     return SM9RunEntryPoint([&] {
-        const auto params = SM9SetUpParameters();
+        const auto params = SM9SetUpParameters(ctx);
         if (!params) {
             return SM9_FAILED;
         }
@@ -181,7 +181,7 @@ int SM9_Wrap(const unsigned char* ppube, const unsigned char* id, int idLen, uns
         std::unique_ptr<SM9ProxyDATA_SW> wrappedKey;
         std::unique_ptr<SM9ProxyWRAP_SW> encapsulation;
         const int built =
-            SM9Build([&](SM9ProxyDATA_SW& k, SM9ProxyWRAP_SW& c) { return SM9WrapKey(id, k, *params, *mpk, idLen, c); },
+            SM9Build([&](SM9ProxyDATA_SW& k, SM9ProxyWRAP_SW& c) { return SM9WrapKey(ctx, id, k, *params, *mpk, idLen, c); },
                      wrappedKey, encapsulation);
         if (built != SM9_OK) {
             return built;
@@ -200,10 +200,10 @@ int SM9_Wrap(const unsigned char* ppube, const unsigned char* id, int idLen, uns
     });
 }
 
-int SM9_Unwrap(const unsigned char* ppube, const unsigned char* de03, const unsigned char* id, int idLen,
+int SM9UnwrapIn(const SM9Context& ctx, const unsigned char* ppube, const unsigned char* de03, const unsigned char* id, int idLen,
                const unsigned char* enc, unsigned char* key, int* keyLen) {
     return SM9RunEntryPoint([&] {
-        const auto params = SM9SetUpParameters();
+        const auto params = SM9SetUpParameters(ctx);
         if (!params) {
             return SM9_FAILED;
         }
@@ -217,7 +217,7 @@ int SM9_Unwrap(const unsigned char* ppube, const unsigned char* de03, const unsi
         }
         std::unique_ptr<SM9ProxyDATA_SW> unwrappedKey;
         const int built =
-            SM9Build([&](SM9ProxyDATA_SW& k) { return SM9UnwrapKey(idLen, k, *params, *userKey, id, *encapsulation); },
+            SM9Build([&](SM9ProxyDATA_SW& k) { return SM9UnwrapKey(ctx, idLen, k, *params, *userKey, id, *encapsulation); },
                      unwrappedKey);
         if (built != SM9_OK) {
             return built;
@@ -229,4 +229,57 @@ int SM9_Unwrap(const unsigned char* ppube, const unsigned char* de03, const unsi
         SM9CopyOut(key, unwrappedKey->bytes.Bytes(), length);
         return SM9_OK;
     });
+}
+
+// The C interface: the default context (the operating system's random source, the process's trace
+// destination) and, where the operation depends on it, the process-wide setting, read once on entry.
+
+int SM9_Sign(const unsigned char* ppubs, const unsigned char* ds, const unsigned char* msg, int msgLen,
+             unsigned char* sig, int* sigLen) {
+    const SM9DefaultContext ctx;
+    return SM9SignIn(ctx, ppubs, ds, msg, msgLen, sig, sigLen);
+}
+
+int SM9_Verify(const unsigned char* ppubs, const unsigned char* id, int idLen, const unsigned char* msg, int msgLen,
+               const unsigned char* sig) {
+    const SM9DefaultContext ctx;
+    return SM9VerifyIn(ctx, ppubs, id, idLen, msg, msgLen, sig);
+}
+
+int SM9_Encrypt(const unsigned char* ppube, const unsigned char* id, int idLen, const unsigned char* msg, int msgLen,
+                unsigned char* ct, int* ctLen) {
+    const int mode = g_cipherMode; // read once, on entry
+    const SM9DefaultContext ctx;
+    return SM9EncryptIn(ctx, mode, ppube, id, idLen, msg, msgLen, ct, ctLen);
+}
+
+int SM9_EncryptEx(int mode, const unsigned char* ppube, const unsigned char* id, int idLen, const unsigned char* msg, int msgLen,
+                unsigned char* ct, int* ctLen) {
+    const SM9DefaultContext ctx;
+    return SM9EncryptIn(ctx, mode, ppube, id, idLen, msg, msgLen, ct, ctLen);
+}
+
+int SM9_Decrypt(const unsigned char* ppube, const unsigned char* de03, const unsigned char* id, int idLen,
+                const unsigned char* ct, int ctLen, unsigned char* msg, int* msgLen) {
+    const int mode = g_cipherMode; // read once, on entry
+    const SM9DefaultContext ctx;
+    return SM9DecryptIn(ctx, mode, ppube, de03, id, idLen, ct, ctLen, msg, msgLen);
+}
+
+int SM9_DecryptEx(int mode, const unsigned char* ppube, const unsigned char* de03, const unsigned char* id, int idLen,
+                const unsigned char* ct, int ctLen, unsigned char* msg, int* msgLen) {
+    const SM9DefaultContext ctx;
+    return SM9DecryptIn(ctx, mode, ppube, de03, id, idLen, ct, ctLen, msg, msgLen);
+}
+
+int SM9_Wrap(const unsigned char* ppube, const unsigned char* id, int idLen, unsigned char* key, int* keyLen,
+             unsigned char* enc, int* encLen) {
+    const SM9DefaultContext ctx;
+    return SM9WrapIn(ctx, ppube, id, idLen, key, keyLen, enc, encLen);
+}
+
+int SM9_Unwrap(const unsigned char* ppube, const unsigned char* de03, const unsigned char* id, int idLen,
+               const unsigned char* enc, unsigned char* key, int* keyLen) {
+    const SM9DefaultContext ctx;
+    return SM9UnwrapIn(ctx, ppube, de03, id, idLen, enc, key, keyLen);
 }

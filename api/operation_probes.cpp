@@ -2,12 +2,14 @@
 
 #include "core/fp12.h"
 #include "core/pairing.h"
-#include "core/random.h"
+#include "core/default_context.h"
 #include "objects/curve_params.h"
 
 namespace {
 
 struct ProbeState {
+    SM9SystemRandom random;
+    SM9Context ctx{random, nullptr};
     SM9CurveParams_SW params;
     ZZn2 X;
     Big k;
@@ -17,12 +19,13 @@ struct ProbeState {
 } // namespace
 
 std::vector<SM9OperationProbe> SM9CoreOperationProbes() {
+    // The probes trace nothing and draw from the operating system.
     auto state = std::make_shared<ProbeState>();
-    if (state->params.Setup() != 1) {
+    if (state->params.Setup(state->ctx) != 1) {
         return {};
     }
     SM9FrobeniusConstant(state->X);
-    state->k = SM9RandomBelow(state->params.N);
+    state->k = state->ctx.RandomBelow(state->params.N);
     ECn2 Q = state->params.P2;
     ECn P = state->params.P1;
     if (SM9Pairing(Q, P, state->params.t, state->X, state->g) != 1) {
@@ -40,9 +43,9 @@ std::vector<SM9OperationProbe> SM9CoreOperationProbes() {
         {"g1-mul", [state] { return !(state->k * state->params.P1).IsInfinity(); }},
         {"g2-mul", [state] { return !(state->k * state->params.P2).IsInfinity(); }},
         {"setup",
-         [] {
+         [state] {
              SM9CurveParams_SW fresh;
-             return fresh.Setup() == 1;
+             return fresh.Setup(state->ctx) == 1;
          }},
     };
 }

@@ -3,9 +3,8 @@
 #include "arith/context.h"
 #include "core/fp12.h"
 #include "core/pairing.h"
-#include "core/random.h"
+#include "core/context.h"
 #include "core/text_form.h"
-#include "core/trace.h"
 
 namespace {
 
@@ -37,15 +36,15 @@ bool SM9CurveParameters::MakeCurrent() const {
     return true;
 }
 
-int SM9CurveParameters::Setup() {
+int SM9CurveParameters::Setup(const SM9Context& ctx) {
     // The random source is checked at every set-up, that is once per operation.
-    if (!SM9SeedRandom()) {
+    if (!ctx.RandomReady()) {
         return 0;
     }
     arith::SetTwist(arith::Twist::SexticM);
 
     t = Hex(kT);
-    SM9Trace("t:", SM9Text(t));
+    ctx.Trace("t:", SM9Text(t));
 
     // q = 36t^4 + 36t^3 + 24t^2 + 6t + 1
     const Big t2 = t * t;
@@ -71,38 +70,38 @@ int SM9CurveParameters::Setup() {
     (void)P1.Set(Hex(kP1x), Hex(kP1y));
     (void)P2.Set(ZZn2(Hex(kP2xa), Hex(kP2xb)), ZZn2(Hex(kP2ya), Hex(kP2yb)));
 
-    return CheckGenerators();
+    return CheckGenerators(ctx);
 }
 
-void SM9CurveParameters::TraceCurve() const {
-    SM9Trace("q:", SM9Text(q));
-    SM9Trace("N:", SM9Text(N));
-    SM9Trace("cf:", SM9Text(cf));
-    SM9Trace("k:", SM9Text(k));
-    SM9Trace("P1:", SM9Text(P1));
-    SM9Trace("P2:", SM9Text(P2));
+void SM9CurveParameters::TraceCurve(const SM9Context& ctx) const {
+    ctx.Trace("q:", SM9Text(q));
+    ctx.Trace("N:", SM9Text(N));
+    ctx.Trace("cf:", SM9Text(cf));
+    ctx.Trace("k:", SM9Text(k));
+    ctx.Trace("P1:", SM9Text(P1));
+    ctx.Trace("P2:", SM9Text(P2));
 }
 
-int SM9CurveParameters::CheckGenerators() {
+int SM9CurveParameters::CheckGenerators(const SM9Context& ctx) {
     ZZn2 X;
     SM9FrobeniusConstant(X);
 
-    TraceCurve();
+    TraceCurve(ctx);
 
     Fp12 g;
     if (SM9Pairing(P2, P1, t, X, g) == 0) {
-        SM9TraceRaw(kErrorText);
+        ctx.TraceRaw(kErrorText);
         return 0;
     }
     const Fp12 tmp = PowPublic(g, N); // N is public: the variable-time power
     const Fp12 one = Fp12::One();
-    SM9Trace("g:", SM9Text(g));
-    SM9Trace("tmp:", SM9Text(tmp));
-    SM9Trace("one:", SM9Text(one));
+    ctx.Trace("g:", SM9Text(g));
+    ctx.Trace("tmp:", SM9Text(tmp));
+    ctx.Trace("one:", SM9Text(one));
 
     if (tmp == one) {
         return 1;
     }
-    SM9TraceRaw(kErrorText);
+    ctx.TraceRaw(kErrorText);
     return 0;
 }

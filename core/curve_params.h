@@ -4,16 +4,17 @@
 #include "arith/big.h"
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
+#include "core/context.h"
 
 class SM9CurveParameters {
 public:
 
     // Fills every field with the standard's constants, registers the curve, checks the random source and
     // the generators (CheckGenerators), writing the set-up trace. 1 on success, 0 on failure.
-    [[nodiscard]] int Setup();
+    [[nodiscard]] int Setup(const SM9Context& ctx);
     // Checks e(P1, P2)^N = 1 for the fields as they stand (the last steps of Setup). 1 when it holds;
     // otherwise writes "err P1 P2." (no line end) and returns 0.
-    [[nodiscard]] int CheckGenerators();
+    [[nodiscard]] int CheckGenerators(const SM9Context& ctx);
     // Registers this object's curve y^2 = x^3 + ax + b over Fp (modulus q) and the M-type twist. False
     // when the arithmetic layer cannot take the modulus.
     [[nodiscard]] bool MakeCurrent() const;
@@ -25,5 +26,5 @@ public:
 
 protected:
     // The trace lines "q:", "N:", "cf:", "k:", "P1:", "P2:" that set-up and import both write.
-    void TraceCurve() const;
+    void TraceCurve(const SM9Context& ctx) const;
 };

@@ -11,6 +11,7 @@
 #include "fuzz_check.h"
 #include "objects/fixed_width.h"
 #include "quorvane/sm9_api.h"
+#include "core/testing/test_context.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ SM9CurveParams_SW& FuzzStandardParams() {
     static SM9CurveParams_SW* params = [] {
         SM9SetTraceSink(nullptr);
         auto* p = new SM9CurveParams_SW(); // lives for the whole process
-        FUZZ_CHECK(p->Setup() == 1);
+        FUZZ_CHECK(p->Setup(SM9TestContext()) == 1);
         return p;
     }();
     return *params;

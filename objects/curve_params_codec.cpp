@@ -3,7 +3,7 @@
 #include "objects/curve_params.h"
 #include "objects/tagged_encoding.h"
 #include "core/text_form.h"
-#include "core/trace.h"
+#include "core/default_context.h"
 
 int SM9CurveParams_SW::Export(int format, std::uint8_t* buffer, int capacity) {
     return SM9ExportEncoded(format, buffer, capacity, [&](SM9TaggedWriter& w) {
@@ -26,6 +26,11 @@ int SM9CurveParams_SW::Export(int format, std::uint8_t* buffer, int capacity) {
 // A generator that is not on its curve fails the import (two zero-length coordinates stand for the point at
 // infinity and are accepted).
 int SM9CurveParams_SW::Import(int format, const std::uint8_t* data, int length) {
+    const SM9DefaultContext ctx;
+    return Import(ctx, format, data, length);
+}
+
+int SM9CurveParams_SW::Import(const SM9Context& ctx, int format, const std::uint8_t* data, int length) {
     if (format != SM9_FORMAT_TAGGED || data == nullptr) {
         return 0;
     }
@@ -48,8 +53,8 @@ int SM9CurveParams_SW::Import(int format, const std::uint8_t* data, int length) 
     if (!r.GetBig(eid)) {
         return 0;
     }
-    TraceCurve();
-    SM9Trace("a:", SM9Text(a));
-    SM9Trace("b:", SM9Text(b));
+    TraceCurve(ctx);
+    ctx.Trace("a:", SM9Text(a));
+    ctx.Trace("b:", SM9Text(b));
     return 1;
 }

@@ -10,6 +10,7 @@
 #include "core/fp12.h"
 #include "core/pairing.h"
 #include "core/trace.h"
+#include "core/default_context.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ namespace {
 struct System {
     System() {
         SM9ScopedTraceSink quiet(nullptr);
-        if (params.Setup() != 1) {
+        if (params.Setup(SM9DefaultContext()) != 1) {
             std::abort();
         }
         SM9FrobeniusConstant(X);
@@ -193,7 +194,7 @@ void BM_Setup(benchmark::State& state) {
     SM9ScopedTraceSink quiet(nullptr);
     for (auto _ : state) {
         SM9CurveParameters params;
-        benchmark::DoNotOptimize(params.Setup());
+        benchmark::DoNotOptimize(params.Setup(SM9DefaultContext()));
     }
 }
 BENCHMARK(BM_Setup)->Unit(benchmark::kMicrosecond);

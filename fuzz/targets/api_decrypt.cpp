@@ -12,6 +12,8 @@
 #include "api_support.h"
 #include "fuzz_check.h"
 #include "quorvane/sm9_api.h"
+#include "api/entry_points.h"
+#include "core/testing/test_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzStandardParams();
@@ -38,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const int previous = g_cipherMode;
     g_cipherMode = mode;
-    const int status = SM9_Decrypt(ppubeIn, de03In, id.data, id.length, ct.data, ct.length, msg.buffer(), msg.length());
+    const int status = SM9DecryptIn(SM9TestContext(), g_cipherMode, ppubeIn, de03In, id.data, id.length, ct.data, ct.length, msg.buffer(), msg.length());
     g_cipherMode = previous;
 
     FUZZ_CHECK(IsDocumentedStatus(status));

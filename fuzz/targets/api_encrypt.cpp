@@ -12,6 +12,8 @@
 #include "api_support.h"
 #include "fuzz_check.h"
 #include "quorvane/sm9_api.h"
+#include "api/entry_points.h"
+#include "core/testing/test_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzStandardParams();
@@ -39,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int status = 0;
     {
         const FuzzRandom random(entropy);
-        status = SM9_Encrypt(ppubeIn, id.data, id.length, msg.data, msg.length, ct.buffer(), ct.length());
+        status = SM9EncryptIn(SM9TestContext(), g_cipherMode, ppubeIn, id.data, id.length, msg.data, msg.length, ct.buffer(), ct.length());
     }
     g_cipherMode = previous;
 

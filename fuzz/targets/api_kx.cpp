@@ -14,6 +14,8 @@
 #include "api_support.h"
 #include "fuzz_check.h"
 #include "quorvane/sm9_api.h"
+#include "api/entry_points.h"
+#include "core/testing/test_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzStandardParams();
@@ -50,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int previous = g_keyExchangeRole;
     g_keyExchangeRole = role;
     const int status =
-        SM9_KeyExchange(ppubeIn, de02In, ida.data, ida.length, idb.data, idb.length, klen, r.data, r.length, raIn, rbIn,
+        SM9KeyExchangeIn(SM9TestContext(), g_keyExchangeRole, ppubeIn, de02In, ida.data, ida.length, idb.data, idb.length, klen, r.data, r.length, raIn, rbIn,
                         sk.buffer(), sk.length(), s82.buffer(), s82.length(), s83.buffer(), s83.length());
     g_keyExchangeRole = previous;
 

@@ -15,6 +15,8 @@
 #include "fuzz_check.h"
 #include "objects/fixed_width.h"
 #include "quorvane/sm9_api.h"
+#include "api/entry_points.h"
+#include "core/testing/test_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const SM9CurveParams_SW& params = FuzzStandardParams();
@@ -34,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int status = 0;
     {
         const FuzzRandom random(entropy);
-        status = SM9_KeyExchangePre(ppubeIn, peer.data, peer.length, r.buffer(), r.length(), R.buffer(), R.length());
+        status = SM9KeyExchangePreIn(SM9TestContext(), ppubeIn, peer.data, peer.length, r.buffer(), r.length(), R.buffer(), R.length());
     }
     FUZZ_CHECK(IsDocumentedStatus(status));
     FUZZ_CHECK((status == SM9_BAD_INPUT) == badInput);

@@ -11,6 +11,8 @@
 #include "api_support.h"
 #include "fuzz_check.h"
 #include "quorvane/sm9_api.h"
+#include "api/entry_points.h"
+#include "core/testing/test_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzStandardParams();
@@ -32,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int status = 0;
     {
         const FuzzRandom random(entropy);
-        status = SM9_Sign(ppubsIn, dsIn, msg.data, msg.length, sig.buffer(), sig.length());
+        status = SM9SignIn(SM9TestContext(), ppubsIn, dsIn, msg.data, msg.length, sig.buffer(), sig.length());
     }
     FUZZ_CHECK(IsDocumentedStatus(status));
     FUZZ_CHECK((status == SM9_BAD_INPUT) == badInput);

@@ -11,6 +11,8 @@
 #include "api_support.h"
 #include "fuzz_check.h"
 #include "quorvane/sm9_api.h"
+#include "api/entry_points.h"
+#include "core/testing/test_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzStandardParams();
@@ -32,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           (de03In != nullptr && !IsG2Encoding(de03In)) || (encIn != nullptr && !IsG1Encoding(encIn)) ||
                           id.negative() || (id.data == nullptr && id.length > 0);
 
-    const int status = SM9_Unwrap(ppubeIn, de03In, id.data, id.length, encIn, key.buffer(), key.length());
+    const int status = SM9UnwrapIn(SM9TestContext(), ppubeIn, de03In, id.data, id.length, encIn, key.buffer(), key.length());
     FUZZ_CHECK(IsDocumentedStatus(status));
     FUZZ_CHECK((status == SM9_BAD_INPUT) == badInput);
     if (status == SM9_FAILED || status == SM9_BAD_INPUT) {

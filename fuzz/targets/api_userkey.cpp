@@ -10,6 +10,8 @@
 #include "api_support.h"
 #include "fuzz_check.h"
 #include "quorvane/sm9_api.h"
+#include "api/entry_points.h"
+#include "core/testing/test_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzStandardParams();
@@ -24,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FuzzVarInput id = LengthMode(idBytes, modes);
     const bool badInput = id.negative() || (id.data == nullptr && id.length > 0);
 
-    const int status = SM9_CalcUserKey((nulls & 1) != 0 ? nullptr : msk.data(), id.data, id.length, ds.buffer(),
+    const int status = SM9CalcUserKeyIn(SM9TestContext(), (nulls & 1) != 0 ? nullptr : msk.data(), id.data, id.length, ds.buffer(),
                                        ds.length(), de02.buffer(), de02.length(), de03.buffer(), de03.length());
     FUZZ_CHECK(status == SM9_OK || status == SM9_FAILED || status == SM9_BAD_INPUT);
     FUZZ_CHECK((status == SM9_BAD_INPUT) == badInput);

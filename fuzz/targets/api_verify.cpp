@@ -10,6 +10,8 @@
 #include "api_support.h"
 #include "fuzz_check.h"
 #include "quorvane/sm9_api.h"
+#include "api/entry_points.h"
+#include "core/testing/test_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzStandardParams();
@@ -30,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           (sigIn != nullptr && !IsG1Encoding(sigIn + 32)) || id.negative() || msg.negative() ||
                           (id.data == nullptr && id.length > 0) || (msg.data == nullptr && msg.length > 0);
 
-    const int status = SM9_Verify(ppubsIn, id.data, id.length, msg.data, msg.length, sigIn);
+    const int status = SM9VerifyIn(SM9TestContext(), ppubsIn, id.data, id.length, msg.data, msg.length, sigIn);
     FUZZ_CHECK(status == SM9_OK || status == SM9_FAILED || status == SM9_BAD_INPUT);
     FUZZ_CHECK((status == SM9_BAD_INPUT) == badInput);
     return 0;

@@ -10,6 +10,8 @@
 #include "api_support.h"
 #include "fuzz_check.h"
 #include "quorvane/sm9_api.h"
+#include "api/entry_points.h"
+#include "core/testing/test_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzStandardParams();
@@ -29,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int status = 0;
     {
         const FuzzRandom random(entropy);
-        status = SM9_Wrap(ppubeIn, id.data, id.length, key.buffer(), key.length(), enc.buffer(), enc.length());
+        status = SM9WrapIn(SM9TestContext(), ppubeIn, id.data, id.length, key.buffer(), key.length(), enc.buffer(), enc.length());
     }
     FUZZ_CHECK(IsDocumentedStatus(status));
     FUZZ_CHECK((status == SM9_BAD_INPUT) == badInput);

@@ -13,6 +13,8 @@
 #include "base/error.h"
 #include "core/testing/random_override.h"
 #include "api/entry_frame.h"
+#include "api/entry_points.h"
+#include "core/testing/test_context.h"
 
 namespace apitest {
 namespace {
@@ -57,46 +59,46 @@ struct Inputs {
 int CallUserKey(const Inputs& in) {
     Bytes ds(64), de02(128), de03(128);
     int a = 64, b = 128, c = 128;
-    return SM9_CalcUserKey(in.msk.data(), in.Ida(), in.IdaLen(), ds.data(), &a, de02.data(), &b, de03.data(), &c);
+    return SM9CalcUserKeyIn(SM9TestContext(), in.msk.data(), in.Ida(), in.IdaLen(), ds.data(), &a, de02.data(), &b, de03.data(), &c);
 }
 int CallSign(const Inputs& in) {
     Bytes sig(96);
     int n = 96;
-    return SM9_Sign(in.ppubs.data(), in.ds.data(), in.Msg(), in.MsgLen(), sig.data(), &n);
+    return SM9SignIn(SM9TestContext(), in.ppubs.data(), in.ds.data(), in.Msg(), in.MsgLen(), sig.data(), &n);
 }
 int CallVerify(const Inputs& in) {
-    return SM9_Verify(in.ppubs.data(), in.Ida(), in.IdaLen(), in.Msg(), in.MsgLen(), in.sig.data());
+    return SM9VerifyIn(SM9TestContext(), in.ppubs.data(), in.Ida(), in.IdaLen(), in.Msg(), in.MsgLen(), in.sig.data());
 }
 int CallEncrypt(const Inputs& in) {
     Bytes ct(256);
     int n = 256;
-    return SM9_Encrypt(in.ppube.data(), in.Ida(), in.IdaLen(), in.Msg(), in.MsgLen(), ct.data(), &n);
+    return SM9EncryptIn(SM9TestContext(), g_cipherMode, in.ppube.data(), in.Ida(), in.IdaLen(), in.Msg(), in.MsgLen(), ct.data(), &n);
 }
 int CallDecrypt(const Inputs& in) {
     Bytes msg(256);
     int n = 256;
-    return SM9_Decrypt(in.ppube.data(), in.de03.data(), in.Ida(), in.IdaLen(), in.ct.data(), in.CtLen(), msg.data(),
+    return SM9DecryptIn(SM9TestContext(), g_cipherMode, in.ppube.data(), in.de03.data(), in.Ida(), in.IdaLen(), in.ct.data(), in.CtLen(), msg.data(),
                        &n);
 }
 int CallWrap(const Inputs& in) {
     Bytes key(32), enc(64);
     int a = 32, b = 64;
-    return SM9_Wrap(in.ppube.data(), in.Ida(), in.IdaLen(), key.data(), &a, enc.data(), &b);
+    return SM9WrapIn(SM9TestContext(), in.ppube.data(), in.Ida(), in.IdaLen(), key.data(), &a, enc.data(), &b);
 }
 int CallUnwrap(const Inputs& in) {
     Bytes key(32);
     int n = 32;
-    return SM9_Unwrap(in.ppube.data(), in.de03.data(), in.Ida(), in.IdaLen(), in.enc.data(), key.data(), &n);
+    return SM9UnwrapIn(SM9TestContext(), in.ppube.data(), in.de03.data(), in.Ida(), in.IdaLen(), in.enc.data(), key.data(), &n);
 }
 int CallKeyExchangePre(const Inputs& in) {
     Bytes r(32), R(64);
     int a = 32, b = 64;
-    return SM9_KeyExchangePre(in.ppube.data(), in.Ida(), in.IdaLen(), r.data(), &a, R.data(), &b);
+    return SM9KeyExchangePreIn(SM9TestContext(), in.ppube.data(), in.Ida(), in.IdaLen(), r.data(), &a, R.data(), &b);
 }
 int CallKeyExchange(const Inputs& in) {
     Bytes sk(64), s82(32), s83(32);
     int a = 64, b = 32, c = 32;
-    return SM9_KeyExchange(in.ppube.data(), in.de02.data(), in.Ida(), in.IdaLen(), in.idb.data(), in.IdbLen(), in.klen,
+    return SM9KeyExchangeIn(SM9TestContext(), g_keyExchangeRole, in.ppube.data(), in.de02.data(), in.Ida(), in.IdaLen(), in.idb.data(), in.IdbLen(), in.klen,
                            in.R(), in.RLen(), in.ra.data(), in.rb.data(), sk.data(), &a, s82.data(), &b, s83.data(),
                            &c);
 }
@@ -215,7 +217,7 @@ TEST(Exceptions, SM9FailureInsideTheSchemeBecomesMinusOne) {
     Bytes msk(32, 0xCC), ppube(64, 0xCC), ppubs(128, 0xCC);
     int mskLen = 32, ppubeLen = 64, ppubsLen = 128;
     SM9ScopedRandomOverride empty({});
-    EXPECT_EQ(SM9_GenMasterKey(msk.data(), &mskLen, ppube.data(), &ppubeLen, ppubs.data(), &ppubsLen), SM9_FAILED);
+    EXPECT_EQ(SM9GenMasterKeyIn(SM9TestContext(), msk.data(), &mskLen, ppube.data(), &ppubeLen, ppubs.data(), &ppubsLen), SM9_FAILED);
     EXPECT_EQ(mskLen, 32);
     EXPECT_EQ(msk, Bytes(32, 0xCC));
     EXPECT_EQ(CallSign(in), SM9_FAILED);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/testing/test_context.h"
 #include "arith/context.h"
 #include "common/vector_file.h"
 #include "core/curve_params.h"
@@ -32,7 +33,7 @@ protected:
     static void SetUpTestSuite() {
         params = new SM9CurveParameters;
         SM9ScopedTraceSink quiet(nullptr);
-        ASSERT_EQ(params->Setup(), 1);
+        ASSERT_EQ(params->Setup(SM9TestContext()), 1);
     }
     static void TearDownTestSuite() {
         delete params;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/testing/test_context.h"
 #include "objects/curve_params.h"
 #include "base/error.h"
 #include "objects/tagged_encoding.h"
@@ -168,7 +169,7 @@ TEST_F(EncodingTest, ReaderBoundsAndPoints) {
     EXPECT_EQ(params.type, SM9_TYPE_CURVE_PARAMS);
     {
         SM9ScopedTraceSink quiet(nullptr);
-        ASSERT_EQ(params.Setup(), 1);
+        ASSERT_EQ(params.Setup(SM9TestContext()), 1);
     }
     const ECn P = Big(3) * params.P1;
     const ECn2 Q = Big(3) * params.P2;
@@ -257,7 +258,7 @@ TEST_F(EncodingTest, CurveParamsRoundTrip) {
     SM9CurveParams_SW params;
     {
         SM9ScopedTraceSink quiet(nullptr);
-        ASSERT_EQ(params.Setup(), 1);
+        ASSERT_EQ(params.Setup(SM9TestContext()), 1);
     }
     const int n = params.ExportSize(SM9_FORMAT_TAGGED);
     // tag 5, t 12, cid 5, q 36, a 4, b 5, cf 5, N 36, k 5, P1 72, P2 144, eid 5
@@ -287,7 +288,7 @@ TEST_F(EncodingTest, CurveParamsRoundTrip) {
     EXPECT_FALSE(std::getline(lines, line));
     {
         SM9ScopedTraceSink quiet(nullptr);
-        EXPECT_EQ(imported.CheckGenerators(), 1) << "the imported parameters pass the generator check";
+        EXPECT_EQ(imported.CheckGenerators(SM9TestContext()), 1) << "the imported parameters pass the generator check";
     }
 
     SM9ScopedTraceSink quiet(nullptr);
@@ -300,7 +301,7 @@ TEST_F(EncodingTest, CurveParamsRoundTrip) {
 TEST_F(EncodingTest, CurveParamsImportRejectsGeneratorsOffTheirCurves) {
     SM9CurveParams_SW params;
     SM9ScopedTraceSink quiet(nullptr);
-    ASSERT_EQ(params.Setup(), 1);
+    ASSERT_EQ(params.Setup(SM9TestContext()), 1);
 
     auto encode = [](SM9CurveParams_SW& p) {
         Bytes out(static_cast<std::size_t>(p.ExportSize(SM9_FORMAT_TAGGED)));

@@ -11,6 +11,7 @@
 #include "primitives/sm4.h"
 #include "scheme_world.h"
 #include "schemes/encryption.h"
+#include "core/testing/test_context.h"
 
 namespace schemetest {
 namespace {
@@ -23,13 +24,13 @@ const Bytes kMessage = Text("Chinese IBE standard");
 
 int Encrypt(const Bytes& identity, const Bytes& message, SM9ProxyCipher_SW& ct, int mode) {
     SchemeWorld& w = World();
-    return SM9EncryptMessage(identity.data(), message.data(), w.params, w.mpk, static_cast<int>(identity.size()),
+    return SM9EncryptMessage(SM9TestContext(), identity.data(), message.data(), w.params, w.mpk, static_cast<int>(identity.size()),
                              static_cast<int>(message.size()), ct, mode);
 }
 
 int Decrypt(const SM9ProxySK_SW& key, const Bytes& identity, const SM9ProxyCipher_SW& ct, int mode,
             SM9ProxyDATA_SW& out) {
-    return SM9DecryptMessage(out, World().params, key, identity.data(), static_cast<int>(identity.size()), ct, mode);
+    return SM9DecryptMessage(SM9TestContext(), out, World().params, key, identity.data(), static_cast<int>(identity.size()), ct, mode);
 }
 
 Bytes C3Bytes(const SM9ProxyCipher_SW& ct) {
@@ -128,7 +129,7 @@ TEST_P(EncryptionModeTest, PpubeAtInfinityIsRefused) {
     SM9ProxyMPK_SW noKey;
     SM9ProxyCipher_SW ct;
     TraceCapture trace;
-    EXPECT_EQ(SM9EncryptMessage(world.alice.data(), kMessage.data(), world.params, noKey,
+    EXPECT_EQ(SM9EncryptMessage(SM9TestContext(), world.alice.data(), kMessage.data(), world.params, noKey,
                                 static_cast<int>(world.alice.size()), static_cast<int>(kMessage.size()), ct,
                                 GetParam()),
               0);
@@ -140,15 +141,15 @@ TEST_P(EncryptionModeTest, PpubeAtInfinityIsRefused) {
 TEST_P(EncryptionModeTest, NegativeLengthsAreRefused) {
     SchemeWorld& world = World();
     SM9ProxyCipher_SW ct;
-    EXPECT_EQ(SM9EncryptMessage(world.alice.data(), kMessage.data(), world.params, world.mpk, -1,
+    EXPECT_EQ(SM9EncryptMessage(SM9TestContext(), world.alice.data(), kMessage.data(), world.params, world.mpk, -1,
                                 static_cast<int>(kMessage.size()), ct, GetParam()),
               0);
-    EXPECT_EQ(SM9EncryptMessage(world.alice.data(), kMessage.data(), world.params, world.mpk,
+    EXPECT_EQ(SM9EncryptMessage(SM9TestContext(), world.alice.data(), kMessage.data(), world.params, world.mpk,
                                 static_cast<int>(world.alice.size()), -1, ct, GetParam()),
               0);
     EXPECT_TRUE(ct.C1.IsInfinity());
     SM9ProxyDATA_SW plain;
-    EXPECT_EQ(SM9DecryptMessage(plain, world.params, world.aliceKey, world.alice.data(), -1, ct, GetParam()), 0);
+    EXPECT_EQ(SM9DecryptMessage(SM9TestContext(), plain, world.params, world.aliceKey, world.alice.data(), -1, ct, GetParam()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, EncryptionModeTest, ::testing::Values(kSM9KeyStreamMode, kSM9BlockCipherMode),

@@ -1,7 +1,9 @@
 /*
  * The operation interface of quorvane: ten entry points, one per SM9 operation, on the 256-bit BN curve of
  * GM/T 0044-2016. Every call is self-contained: it sets the curve up, decodes its inputs, runs one scheme,
- * writes its outputs and releases everything before returning. Calls must not overlap.
+ * writes its outputs and releases everything before returning. The library keeps no state between calls
+ * but the settings below, so any number of threads may call it at once; the ...Ex forms take the mode and
+ * the role as arguments, so that threads need not share g_cipherMode and g_keyExchangeRole.
  *
  * Byte forms (all numbers big-endian): a number is 32 bytes; a G1 point 64 bytes (x, y); a G2 point
  * 128 bytes (x, y, each Fp2 value i-coefficient first); the point at infinity is all zero bytes.
@@ -33,9 +35,10 @@ extern "C" {
 #define SM9_BAD_INPUT 2
 
 /* Public-key encryption mode: 0 the KDF key-stream mode, 1 the KDF with SM4. Read by SM9_Encrypt and
- * SM9_Decrypt on entry. */
+ * SM9_Decrypt on entry. Any value other than 0 is taken as the SM4 mode. */
 extern int g_cipherMode;
-/* Key exchange role: 0 initiator (A), 1 responder (B). Read by SM9_KeyExchange on entry. */
+/* Key exchange role: 0 initiator (A), 1 responder (B). Read by SM9_KeyExchange on entry. Any value other than
+ * 0 is taken as the responder. */
 extern int g_keyExchangeRole;
 
 /* The trace. Every entry point writes labelled lines of the public values it computes (the label, such as
@@ -61,9 +64,15 @@ int SM9_Verify(const unsigned char* ppubs, const unsigned char* id, int idLen, c
 
 int SM9_Encrypt(const unsigned char* ppube, const unsigned char* id, int idLen, const unsigned char* msg, int msgLen,
                 unsigned char* ct, int* ctLen);
+/* SM9_Encrypt in the mode given (0 the key-stream mode, any other value the SM4 mode), not g_cipherMode. */
+int SM9_EncryptEx(int mode, const unsigned char* ppube, const unsigned char* id, int idLen, const unsigned char* msg,
+                  int msgLen, unsigned char* ct, int* ctLen);
 
 int SM9_Decrypt(const unsigned char* ppube, const unsigned char* de03, const unsigned char* id, int idLen,
                 const unsigned char* ct, int ctLen, unsigned char* msg, int* msgLen);
+/* SM9_Decrypt in the mode given, as SM9_EncryptEx takes it. */
+int SM9_DecryptEx(int mode, const unsigned char* ppube, const unsigned char* de03, const unsigned char* id, int idLen,
+                  const unsigned char* ct, int ctLen, unsigned char* msg, int* msgLen);
 
 int SM9_Wrap(const unsigned char* ppube, const unsigned char* id, int idLen, unsigned char* key, int* keyLen,
              unsigned char* enc, int* encLen);
@@ -78,6 +87,11 @@ int SM9_KeyExchange(const unsigned char* ppube, const unsigned char* de02, const
                     const unsigned char* idb, int idbLen, int klen, const unsigned char* r, int rLen,
                     const unsigned char* ra, const unsigned char* rb, unsigned char* sk, int* skLen,
                     unsigned char* s82, int* s82Len, unsigned char* s83, int* s83Len);
+/* SM9_KeyExchange in the role given (0 the initiator, any other value the responder), not g_keyExchangeRole. */
+int SM9_KeyExchangeEx(int role, const unsigned char* ppube, const unsigned char* de02, const unsigned char* ida,
+                      int idaLen, const unsigned char* idb, int idbLen, int klen, const unsigned char* r, int rLen,
+                      const unsigned char* ra, const unsigned char* rb, unsigned char* sk, int* skLen,
+                      unsigned char* s82, int* s82Len, unsigned char* s83, int* s83Len);
 
 #ifdef __cplusplus
 }
