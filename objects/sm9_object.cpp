@@ -3,6 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "base/constant_time.h"
+#include "base/wipe.h"
+
 int SM9Object::ExportChecked(int format, std::uint8_t* buffer, int capacity) {
     if (buffer == nullptr || capacity < ExportSize(format)) {
         return 0;
@@ -22,13 +25,9 @@ int SM9Object::Equals(SM9Object& other) {
     std::vector<std::uint8_t> theirs(static_cast<std::size_t>(size));
     Export(SM9_FORMAT_TAGGED, mine.data(), size);
     other.Export(SM9_FORMAT_TAGGED, theirs.data(), size);
-    const bool same = std::memcmp(mine.data(), theirs.data(), mine.size()) == 0;
-    // The encodings may hold private keys.
-    volatile std::uint8_t* a = mine.data();
-    volatile std::uint8_t* b = theirs.data();
-    for (std::size_t i = 0; i < mine.size(); ++i) {
-        a[i] = 0;
-        b[i] = 0;
-    }
+    // The encodings may hold private keys: compared in constant time and wiped.
+    const bool same = SM9ConstantTimeEqual(mine.data(), theirs.data(), mine.size());
+    SecureWipe(mine.data(), mine.size());
+    SecureWipe(theirs.data(), theirs.size());
     return same ? 1 : 0;
 }

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <new>
 
-#include "arith/context.h"
+#include "objects/point_codec.h"
 #include "base/error.h"
+#include "base/hex.h"
+#include "base/wipe.h"
 
 namespace {
 
@@ -18,17 +20,6 @@ void StoreLength(std::uint8_t* out, std::uint32_t length) {
 std::uint32_t LoadLength(const std::uint8_t* in) {
     return (std::uint32_t{in[0]} << 24) | (std::uint32_t{in[1]} << 16) | (std::uint32_t{in[2]} << 8) |
            std::uint32_t{in[3]};
-}
-
-// Both coordinates zero: the encoding of the point at infinity.
-// A coordinate at or above q would name the same field element as its residue, giving one point several
-// accepted encodings (the fixed-width decoders refuse them too).
-bool BelowModulus(const Big& x) {
-    return x < arith::Modulus();
-}
-
-bool AllZero(const Big& x, const Big& y) {
-    return x.IsZero() && y.IsZero();
 }
 
 } // namespace
@@ -157,17 +148,7 @@ bool SM9TaggedReader::GetG1(ECn& p, bool& onCurve) {
     if (!GetBig(x) || !GetBig(y)) {
         return false;
     }
-    if (AllZero(x, y)) {
-        p = ECn();
-        onCurve = true;
-        return true;
-    }
-    if (!BelowModulus(x) || !BelowModulus(y)) {
-        p = ECn();
-        onCurve = false;
-        return true;
-    }
-    onCurve = p.Set(x, y);
+    onCurve = SM9PointFromCoordinates(x, y, p) == SM9PointCheck::Valid;
     return true;
 }
 
@@ -176,16 +157,7 @@ bool SM9TaggedReader::GetG2(ECn2& p, bool& onCurve) {
     if (!GetBig(xb) || !GetBig(xa) || !GetBig(yb) || !GetBig(ya)) {
         return false;
     }
-    if (AllZero(xb, xa) && AllZero(yb, ya)) {
-        p = ECn2();
-        onCurve = true;
-        return true;
-    }
-    if (!BelowModulus(xb) || !BelowModulus(xa) || !BelowModulus(yb) || !BelowModulus(ya)) {
-        onCurve = false;
-        return true;
-    }
-    onCurve = p.Set(ZZn2(xa, xb), ZZn2(ya, yb));
+    onCurve = SM9PointFromCoordinates(xb, xa, yb, ya, p) == SM9PointCheck::Valid;
     return true;
 }
 
@@ -194,17 +166,11 @@ bool SM9TaggedReader::GetBytes(const std::uint8_t*& bytes, int& length) {
 }
 
 int SM9TaggedToHex(const std::uint8_t* tagged, int n, std::uint8_t* buffer, int capacity) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     const int size = 2 * n;
     if (buffer == nullptr || capacity < size) {
         return size;
     }
-    std::memset(buffer, 0, static_cast<std::size_t>(size));
-    std::uint8_t* out = buffer;
-    for (int i = 0; i < n; ++i) {
-        *out++ = static_cast<std::uint8_t>(kDigits[tagged[i] >> 4]);
-        *out++ = static_cast<std::uint8_t>(kDigits[tagged[i] & 0x0F]);
-    }
+    SM9WriteHex(tagged, static_cast<std::size_t>(n), reinterpret_cast<char*>(buffer));
     return size;
 }
 
@@ -219,10 +185,7 @@ TaggedScratch::TaggedScratch(int size) : m_bytes(nullptr), m_size(size > 0 ? siz
 
 TaggedScratch::~TaggedScratch() {
     // The encoding may hold a private key: wipe it before release.
-    volatile std::uint8_t* p = m_bytes;
-    for (int i = 0; i < m_size; ++i) {
-        p[i] = 0;
-    }
+    SecureWipe(m_bytes, static_cast<std::size_t>(m_size));
     delete[] m_bytes;
 }
 

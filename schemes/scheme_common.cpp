@@ -211,19 +211,3 @@ void SM9DeriveKey(const SM9SecretBytes& z, SM9SecretBytes& key) {
 bool SM9ValidBytes(const std::uint8_t* data, int length) {
     return length == 0 || (length > 0 && data != nullptr);
 }
-
-bool SM9AllZero(const std::uint8_t* data, std::size_t n) {
-    std::uint8_t bits = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        bits = static_cast<std::uint8_t>(bits | data[i]);
-    }
-    return bits == 0;
-}
-
-bool SM9ConstantTimeEqual(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
-    volatile std::uint8_t difference = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        difference = difference | static_cast<std::uint8_t>(a[i] ^ b[i]);
-    }
-    return difference == 0;
-}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "arith/big.h"
+#include "base/constant_time.h"
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
 #include "arith/zzn2.h"
@@ -119,7 +120,3 @@ void SM9DeriveKey(const SM9SecretBytes& z, SM9SecretBytes& key);
 
 // True when a caller's byte string is usable: a length that is not negative, and data unless it is empty.
 bool SM9ValidBytes(const std::uint8_t* data, int length);
-// True when all n bytes are zero.
-bool SM9AllZero(const std::uint8_t* data, std::size_t n);
-// Compares n bytes without branching on their values.
-bool SM9ConstantTimeEqual(const std::uint8_t* a, const std::uint8_t* b, std::size_t n);

@@ -1,8 +1,8 @@
-#include "hex_text.h"
+#include "toolsupport/hex_text.h"
+
+#include "base/hex.h"
 
 namespace {
-
-constexpr char kUpperDigits[] = "0123456789ABCDEF";
 
 // The value of a hexadecimal digit, or -1.
 int DigitValue(char c) {
@@ -72,9 +72,6 @@ std::string FormatHexText(const std::uint8_t* data, std::size_t length) {
         return text;
     }
     text.resize(2 * length);
-    for (std::size_t i = 0; i < length; ++i) {
-        text[2 * i] = kUpperDigits[data[i] >> 4];
-        text[2 * i + 1] = kUpperDigits[data[i] & 0x0F];
-    }
+    SM9WriteHex(data, length, text.data());
     return text;
 }

@@ -2,6 +2,7 @@
 // cross-mode case of 16-byte key-stream messages and the limits of block-mode decryption.
 #include <gtest/gtest.h>
 
+#include "base/error.h"
 #include "common/hex.h"
 #include "core/testing/random_override.h"
 #include "core/text_form.h"
@@ -358,6 +359,48 @@ const LimitCase kLimitCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlockLimitTest, ::testing::ValuesIn(kLimitCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace schemetest
+
+namespace schemetest {
+namespace {
+
+// The key-stream mode draws r again when K1 is all zero (C2 would be the message itself). With a 1-byte
+// message that happens for about one r in 256: find such an r by feeding single values (the scheme asks for a
+// second one exactly then), then check that the ciphertext is that of the next value and not a copy of M.
+TEST(EncryptionRedrawTest, AZeroKeyStreamDrawsRAgain) {
+    SchemeWorld& world = World();
+    const Bytes message = {0x5A};
+    Big zeroKeyR;
+    for (long candidate = 1; candidate < 4096 && zeroKeyR.IsZero(); ++candidate) {
+        SM9ScopedRandomOverride random({Big(candidate)});
+        SM9ProxyCipher_SW ct;
+        try {
+            (void)Encrypt(world.alice, message, ct, kSM9KeyStreamMode);
+        } catch (const SM9Failure&) {
+            zeroKeyR = Big(candidate); // it asked for another r
+        }
+    }
+    ASSERT_FALSE(zeroKeyR.IsZero()) << "no r below 4096 gives K1 = 0";
+    const Big nextR = HexBig(kR);
+    SM9ProxyCipher_SW redrawn, direct;
+    {
+        SM9ScopedRandomOverride random({zeroKeyR, nextR});
+        ASSERT_EQ(Encrypt(world.alice, message, redrawn, kSM9KeyStreamMode), 1);
+        EXPECT_EQ(random.Remaining(), 0u) << "both values were drawn";
+    }
+    {
+        SM9ScopedRandomOverride random({nextR});
+        ASSERT_EQ(Encrypt(world.alice, message, direct, kSM9KeyStreamMode), 1);
+    }
+    EXPECT_EQ(G1Bytes(redrawn.C1), G1Bytes(direct.C1));
+    EXPECT_EQ(DataBytes(redrawn.C2), DataBytes(direct.C2));
+    EXPECT_NE(DataBytes(redrawn.C2), message);
+    SM9ProxyDATA_SW plain;
+    ASSERT_EQ(Decrypt(world.aliceKey, world.alice, redrawn, kSM9KeyStreamMode, plain), 1);
+    EXPECT_EQ(DataBytes(plain), message);
+}
 
 } // namespace
 } // namespace schemetest
