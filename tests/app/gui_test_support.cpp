@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 
@@ -11,7 +12,10 @@
 namespace guitest {
 
 MessageRecorder::MessageRecorder() {
-    CSM9PageDlg::SetMessageHook([this](QWidget*, const QString& text) { m_messages << text; });
+    CSM9PageDlg::SetMessageHook([this](QWidget*, const QString& text, const QString& detail) {
+        m_messages << text;
+        m_details << detail;
+    });
 }
 
 MessageRecorder::~MessageRecorder() {
@@ -23,11 +27,35 @@ QString MessageRecorder::TakeOne() {
         m_messages.size() == 1
             ? m_messages.front()
             : QStringLiteral("<%1 messages: %2>").arg(m_messages.size()).arg(m_messages.join(QStringLiteral(" | ")));
-    m_messages.clear();
+    Clear();
     return one;
 }
 
+FileDialogAnswer::FileDialogAnswer(const QString& path) : m_path(path) {
+    CSM9PageDlg::SetFileDialogHook([this](QWidget*, CSM9PageDlg::FileDialog, const QString&) {
+        ++m_asked;
+        return m_path;
+    });
+}
+
+FileDialogAnswer::~FileDialogAnswer() {
+    CSM9PageDlg::SetFileDialogHook({});
+}
+
+QuestionAnswer::QuestionAnswer(bool close) : m_close(close) {
+    CquorvaneDlg::SetQuestionHook([this](QWidget*, const QString&, const QString&) {
+        ++m_asked;
+        return m_close;
+    });
+}
+
+QuestionAnswer::~QuestionAnswer() {
+    CquorvaneDlg::SetQuestionHook({});
+}
+
 std::unique_ptr<CquorvaneDlg> MakeWindow() {
+    // The remembered settings of the tests stay apart from the user's.
+    QStandardPaths::setTestModeEnabled(true);
     auto window = std::make_unique<CquorvaneDlg>();
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) {
