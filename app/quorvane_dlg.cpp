@@ -267,12 +267,11 @@ void CquorvaneDlg::PlaceAsInstance(int slot) {
         return;
     }
     const QRect available = screen->availableGeometry();
-    QPoint origin = available.center() - QPoint(width() / 2, height() / 2);
-    const int room = std::max(1, std::min(available.right() - origin.x() - width(),
-                                          available.bottom() - origin.y() - height()) /
-                                     kInstanceOffset +
-                                     1);
-    origin += QPoint(kInstanceOffset, kInstanceOffset) * (slot % room);
+    const QPoint centred = available.center() - QPoint(width() / 2, height() / 2);
+    QPoint origin(std::max(available.left(), centred.x()), std::max(available.top(), centred.y()));
+    // Past half the screen the windows start again at the centre.
+    const int steps = std::max(1, std::min(available.width(), available.height()) / 2 / kInstanceOffset);
+    origin += QPoint(kInstanceOffset, kInstanceOffset) * (slot % steps);
     move(origin);
 }
 

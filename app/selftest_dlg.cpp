@@ -92,6 +92,7 @@ int CSelfTestDlg::Run() {
     const int total = m_results->topLevelItemCount();
     m_summary->setText(failed == 0 ? QStringLiteral("全部 %1 项通过。").arg(total)
                                    : QStringLiteral("%1 项中 %2 项失败。").arg(total).arg(failed));
+    emit checksDone(failed);
     return failed;
 }
 

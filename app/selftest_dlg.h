@@ -18,6 +18,10 @@ public:
 
     int exec() override;
 
+signals:
+    // After Run, with the number of failed checks.
+    void checksDone(int failed);
+
 private:
     QTreeWidget* m_results = nullptr;
     QLabel* m_summary = nullptr;
