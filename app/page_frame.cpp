@@ -15,10 +15,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStringDecoder>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QAbstractTextDocumentLayout>
 #include <QTextOption>
 #include <QWheelEvent>
 #include <QToolButton>
@@ -133,10 +134,19 @@ QString ExpectedDigits(int bytes) {
     return QStringLiteral("%1 个十六进制数字（%2 字节）").arg(2 * bytes).arg(bytes);
 }
 
+// Valid UTF-8 decodes and encodes back to the same bytes; anything invalid comes back changed.
 bool IsUtf8(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(bytes);
-    return !decoder.hasError();
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
+}
+
+// The height of one line of text in a box with this font, as the box's document lays it out (a line that is
+// not the last, which also carries the bottom margin).
+qreal BoxLineHeight(const QFont& font) {
+    QTextDocument document;
+    document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+    document.setDefaultFont(font);
+    document.setPlainText(QStringLiteral("0\n0"));
+    return document.documentLayout()->blockBoundingRect(document.firstBlock()).height();
 }
 
 // The rule that the boxes grow by: a coordinate of the template moves by the share of `extra` that the
@@ -804,13 +814,13 @@ void CSM9PageDlg::LayoutControls() {
     // show more than a quarter is shown whole) that still ends inside its group box.
     for (auto& [id, box] : m_boxes) {
         QRect& e = placed[box.edit];
-        const int lineHeight = QFontMetrics(box.edit->font()).lineSpacing();
+        const qreal lineHeight = BoxLineHeight(box.edit->font());
         const int chrome = 2 * box.edit->frameWidth() + 2 * static_cast<int>(box.edit->document()->documentMargin());
         const int limit = box.group != nullptr ? placed[box.group].bottom() - 1 : e.bottom() + 1;
-        const int fitting = std::max(1, (limit - e.top() - chrome) / lineHeight);
-        const double wanted = static_cast<double>(e.height() - chrome) / lineHeight;
+        const int fitting = std::max(1, static_cast<int>((limit - e.top() - chrome) / lineHeight));
+        const qreal wanted = (e.height() - chrome) / lineHeight;
         const int lines = std::clamp(static_cast<int>(std::ceil(wanted - 0.25)), 1, fitting);
-        e.setHeight(lines * lineHeight + chrome);
+        e.setHeight(static_cast<int>(std::ceil(lines * lineHeight)) + chrome);
     }
 
     for (const auto& [widget, r] : placed) {

@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStandardPaths>
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTest>
 
@@ -54,8 +56,10 @@ QuestionAnswer::~QuestionAnswer() {
 }
 
 std::unique_ptr<CquorvaneDlg> MakeWindow() {
-    // The remembered settings of the tests stay apart from the user's.
-    QStandardPaths::setTestModeEnabled(true);
+    // The remembered settings of the tests stay apart from the user's and from other test processes.
+    static const QString settings =
+        QDir::temp().filePath(QStringLiteral("quorvane-gui-test-%1").arg(QCoreApplication::applicationPid()));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
     auto window = std::make_unique<CquorvaneDlg>();
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) {
