@@ -3,9 +3,8 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QCoreApplication>
-#include <QDir>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTest>
 
@@ -57,9 +56,8 @@ QuestionAnswer::~QuestionAnswer() {
 
 std::unique_ptr<CquorvaneDlg> MakeWindow() {
     // The remembered settings of the tests stay apart from the user's and from other test processes.
-    static const QString settings =
-        QDir::temp().filePath(QStringLiteral("quorvane-gui-test-%1").arg(QCoreApplication::applicationPid()));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
+    static const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     auto window = std::make_unique<CquorvaneDlg>();
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) {
