@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -308,7 +309,9 @@ namespace {
 // with the CJK families after it for text.
 QFont ValueFont(const QFont& dialogFont) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    QStringList families{font.family()};
+    // The system's name may be an alias ("monospace") that a list of families does not resolve: take the
+    // family it stands for.
+    QStringList families{QFontInfo(font).family(), QStringLiteral("Noto Sans Mono CJK SC")};
     families << dialogFont.families();
     font.setFamilies(families);
     font.setPointSize(dialogFont.pointSize());
@@ -458,7 +461,7 @@ CSM9PageDlg::CSM9PageDlg(const PageTemplate& pageTemplate, const char* objectNam
     if (pageTemplate.setting == PageSetting::CipherMode) {
         m_settingLabel = new QLabel(m_canvas);
         m_settingLabel->setObjectName(QStringLiteral("cipherModeLabel"));
-        place(m_settingLabel, DlgRect{7, confirmRect.y + 3, 150, 8});
+        place(m_settingLabel, DlgRect{7, confirmRect.y + 3, confirmRect.x - 64 - 7 - 4, 8});
     } else if (pageTemplate.setting == PageSetting::KeyExchangeRole) {
         auto* roleLabel = new QLabel(QStringLiteral("本方角色"), m_canvas);
         place(roleLabel, DlgRect{7, confirmRect.y + 3, 33, 8});
@@ -726,7 +729,7 @@ void CSM9PageDlg::ShowSettings(int cipherMode, int keyExchangeRole) {
     if (m_template.setting == PageSetting::CipherMode) {
         m_settingLabel->setText(QStringLiteral("加密模式：") +
                                 (m_cipherMode == 1 ? QStringLiteral("结合KDF") : QStringLiteral("基于KDF")) +
-                                QStringLiteral("（窗口下方选择，双方须一致）"));
+                                QStringLiteral("（在窗口下方选择，双方须一致）"));
     } else if (m_template.setting == PageSetting::KeyExchangeRole) {
         m_roleSelector->setCurrentIndex(m_role);
         m_settingLabel->setText(m_role == 1 ? QStringLiteral("结果依次为 SKB、SB、S2")
