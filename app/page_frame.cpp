@@ -1,5 +1,6 @@
 #include "page_frame.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -20,10 +21,9 @@
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QAbstractTextDocumentLayout>
 #include <QTextOption>
-#include <QWheelEvent>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <climits>
@@ -290,9 +290,10 @@ QString BytesToBoxText(const QByteArray& bytes, bool* asText) {
 }
 
 QString ShellQuote(const QString& word) {
-    static const QString safe = QStringLiteral(
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-.,/:=+@%");
-    const bool plain = !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) { return safe.contains(c); });
+    static const QString safe =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-.,/:=+@%");
+    const bool plain =
+        !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) { return safe.contains(c); });
     if (plain) {
         return word;
     }
@@ -540,8 +541,7 @@ QPlainTextEdit* CSM9PageDlg::Edit(int id) const {
 }
 
 bool CSM9PageDlg::CanShowText(int editId) const {
-    return std::find(m_template.textFields.begin(), m_template.textFields.end(), editId) !=
-           m_template.textFields.end();
+    return std::find(m_template.textFields.begin(), m_template.textFields.end(), editId) != m_template.textFields.end();
 }
 
 bool CSM9PageDlg::IsTextMode(int editId) const {
@@ -596,7 +596,8 @@ void CSM9PageDlg::UpdateCount(int editId) {
     if (box.text) {
         const QByteArray bytes = text.toUtf8();
         const QString hex = QString::fromLatin1(bytes.toHex().toUpper());
-        label = QStringLiteral("%1 字节").arg(bytes.size()) + (bytes.isEmpty() ? QString() : QStringLiteral(" = ") + hex);
+        label =
+            QStringLiteral("%1 字节").arg(bytes.size()) + (bytes.isEmpty() ? QString() : QStringLiteral(" = ") + hex);
         tip = QStringLiteral("文本的 UTF-8 字节（十六进制）：") + hex;
     } else {
         const HexFieldText hex = CheckHexField(text);
@@ -621,8 +622,8 @@ void CSM9PageDlg::UpdateCount(int editId) {
 bool CSM9PageDlg::OpenFromFile(int editId) {
     Box& box = m_boxes[editId];
     const QString title = QStringLiteral("打开：") + (box.group != nullptr ? box.group->title() : QString());
-    const QString path = FileHook() ? FileHook()(this, FileDialog::Open, title)
-                                    : DefaultFileDialog(this, FileDialog::Open, title);
+    const QString path =
+        FileHook() ? FileHook()(this, FileDialog::Open, title) : DefaultFileDialog(this, FileDialog::Open, title);
     if (path.isEmpty()) {
         return false;
     }
@@ -664,8 +665,8 @@ bool CSM9PageDlg::SaveToFile(int editId) {
         data = CanShowText(editId) ? QByteArray::fromHex(hex.digits) : hex.digits + '\n';
     }
     const QString title = QStringLiteral("保存：") + (box.group != nullptr ? box.group->title() : QString());
-    const QString path = FileHook() ? FileHook()(this, FileDialog::Save, title)
-                                    : DefaultFileDialog(this, FileDialog::Save, title);
+    const QString path =
+        FileHook() ? FileHook()(this, FileDialog::Save, title) : DefaultFileDialog(this, FileDialog::Save, title);
     if (path.isEmpty()) {
         return false;
     }
@@ -706,8 +707,7 @@ QString CSM9PageDlg::CommandLine() const {
     if (m_template.setting == PageSetting::CipherMode) {
         words << QStringLiteral("--mode") << (m_cipherMode == 1 ? QStringLiteral("sm4") : QStringLiteral("kdf"));
     } else if (m_template.setting == PageSetting::KeyExchangeRole) {
-        words << QStringLiteral("--role")
-              << (m_role == 1 ? QStringLiteral("responder") : QStringLiteral("initiator"));
+        words << QStringLiteral("--role") << (m_role == 1 ? QStringLiteral("responder") : QStringLiteral("initiator"));
     }
     return words.join(QLatin1Char(' '));
 }
@@ -748,7 +748,8 @@ void CSM9PageDlg::SetTabOrder() {
             stops.emplace_back(widget, rect);
         }
     }
-    std::stable_sort(stops.begin(), stops.end(), [](const auto& a, const auto& b) { return a.second.y() < b.second.y(); });
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const auto& a, const auto& b) { return a.second.y() < b.second.y(); });
     std::vector<int> rows(stops.size(), 0);
     int rowTop = stops.empty() ? 0 : stops.front().second.y();
     for (std::size_t i = 0, row = 0; i < stops.size(); ++i) {

@@ -70,9 +70,9 @@ struct PageTemplate {
     std::span<const int> outputs;      // writing order (edit ids)
     const char* successMessage;
     const char* failureMessage;
-    const char* failureHint;          // second line of a failure (status -1): what usually causes it
-    const char* command;              // the sm9 command that does what the page does
-    std::span<const int> textFields;  // edit ids that can show text (UTF-8) instead of hexadecimal
+    const char* failureHint;         // second line of a failure (status -1): what usually causes it
+    const char* command;             // the sm9 command that does what the page does
+    std::span<const int> textFields; // edit ids that can show text (UTF-8) instead of hexadecimal
     PageSetting setting;
 };
 
@@ -113,9 +113,9 @@ int DecimalToInt(const QByteArray& text);
 // Whitespace-free hex digits of a field, or where the text stops being well-formed hexadecimal.
 struct HexFieldText {
     bool wellFormed = false;
-    QByteArray digits;      // the digits with all whitespace removed (valid only when wellFormed)
-    int badCharacter = -1;  // 0-based index (in characters) of the first character that is no digit, or -1
-    int digitCount = 0;     // the number of hexadecimal digits (also when the count is odd)
+    QByteArray digits;     // the digits with all whitespace removed (valid only when wellFormed)
+    int badCharacter = -1; // 0-based index (in characters) of the first character that is no digit, or -1
+    int digitCount = 0;    // the number of hexadecimal digits (also when the count is odd)
 };
 // Checks a field's text with the shared strict parser: spaces, tabs and line breaks are ignored; any other
 // non-hex character or an odd number of digits makes it malformed.

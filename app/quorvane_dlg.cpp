@@ -285,9 +285,8 @@ void CquorvaneDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CquorvaneDlg::closeEvent(QCloseEvent* event) {
-    if (HasContent() &&
-        !Ask(this, QStringLiteral("关闭 quorvane？"),
-             QStringLiteral("各页的密钥、输入和结果都不保存，关闭后即丢失。"))) {
+    if (HasContent() && !Ask(this, QStringLiteral("关闭 quorvane？"),
+                             QStringLiteral("各页的密钥、输入和结果都不保存，关闭后即丢失。"))) {
         event->ignore();
         return;
     }

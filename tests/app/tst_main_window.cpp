@@ -404,11 +404,16 @@ void MainWindowTest::closingAsksOnceWhenFilled_data() {
     QTest::addColumn<bool>("answer");
     QTest::addColumn<int>("questions");
     QTest::addColumn<bool>("closed");
-    QTest::newRow("all empty: no question") << 0 << "" << "" << false << 0 << true;
-    QTest::newRow("only spaces: no question") << 2 << "plaintextEdit" << " \n " << false << 0 << true;
-    QTest::newRow("a key, the user closes") << 0 << "masterPrivateKeyEdit" << "01" << true << 1 << true;
-    QTest::newRow("a key, the user stays") << 0 << "masterPrivateKeyEdit" << "01" << false << 1 << false;
-    QTest::newRow("the last page, the user stays") << 9 << "keyLengthEdit" << "16" << false << 1 << false;
+    QTest::newRow("all empty: no question") << 0 << ""
+                                            << "" << false << 0 << true;
+    QTest::newRow("only spaces: no question") << 2 << "plaintextEdit"
+                                              << " \n " << false << 0 << true;
+    QTest::newRow("a key, the user closes") << 0 << "masterPrivateKeyEdit"
+                                            << "01" << true << 1 << true;
+    QTest::newRow("a key, the user stays") << 0 << "masterPrivateKeyEdit"
+                                           << "01" << false << 1 << false;
+    QTest::newRow("the last page, the user stays") << 9 << "keyLengthEdit"
+                                                   << "16" << false << 1 << false;
 }
 
 void MainWindowTest::closingAsksOnceWhenFilled() {
@@ -518,7 +523,8 @@ void MainWindowTest::tracePanelAddsItsHeight() {
     QCOMPARE(m_window->minimumHeight(), m_window->height());
     QCOMPARE(m_window->Tabs()->size(), tabs);
     const QWidget* panel = m_window->findChild<QWidget*>(QStringLiteral("tracePanel"));
-    QVERIFY(panel->geometry().top() > m_window->findChild<QWidget*>(QStringLiteral("aboutButton"))->geometry().bottom());
+    QVERIFY(panel->geometry().top() >
+            m_window->findChild<QWidget*>(QStringLiteral("aboutButton"))->geometry().bottom());
     QVERIFY(panel->geometry().bottom() < m_window->height());
     m_window->ShowTracePanel(false);
     QCOMPARE(m_window->height(), height);

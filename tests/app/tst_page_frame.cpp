@@ -17,6 +17,11 @@
 #include <QTextBlock>
 #include <QToolButton>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "common/vector_file.h"
 #include "gui_test_support.h"
 #include "sm9_api.h"
@@ -89,6 +94,7 @@ private slots:
     void tabOrderIsReadingOrder();
     void tabFromTheMasterKeyReachesTheIdentity();
     void traceShowsTheLinesOfOneOperation();
+    void traceStillGoesToStandardOutput();
 
 private:
     std::unique_ptr<CquorvaneDlg> m_window;
@@ -112,12 +118,24 @@ void PageFrameTest::textAndHexRoundTrip_data() {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("hex");
     QTest::addColumn<QString>("text");
-    QTest::newRow("identity, ASCII") << 1 << "userIdEdit" << "416C696365" << "Alice";
-    QTest::newRow("identity, Chinese") << 2 << "userIdEdit" << "E5BCA0E4B889" << "张三";
-    QTest::newRow("message with a line break") << 4 << "messageEdit" << "6869210A6279" << "hi!\nby";
-    QTest::newRow("empty message") << 5 << "messageEdit" << "" << "";
-    QTest::newRow("peer identity") << 8 << "peerIdEdit" << "426F62" << "Bob";
-    QTest::newRow("responder identity") << 9 << "idbEdit" << "426F62" << "Bob";
+    QTest::newRow("identity, ASCII") << 1 << "userIdEdit"
+                                     << "416C696365"
+                                     << "Alice";
+    QTest::newRow("identity, Chinese") << 2 << "userIdEdit"
+                                       << "E5BCA0E4B889"
+                                       << "张三";
+    QTest::newRow("message with a line break") << 4 << "messageEdit"
+                                               << "6869210A6279"
+                                               << "hi!\nby";
+    QTest::newRow("empty message") << 5 << "messageEdit"
+                                   << ""
+                                   << "";
+    QTest::newRow("peer identity") << 8 << "peerIdEdit"
+                                   << "426F62"
+                                   << "Bob";
+    QTest::newRow("responder identity") << 9 << "idbEdit"
+                                        << "426F62"
+                                        << "Bob";
 }
 
 void PageFrameTest::textAndHexRoundTrip() {
@@ -150,10 +168,14 @@ void PageFrameTest::textAndHexRoundTrip() {
 void PageFrameTest::switchToTextRefused_data() {
     QTest::addColumn<QString>("hex");
     QTest::addColumn<QString>("detail");
-    QTest::newRow("no UTF-8") << "FF41" << "这 2 字节不是 UTF-8 文本，只能以十六进制显示。";
-    QTest::newRow("a cut UTF-8 sequence") << "E5BC" << "这 2 字节不是 UTF-8 文本，只能以十六进制显示。";
-    QTest::newRow("not hexadecimal") << "41x" << "应为十六进制数字，第 3 个字符不是。";
-    QTest::newRow("odd digit count") << "414" << "十六进制数字应成对（每字节两个），实有 3 个。";
+    QTest::newRow("no UTF-8") << "FF41"
+                              << "这 2 字节不是 UTF-8 文本，只能以十六进制显示。";
+    QTest::newRow("a cut UTF-8 sequence") << "E5BC"
+                                          << "这 2 字节不是 UTF-8 文本，只能以十六进制显示。";
+    QTest::newRow("not hexadecimal") << "41x"
+                                     << "应为十六进制数字，第 3 个字符不是。";
+    QTest::newRow("odd digit count") << "414"
+                                     << "十六进制数字应成对（每字节两个），实有 3 个。";
 }
 
 void PageFrameTest::switchToTextRefused() {
@@ -223,13 +245,18 @@ void PageFrameTest::byteCounts_data() {
     QTest::addColumn<bool>("text");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("count");
-    QTest::newRow("empty key") << 1 << "masterPrivateKeyEdit" << false << "" << "0 字节";
+    QTest::newRow("empty key") << 1 << "masterPrivateKeyEdit" << false << ""
+                               << "0 字节";
     QTest::newRow("whole key") << 1 << "masterPrivateKeyEdit" << false << QString(64, '1') << "32 字节";
     QTest::newRow("short key") << 1 << "masterPrivateKeyEdit" << false << QString(62, '1') << "31 字节，应为 32";
-    QTest::newRow("spaced identity") << 1 << "userIdEdit" << false << "41 6C\n69" << "3 字节";
-    QTest::newRow("identity as text") << 1 << "userIdEdit" << true << "Alice" << "5 字节 = 416C696365";
-    QTest::newRow("Chinese text") << 2 << "plaintextEdit" << true << "密" << "3 字节 = E5AF86";
-    QTest::newRow("not hexadecimal") << 5 << "signatureEdit" << false << "12G4" << "不是十六进制";
+    QTest::newRow("spaced identity") << 1 << "userIdEdit" << false << "41 6C\n69"
+                                     << "3 字节";
+    QTest::newRow("identity as text") << 1 << "userIdEdit" << true << "Alice"
+                                      << "5 字节 = 416C696365";
+    QTest::newRow("Chinese text") << 2 << "plaintextEdit" << true << "密"
+                                  << "3 字节 = E5AF86";
+    QTest::newRow("not hexadecimal") << 5 << "signatureEdit" << false << "12G4"
+                                     << "不是十六进制";
     QTest::newRow("an output") << 4 << "signatureEdit" << false << QString(192, 'A') << "96 字节";
 }
 
@@ -257,15 +284,15 @@ void PageFrameTest::messagesSayWhatWasExpected_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("detail");
     const QString key = FromVector("MasterPrivateKey");
-    QTest::newRow("empty fixed-size key")
-        << 1 << Fields{} << "未设置主私钥！" << "此框为空，应为 64 个十六进制数字（32 字节）。";
+    QTest::newRow("empty fixed-size key") << 1 << Fields{} << "未设置主私钥！"
+                                          << "此框为空，应为 64 个十六进制数字（32 字节）。";
     QTest::newRow("key two digits short") << 1 << Fields{{"masterPrivateKeyEdit", key.left(62)}} << "主私钥格式错误！"
                                           << "应为 64 个十六进制数字（32 字节），实有 62 个。";
     QTest::newRow("identity typed as text")
         << 1 << Fields{{"masterPrivateKeyEdit", key}, {"userIdEdit", "Alice"}} << "用户ID格式错误！"
         << "应为十六进制数字，第 2 个字符不是。要输入文本，请按框上方的“文本”。";
-    QTest::newRow("odd digits in a key")
-        << 3 << Fields{{"masterPublicKeyEdit", "123"}} << "主公钥G1格式错误！" << "十六进制数字应成对（每字节两个），实有 3 个。";
+    QTest::newRow("odd digits in a key") << 3 << Fields{{"masterPublicKeyEdit", "123"}} << "主公钥G1格式错误！"
+                                         << "十六进制数字应成对（每字节两个），实有 3 个。";
     QTest::newRow("empty variable-size r")
         << 9 << Fields{{"keyLengthEdit", "16"}, {"masterPublicKeyEdit", NotOnCurve(64)}} << "未设置临时私钥！"
         << "此框为空，应为十六进制数字，至少 1 字节。";
@@ -273,9 +300,11 @@ void PageFrameTest::messagesSayWhatWasExpected_data() {
                                         << "应为 1 至 64 的十进制字节数，“0x10”读作 0。";
     QTest::newRow("key length empty") << 9 << Fields{} << "未设置协商密钥长度！"
                                       << "应为 1 至 64 的十进制字节数，此框为空。";
-    QTest::newRow("a point on no curve")
-        << 4 << Fields{{"masterPublicKeyEdit", NotOnCurve(128)}, {"userPrivateKeyEdit", NotOnCurve(64)}}
-        << "签名失败！" << "有输入无法解码：点不在曲线上，或长度不对（返回值 2）。";
+    QTest::newRow("a point on no curve") << 4
+                                         << Fields{{"masterPublicKeyEdit", NotOnCurve(128)},
+                                                   {"userPrivateKeyEdit", NotOnCurve(64)}}
+                                         << "签名失败！"
+                                         << "有输入无法解码：点不在曲线上，或长度不对（返回值 2）。";
 }
 
 void PageFrameTest::messagesSayWhatWasExpected() {
@@ -386,7 +415,8 @@ void PageFrameTest::commandLines_data() {
         << 3 << Fields{{"masterPublicKeyEdit", k64}, {"ciphertextEdit", "0102"}, {"userPrivateKeyEdit", k128}}
         << QStringList{} << 0 << 0 << "sm9 decrypt --ppube " + k64 + " --ct 0102 --key " + k128 + " --id '' --mode kdf";
     QTest::newRow("verify")
-        << 5 << Fields{{"masterPublicKeyEdit", k128}, {"userIdEdit", "41"}, {"messageEdit", "hi"}, {"signatureEdit", "12"}}
+        << 5
+        << Fields{{"masterPublicKeyEdit", k128}, {"userIdEdit", "41"}, {"messageEdit", "hi"}, {"signatureEdit", "12"}}
         << QStringList{"messageEdit"} << 0 << 0 << "sm9 verify --ppubs " + k128 + " --id 41 --msg-text hi --sig 12";
     QTest::newRow("unwrap with an empty encapsulation")
         << 7 << Fields{{"masterPublicKeyEdit", k64}, {"userPrivateKeyEdit", k128}} << QStringList{} << 0 << 0
@@ -505,43 +535,38 @@ void PageFrameTest::tabOrderIsReadingOrder_data() {
                                                command, confirm};
     QTest::newRow("计算私钥") << 1
                               << QStringList{"masterPrivateKeyEdit", "userIdEdit", "signKeyEdit", "exchangeKeyEdit",
-                                             "encryptKeyEdit", command, confirm};
-    QTest::newRow("加密") << 2
-                          << QStringList{"masterPublicKeyEdit", "userIdEdit", "plaintextEdit", "ciphertextEdit", command,
-                                         confirm};
-    QTest::newRow("解密") << 3
-                          << QStringList{"masterPublicKeyEdit", "userPrivateKeyEdit", "userIdEdit", "ciphertextEdit",
-                                         "plaintextEdit", command, confirm};
-    QTest::newRow("签名") << 4
-                          << QStringList{"masterPublicKeyEdit", "userPrivateKeyEdit", "messageEdit", "signatureEdit",
-                                         command, confirm};
-    QTest::newRow("验证") << 5
-                          << QStringList{"masterPublicKeyEdit", "userIdEdit", "messageEdit", "signatureEdit", command,
-                                         confirm};
+                                             "encryptKeyEdit",       command,      confirm};
+    QTest::newRow("加密") << 2 << QStringList{"masterPublicKeyEdit", "userIdEdit", "plaintextEdit",
+                                              "ciphertextEdit",      command,      confirm};
+    QTest::newRow("解密") << 3 << QStringList{"masterPublicKeyEdit",
+                                              "userPrivateKeyEdit",
+                                              "userIdEdit",
+                                              "ciphertextEdit",
+                                              "plaintextEdit",
+                                              command,
+                                              confirm};
+    QTest::newRow("签名")
+        << 4
+        << QStringList{"masterPublicKeyEdit", "userPrivateKeyEdit", "messageEdit", "signatureEdit", command, confirm};
+    QTest::newRow("验证") << 5 << QStringList{"masterPublicKeyEdit", "userIdEdit", "messageEdit",
+                                              "signatureEdit",       command,      confirm};
     QTest::newRow("封装") << 6
-                          << QStringList{"masterPublicKeyEdit", "userIdEdit", "encapsulationEdit", "keyEdit", command,
-                                         confirm};
-    QTest::newRow("解封") << 7
-                          << QStringList{"masterPublicKeyEdit", "userPrivateKeyEdit", "userIdEdit", "encapsulationEdit",
-                                         "keyEdit", command, confirm};
-    QTest::newRow("密钥交换预处理") << 8
-                                    << QStringList{"masterPublicKeyEdit", "peerIdEdit", "ephemeralSecretEdit",
-                                                   "ephemeralPointEdit", command, confirm};
-    QTest::newRow("密钥交换") << 9
-                              << QStringList{"masterPublicKeyEdit",
-                                             "keyLengthEdit",
-                                             "idaEdit",
-                                             "idbEdit",
-                                             "exchangeKeyEdit",
-                                             "ephemeralSecretEdit",
-                                             "raEdit",
-                                             "rbEdit",
-                                             "agreedKeyEdit",
-                                             "firstConfirmationEdit",
-                                             "secondConfirmationEdit",
-                                             "roleSelector",
-                                             command,
-                                             confirm};
+                          << QStringList{
+                                 "masterPublicKeyEdit", "userIdEdit", "encapsulationEdit", "keyEdit", command, confirm};
+    QTest::newRow("解封") << 7 << QStringList{"masterPublicKeyEdit",
+                                              "userPrivateKeyEdit",
+                                              "userIdEdit",
+                                              "encapsulationEdit",
+                                              "keyEdit",
+                                              command,
+                                              confirm};
+    QTest::newRow("密钥交换预处理") << 8 << QStringList{"masterPublicKeyEdit", "peerIdEdit", "ephemeralSecretEdit",
+                                                        "ephemeralPointEdit",  command,      confirm};
+    QTest::newRow("密钥交换")
+        << 9
+        << QStringList{"masterPublicKeyEdit",    "keyLengthEdit", "idaEdit", "idbEdit",       "exchangeKeyEdit",
+                       "ephemeralSecretEdit",    "raEdit",        "rbEdit",  "agreedKeyEdit", "firstConfirmationEdit",
+                       "secondConfirmationEdit", "roleSelector",  command,   confirm};
 }
 
 void PageFrameTest::tabOrderIsReadingOrder() {
@@ -579,8 +604,8 @@ void PageFrameTest::tabFromTheMasterKeyReachesTheIdentity() {
 void PageFrameTest::traceShowsTheLinesOfOneOperation() {
     // The lines of one verification, recorded straight from the entry point.
     QStringList direct;
-    SM9_SetTraceSink([](const char* line, void* user) { *static_cast<QStringList*>(user) << QString::fromLatin1(line); },
-                     &direct);
+    SM9_SetTraceSink(
+        [](const char* line, void* user) { *static_cast<QStringList*>(user) << QString::fromLatin1(line); }, &direct);
     const QByteArray ppubs = Bytes(FromVector("MasterPublicKeySign"));
     const QByteArray sig = Bytes(FromVector("Signature"));
     const QByteArray id("Alice");
@@ -626,6 +651,31 @@ void PageFrameTest::traceShowsTheLinesOfOneOperation() {
     QVERIFY(view->toPlainText().isEmpty());
     QVERIFY(m_window->Trace().Lines().isEmpty());
     m_window->ShowTracePanel(false);
+}
+
+// Standard output gets each trace line with its line end, as it did before the panel.
+void PageFrameTest::traceStillGoesToStandardOutput() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray path = QDir(dir.path()).filePath(QStringLiteral("stdout.txt")).toLocal8Bit();
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int file = open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QVERIFY(saved >= 0 && file >= 0);
+    dup2(file, STDOUT_FILENO);
+    close(file);
+    CSM9PageDlg* gen = OpenPage(*m_window, 0);
+    gen->ConfirmButton()->click();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    QCOMPARE(m_messages->TakeOne(), QStringLiteral("生成主密钥成功！"));
+
+    QFile written(QString::fromLocal8Bit(path));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray output = written.readAll();
+    QVERIFY(!m_window->Trace().Lines().isEmpty());
+    QCOMPARE(QString::fromLatin1(output), m_window->Trace().Lines().join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 QTEST_MAIN(PageFrameTest)
