@@ -16,7 +16,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -477,6 +477,14 @@ CSM9PageDlg::CSM9PageDlg(const PageTemplate& pageTemplate, const char* objectNam
         m_settingLabel->setObjectName(QStringLiteral("roleLabel"));
         place(m_settingLabel, DlgRect{98, confirmRect.y + 3, 130, 8});
     }
+    // Enter is a line break in the boxes; Ctrl+Enter runs the page from any of them.
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* run = new QShortcut(keys, this);
+        run->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(run, &QShortcut::activated, m_confirm, &QPushButton::click);
+    }
+    m_confirm->setToolTip(QStringLiteral("Ctrl+Enter"));
+
     ShowSettings(0, 0);
     SetTabOrder();
     resize(m_templateSize);

@@ -316,6 +316,13 @@ void MainWindowTest::enterIsALineBreakInMultiLineBoxes() {
     QCOMPARE(id->toPlainText(), QStringLiteral("4142\n43\n"));
     QVERIFY(messages.Messages().isEmpty());
 
+    // Ctrl+Enter runs the page from any box.
+    QApplication::setActiveWindow(m_window.get());
+    id->setFocus();
+    QTest::keyClick(id, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(messages.TakeOne(), QStringLiteral("未设置主私钥！"));
+    QCOMPARE(id->toPlainText(), QStringLiteral("4142\n43\n"));
+
     // Gen page: the master private key box shows one line; there Enter presses the default button.
     CSM9PageDlg* gen = OpenPage(*m_window, 0);
     QPlainTextEdit* msk = gen->findChild<QPlainTextEdit*>(QStringLiteral("masterPrivateKeyEdit"));
