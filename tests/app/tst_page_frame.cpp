@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -90,6 +92,8 @@ private slots:
     void copiedCommandVerifiesTheExample();
     void growingKeepsWholeLines_data();
     void growingKeepsWholeLines();
+    void noStripAroundTheBoxes_data();
+    void noStripAroundTheBoxes();
     void tabOrderIsReadingOrder_data();
     void tabOrderIsReadingOrder();
     void tabFromTheMasterKeyReachesTheIdentity();
@@ -523,6 +527,49 @@ void PageFrameTest::growingKeepsWholeLines() {
     // The buttons stay inside the page, below the boxes above them.
     QVERIFY(area->rect().contains(p->ConfirmButton()->geometry()));
     QVERIFY(!p->ConfirmButton()->geometry().intersects(p->CommandButton()->geometry()));
+}
+
+void PageFrameTest::noStripAroundTheBoxes_data() {
+    QTest::addColumn<int>("page");
+    for (int i = 0; i < CquorvaneDlg::kPageCount; ++i) {
+        QTest::addRow("page %d", i) << i;
+    }
+}
+
+// A group box shows its caption and nothing else: beside and below its box the page's own background shows,
+// with no frame and no filled strip.
+void PageFrameTest::noStripAroundTheBoxes() {
+    QFETCH(int, page);
+    CSM9PageDlg* p = OpenPage(*m_window, page);
+    QWidget* area = p->findChild<QWidget*>(QStringLiteral("pageArea"));
+    const QImage image = area->grab().toImage();
+    const QRgb background = image.pixel(2, 2);
+    int checked = 0;
+    for (const QGroupBox* group : area->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+        const QRect g = group->geometry();
+        // The box of this group: the edit box whose top lies inside it.
+        for (const QPlainTextEdit* edit : area->findChildren<QPlainTextEdit*>(Qt::FindDirectChildrenOnly)) {
+            const QRect e = edit->geometry();
+            if (!g.contains(QPoint(e.center().x(), e.top()))) {
+                continue;
+            }
+            const QRect below(g.left(), e.bottom() + 1, g.width(), g.bottom() - e.bottom());
+            const QRect right(e.right() + 1, e.top(), g.right() - e.right(), e.height());
+            for (const QRect& strip : {below, right}) {
+                for (int y = strip.top(); y <= strip.bottom(); ++y) {
+                    for (int x = strip.left(); x <= strip.right(); ++x) {
+                        const QWidget* at = area->childAt(x, y);
+                        if (image.rect().contains(x, y) && (at == nullptr || at == group)) {
+                            QVERIFY2(image.pixel(x, y) == background,
+                                     qPrintable(QStringLiteral("%1 at %2,%3").arg(group->title()).arg(x).arg(y)));
+                            ++checked;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    QVERIFY(checked > 0);
 }
 
 void PageFrameTest::tabOrderIsReadingOrder_data() {
