@@ -13,11 +13,13 @@
 #include "desktop_session.h"
 #include "page_frame.h"
 #include "quorvane_dlg.h"
+#include "selftest_dlg.h"
 
 namespace {
 
 // Writes page-0.png ... page-9.png (the window with that tab selected), trace.png (the key-exchange
-// pre-processing page after one run, with the trace panel open) and about.png into directory. The window
+// pre-processing page after one run, with the trace panel open), selftest.png (the self-test window after
+// its run) and about.png into directory. The window
 // is shown as it starts, without the remembered panel.
 bool WriteScreenshots(CquorvaneDlg& window, const QString& directory) {
     if (!QDir().mkpath(directory)) {
@@ -48,6 +50,12 @@ bool WriteScreenshots(CquorvaneDlg& window, const QString& directory) {
     ok = window.grab().save(QDir(directory).filePath(QStringLiteral("trace.png"))) && ok;
     window.ShowTracePanel(remembered);
     CSM9PageDlg::SetMessageHook({});
+
+    CSelfTestDlg selfTest(&window);
+    selfTest.show();
+    selfTest.Run();
+    ok = selfTest.grab().save(QDir(directory).filePath(QStringLiteral("selftest.png"))) && ok;
+    selfTest.hide();
 
     CAboutDlg about(&window);
     about.show();

@@ -68,6 +68,8 @@ CSelfTestDlg::CSelfTestDlg(QWidget* parent) : QDialog(parent) {
     m_summary = new QLabel(QStringLiteral("正在运行…"), this);
     m_summary->setObjectName(QStringLiteral("selfTestSummary"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    // In the tool's language whatever the system's.
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
