@@ -814,9 +814,10 @@ void CSM9PageDlg::LayoutControls() {
             const int top = fy.Map(r.top());
             mapped = QRect(left, top, fx.Map(r.right() + 1) - left, fy.Map(r.bottom() + 1) - top);
         } else {
-            // Buttons, labels and selectors keep their size; those on the right half stay at the right.
+            // Buttons, labels and selectors keep their size; those on the left half stay at the left edge,
+            // those on the right half at the right edge.
             const bool right = r.center().x() > reference.width() / 2;
-            const int left = right ? fx.Map(r.right() + 1) - r.width() : fx.Map(r.left());
+            const int left = right ? r.left() + std::max(0, m_canvas->width() - reference.width()) : r.left();
             mapped = QRect(QPoint(left, fy.Map(r.top())), r.size());
         }
         placed[widget] = mapped;

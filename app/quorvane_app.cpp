@@ -17,7 +17,8 @@
 
 namespace {
 
-// Writes page-0.png ... page-9.png (the window with that tab selected), trace.png (the key-exchange
+// Writes page-0.png ... page-9.png (the window with that tab selected), page-9-large.png (the key
+// exchange page with its boxes filled in a larger window), trace.png (the key-exchange
 // pre-processing page after one run, with the trace panel open), selftest.png (the self-test window after
 // its run) and about.png into directory. The window
 // is shown as it starts, without the remembered panel.
@@ -34,6 +35,21 @@ bool WriteScreenshots(CquorvaneDlg& window, const QString& directory) {
         QApplication::processEvents();
         ok = window.grab().save(QDir(directory).filePath(QStringLiteral("page-%1.png").arg(i))) && ok;
     }
+
+    // The key exchange page in a window half as large again, its boxes filled: the boxes take the room.
+    const QSize normal = window.size();
+    window.Tabs()->setCurrentIndex(9);
+    for (const int id : {1002, 1003, 1005, 1007, 1008, 1009, 1010, 1011}) {
+        window.Page(9)->Edit(id)->setPlainText(QStringLiteral("0123456789ABCDEF").repeated(id == 1007 ? 16 : 8));
+    }
+    window.resize(normal * 3 / 2);
+    QApplication::processEvents();
+    ok = window.grab().save(QDir(directory).filePath(QStringLiteral("page-9-large.png"))) && ok;
+    for (const int id : {1002, 1003, 1005, 1007, 1008, 1009, 1010, 1011}) {
+        window.Page(9)->Edit(id)->clear();
+    }
+    window.resize(normal);
+    QApplication::processEvents();
 
     // One operation with its trace: a fresh master key pair, then the pre-processing for the peer "Bob".
     CSM9PageDlg::SetMessageHook([](QWidget*, const QString&, const QString&) {});
