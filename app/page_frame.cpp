@@ -506,6 +506,9 @@ void CSM9PageDlg::BuildBoxExtras(Box& box, int editId) {
                     [this, editId] { SaveToFile(editId); });
         }
     };
+    if (box.group != nullptr) {
+        box.edit->setAccessibleName(box.group->title());
+    }
     if (box.group == nullptr || (box.field != nullptr && box.field->kind == FieldKind::Decimal)) {
         return;
     }

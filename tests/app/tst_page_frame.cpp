@@ -278,8 +278,11 @@ void PageFrameTest::byteCounts() {
     auto* label = p->findChild<QLabel*>(edit + QStringLiteral("Count"));
     QVERIFY(label);
     QCOMPARE(label->property("fullText").toString(), count);
-    // The label shows it whole at the default size.
+    // The label shows it whole at the default size, and a screen reader names the box by its caption.
     QCOMPARE(label->text(), count);
+    const auto* group = qobject_cast<const QGroupBox*>(label->parentWidget());
+    QVERIFY(group && !group->title().isEmpty());
+    QCOMPARE(EditNamed(p, edit)->accessibleName(), group->title());
 }
 
 void PageFrameTest::messagesSayWhatWasExpected_data() {
