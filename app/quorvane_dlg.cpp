@@ -262,6 +262,8 @@ bool CquorvaneDlg::TracePanelVisible() const {
 }
 
 void CquorvaneDlg::PlaceAsInstance(int slot) {
+    // The caption tells the windows apart too: the second one is "quorvane (2)".
+    setWindowTitle(slot == 0 ? QStringLiteral("quorvane") : QStringLiteral("quorvane (%1)").arg(slot + 1));
     const QScreen* screen = this->screen() != nullptr ? this->screen() : QApplication::primaryScreen();
     if (screen == nullptr) {
         return;

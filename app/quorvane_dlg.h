@@ -38,7 +38,7 @@ public:
     bool TracePanelVisible() const;
 
     // Moves the window to the centre of its screen, offset down and right by the instance slot, so that a
-    // second window does not cover the first.
+    // second window does not cover the first, and numbers its caption from the second window on.
     void PlaceAsInstance(int slot);
 
     // Where the question before closing goes: true closes. By default a modal question box; tests install a

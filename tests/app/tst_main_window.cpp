@@ -678,6 +678,8 @@ void MainWindowTest::secondInstanceOpensOffset() {
     auto other = MakeWindow();
     m_window->PlaceAsInstance(0);
     other->PlaceAsInstance(1);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("quorvane"));
+    QCOMPARE(other->windowTitle(), QStringLiteral("quorvane (2)"));
     const QPoint offset = other->pos() - m_window->pos();
     QVERIFY2(offset.x() >= 20 && offset.y() >= 20, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
 }
