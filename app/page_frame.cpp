@@ -143,11 +143,19 @@ bool IsUtf8(const QByteArray& bytes) {
 // The height of one line of text in a box with this font, as the box's document lays it out (a line that is
 // not the last, which also carries the bottom margin).
 qreal BoxLineHeight(const QFont& font) {
+    // Laid out once per font: every resize of the window asks again for every box.
+    static std::map<QString, qreal> known;
+    const auto found = known.find(font.key());
+    if (found != known.end()) {
+        return found->second;
+    }
     QTextDocument document;
     document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
     document.setDefaultFont(font);
     document.setPlainText(QStringLiteral("0\n0"));
-    return document.documentLayout()->blockBoundingRect(document.firstBlock()).height();
+    const qreal height = document.documentLayout()->blockBoundingRect(document.firstBlock()).height();
+    known.emplace(font.key(), height);
+    return height;
 }
 
 // The rule that the boxes grow by: a coordinate of the template moves by the share of `extra` that the
