@@ -117,8 +117,9 @@ struct HexFieldText {
     int badCharacter = -1; // 0-based index (in characters) of the first character that is no digit, or -1
     int digitCount = 0;    // the number of hexadecimal digits (also when the count is odd)
 };
-// Checks a field's text with the shared strict parser: spaces, tabs and line breaks are ignored; any other
-// non-hex character or an odd number of digits makes it malformed.
+// Checks a field's text by the rules of the strict hexadecimal text that sm9 reads too: spaces, tabs and line
+// breaks are ignored; any other non-hex character or an odd number of digits makes it malformed. It works on
+// the box's characters, so that a message can name the character that is wrong.
 HexFieldText CheckHexField(const QString& text);
 
 // The text of a byte string in a box: UTF-8 text when that is asked for and the bytes are valid UTF-8
