@@ -115,7 +115,7 @@ struct HexFieldText {
     bool wellFormed = false;
     QByteArray digits;     // the digits with all whitespace removed (valid only when wellFormed)
     int badCharacter = -1; // 0-based index (in characters) of the first character that is no digit, or -1
-    int digitCount = 0;    // the number of hexadecimal digits (also when the count is odd)
+    int digitCount = 0;    // the hexadecimal digits before the first bad character (all of them when none is)
 };
 // Checks a field's text by the rules of the strict hexadecimal text that sm9 reads too: spaces, tabs and line
 // breaks are ignored; any other non-hex character or an odd number of digits makes it malformed. It works on
