@@ -55,9 +55,9 @@ CSM9PageDlg::FileDialogHook& FileHook() {
 // An edit box of a page. Enter is a line break, as in any multi-line box, except in the one-line style,
 // where it goes on to the window (which presses its default button); Tab moves the focus on. Its context
 // menu adds the box's own entries after the standard ones.
-class PageEdit final : public QPlainTextEdit {
+class PageEdit final : public LineBox {
 public:
-    PageEdit(ControlKind kind, QWidget* parent) : QPlainTextEdit(parent), m_oneLine(kind == ControlKind::EditOneLine) {
+    PageEdit(ControlKind kind, QWidget* parent) : LineBox(parent), m_oneLine(kind == ControlKind::EditOneLine) {
         setTabChangesFocus(true);
         setVerticalScrollBarPolicy(kind == ControlKind::EditNoScrollBar ? Qt::ScrollBarAlwaysOff
                                                                         : Qt::ScrollBarAlwaysOn);
@@ -138,24 +138,6 @@ QString ExpectedDigits(int bytes) {
 // Valid UTF-8 decodes and encodes back to the same bytes; anything invalid comes back changed.
 bool IsUtf8(const QByteArray& bytes) {
     return QString::fromUtf8(bytes).toUtf8() == bytes;
-}
-
-// The height of one line of text in a box with this font, as the box's document lays it out (a line that is
-// not the last, which also carries the bottom margin).
-qreal BoxLineHeight(const QFont& font) {
-    // Laid out once per font: every resize of the window asks again for every box.
-    static std::map<QString, qreal> known;
-    const auto found = known.find(font.key());
-    if (found != known.end()) {
-        return found->second;
-    }
-    QTextDocument document;
-    document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
-    document.setDefaultFont(font);
-    document.setPlainText(QStringLiteral("0\n0"));
-    const qreal height = document.documentLayout()->blockBoundingRect(document.firstBlock()).height();
-    known.emplace(font.key(), height);
-    return height;
 }
 
 // The rule that the boxes grow by: a coordinate of the template moves by the share of `extra` that the
@@ -287,6 +269,42 @@ HexFieldText CheckHexField(const QString& text) {
         result.digits = std::move(digits);
     }
     return result;
+}
+
+qreal BoxLineHeight(const QFont& font) {
+    // Laid out once per font: every resize of the window asks again for every box.
+    static std::map<QString, qreal> known;
+    const auto found = known.find(font.key());
+    if (found != known.end()) {
+        return found->second;
+    }
+    QTextDocument document;
+    document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+    document.setDefaultFont(font);
+    document.setPlainText(QStringLiteral("0\n0"));
+    const qreal height = document.documentLayout()->blockBoundingRect(document.firstBlock()).height();
+    known.emplace(font.key(), height);
+    return height;
+}
+
+LineBox::LineBox(QWidget* parent) : QPlainTextEdit(parent) {
+    // The document's own margin would show a sliver of the next line below the last whole one whenever the
+    // text is longer than the box: the same room goes around the viewport instead, in the box's colour.
+    const int margin = static_cast<int>(document()->documentMargin());
+    document()->setDocumentMargin(0);
+    setViewportMargins(margin, margin, margin, margin);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+}
+
+int LineBox::WholeLinesHeight(int height, int lines) const {
+    const QMargins padding = viewportMargins();
+    const int chrome = 2 * frameWidth() + padding.top() + padding.bottom();
+    const qreal line = BoxLineHeight(font());
+    if (lines <= 0) {
+        lines = std::max(1, static_cast<int>((height - chrome) / line));
+    }
+    return static_cast<int>(std::ceil(lines * line)) + chrome;
 }
 
 QString BytesToBoxText(const QByteArray& bytes, bool* asText) {
@@ -838,13 +856,14 @@ void CSM9PageDlg::LayoutControls() {
     // show more than a quarter is shown whole) that still ends inside its group box.
     for (auto& [id, box] : m_boxes) {
         QRect& e = placed[box.edit];
-        const qreal lineHeight = BoxLineHeight(box.edit->font());
-        const int chrome = 2 * box.edit->frameWidth() + 2 * static_cast<int>(box.edit->document()->documentMargin());
+        const auto* edit = static_cast<const LineBox*>(box.edit);
+        const qreal lineHeight = BoxLineHeight(edit->font());
+        const int chrome = edit->WholeLinesHeight(0, 1) - static_cast<int>(std::ceil(lineHeight));
         const int limit = box.group != nullptr ? placed[box.group].bottom() - 1 : e.bottom() + 1;
         const int fitting = std::max(1, static_cast<int>((limit - e.top() - chrome) / lineHeight));
         const qreal wanted = (e.height() - chrome) / lineHeight;
         const int lines = std::clamp(static_cast<int>(std::ceil(wanted - 0.25)), 1, fitting);
-        e.setHeight(static_cast<int>(std::ceil(lines * lineHeight)) + chrome);
+        e.setHeight(edit->WholeLinesHeight(0, lines));
     }
 
     for (const auto& [widget, r] : placed) {

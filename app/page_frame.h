@@ -8,6 +8,7 @@
 // A page adds only its template and its call.
 #include <QByteArray>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QWidget>
 
@@ -20,7 +21,6 @@
 
 class QGroupBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
@@ -122,6 +122,10 @@ struct HexFieldText {
 // the box's characters, so that a message can name the character that is wrong.
 HexFieldText CheckHexField(const QString& text);
 
+// The height of one line of text in a text box with this font, as the box's document lays it out (a line
+// that is not the last, which also carries the bottom margin).
+qreal BoxLineHeight(const QFont& font);
+
 // The text of a byte string in a box: UTF-8 text when that is asked for and the bytes are valid UTF-8
 // (*asText tells which it became), otherwise upper-case hexadecimal.
 QString BytesToBoxText(const QByteArray& bytes, bool* asText);
@@ -138,6 +142,16 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+};
+
+// A text box that shows whole lines however its text is scrolled: the room around the text lies outside its
+// viewport, so the viewport holds lines only.
+class LineBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit LineBox(QWidget* parent);
+    // The height of the box that shows `lines` whole lines (with lines <= 0: as many as fit in `height`).
+    int WholeLinesHeight(int height, int lines = 0) const;
 };
 
 class CSM9PageDlg : public QWidget {

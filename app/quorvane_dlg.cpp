@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "key_pages.h"
 #include "keyex_pages.h"
 #include "message_pages.h"
+#include "page_frame.h"
 #include "selftest_dlg.h"
 #include "sm9_api.h"
 #include "trace_log.h"
@@ -190,7 +192,7 @@ void CquorvaneDlg::OnInitDialog() {
     // The trace panel, below everything else: the lines of the last operation as the library wrote them.
     m_tracePanel = new QGroupBox(QStringLiteral("运算过程"), this);
     m_tracePanel->setObjectName(QStringLiteral("tracePanel"));
-    m_traceView = new QPlainTextEdit(m_tracePanel);
+    m_traceView = new LineBox(m_tracePanel);
     m_traceView->setObjectName(QStringLiteral("traceView"));
     m_traceView->setReadOnly(true);
     m_traceView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -320,6 +322,13 @@ void CquorvaneDlg::LayoutControls() {
     const int top = m_defaultSize.height() + extraHeight;
     m_tracePanel->setGeometry(m_tabsRect.x(), top - m_tabsRect.x() / 2, m_tabsRect.width() + extraWidth,
                               panel - m_tabsRect.x() / 2);
+    if (panel > 0) {
+        // The trace shows whole lines, as the value boxes do.
+        m_traceView->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_tracePanel->layout()->activate();
+        m_traceView->setMaximumHeight(static_cast<LineBox*>(m_traceView)->WholeLinesHeight(m_traceView->height()));
+        m_tracePanel->layout()->activate();
+    }
 }
 
 void CquorvaneDlg::OnSelChangeTab(int index) {

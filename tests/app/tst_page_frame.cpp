@@ -59,10 +59,11 @@ qreal LineHeight(const QPlainTextEdit* edit) {
     return probe.document()->documentLayout()->blockBoundingRect(probe.document()->firstBlock()).height();
 }
 
-// Whether a box shows whole lines: its text area holds a whole number of lines and less than a pixel more.
+// Whether a box shows whole lines however its text is scrolled: its viewport holds a whole number of lines
+// and less than a pixel more.
 bool ShowsWholeLines(const QPlainTextEdit* edit, QString* why) {
     const qreal line = LineHeight(edit);
-    const qreal room = edit->viewport()->height() - 2 * edit->document()->documentMargin();
+    const qreal room = edit->viewport()->height();
     const qreal lines = std::floor(room / line);
     *why = QStringLiteral("%1: room %2 px for lines of %3 px").arg(edit->objectName()).arg(room).arg(line);
     return lines >= 1 && room - lines * line < 1.0;
@@ -670,6 +671,8 @@ void PageFrameTest::traceShowsTheLinesOfOneOperation() {
     m_window->ShowTracePanel(true);
     auto* view = m_window->findChild<QPlainTextEdit*>(QStringLiteral("traceView"));
     QVERIFY(view && view->isVisible() && view->isReadOnly());
+    QString why;
+    QVERIFY2(ShowsWholeLines(view, &why), qPrintable(why));
 
     // An operation before: its lines are gone once the next one has run.
     Confirm(OpenPage(*m_window, 0));
