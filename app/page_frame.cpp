@@ -28,7 +28,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdint>
+#include <memory>
 #include <string_view>
 #include <utility>
 
