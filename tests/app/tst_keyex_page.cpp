@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "gui_test_support.h"
+#include "trace_log.h"
 #include "quorvane/sm9_api.h"
 
 using namespace guitest;
@@ -36,6 +37,7 @@ void KeyExPageTest::initTestCase() {
     const QByteArray ppube = Bytes(m_keys.ppube), alice("Alice"), bob("Bob");
     unsigned char r[32], R[64];
     int rLen = sizeof r, RLen = sizeof R;
+    const TraceLog::Pause quiet; // values made for the test, not by the window
     QCOMPARE(SM9_KeyExchangePre(U(ppube), U(bob), N(bob), r, &rLen, R, &RLen), SM9_OK);
     m_rA = Hex(r, rLen);
     m_RA = Hex(R, RLen);
