@@ -67,6 +67,17 @@ int SM9_KeyExchange(const unsigned char* ppube, const unsigned char* de02, const
         if (klen < 0 || !SM9UsableBytes(ida, idaLen) || !SM9UsableBytes(idb, idbLen) || !SM9UsableBytes(r, rLen)) {
             return SM9_BAD_INPUT;
         }
+        // The three sizes (klen, 32, 32) are known before anything is derived: a buffer too small for them,
+        // a size query among them, is answered at once rather than after deriving klen bytes.
+        const bool keyRoom = skLen != nullptr && *skLen >= klen;
+        const bool room82 = s82Len != nullptr && *s82Len >= kSM9ConfirmationBytes;
+        const bool room83 = s83Len != nullptr && *s83Len >= kSM9ConfirmationBytes;
+        if (!keyRoom || !room82 || !room83) {
+            (void)SM9TakeOutputLength(skLen, klen);
+            (void)SM9TakeOutputLength(s82Len, kSM9ConfirmationBytes);
+            (void)SM9TakeOutputLength(s83Len, kSM9ConfirmationBytes);
+            return SM9_BUFFER_TOO_SMALL;
+        }
         ephemeral->bytes.Set(rLen, r);
         std::unique_ptr<SM9ProxyDATA_SW> sharedKey;
         std::unique_ptr<SM9ProxyDATA_SW> confirmation82;

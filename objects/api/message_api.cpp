@@ -7,6 +7,7 @@
 #include "entry_frame.h"
 #include "objects/fixed_width.h"
 #include "objects/sm9_api.h"
+#include "primitives/sm4.h"
 #include "schemes/encapsulation.h"
 #include "schemes/encryption.h"
 #include "schemes/signature.h"
@@ -102,6 +103,17 @@ int SM9_Encrypt(const unsigned char* ppube, const unsigned char* id, int idLen, 
         if (msgLen > kLongestMessage) {
             return SM9_BAD_INPUT;
         }
+        // The required length follows from the message length and the mode alone (C2 is m bytes in the
+        // key-stream mode 0, and in every other mode the message padded to whole SM4 blocks by 1 to 16
+        // bytes): a buffer too small for it, a size query among them, is answered before anything is
+        // derived.
+        const auto m = static_cast<std::size_t>(msgLen);
+        const int required =
+            kCiphertextFixedBytes + static_cast<int>(mode == kSM9KeyStreamMode ? m : SM4PaddedLength(m));
+        if (ctLen == nullptr || *ctLen < required) {
+            (void)SM9TakeOutputLength(ctLen, required);
+            return SM9_BUFFER_TOO_SMALL;
+        }
         std::unique_ptr<SM9ProxyCipher_SW> ciphertext;
         const int built = SM9Build(
             [&](SM9ProxyCipher_SW& c) { return SM9EncryptMessage(id, msg, *params, *mpk, idLen, msgLen, c, mode); },
@@ -109,9 +121,7 @@ int SM9_Encrypt(const unsigned char* ppube, const unsigned char* id, int idLen, 
         if (built != SM9_OK) {
             return built;
         }
-        // C2 is m bytes in the key-stream mode (0) and the message padded to whole SM4 blocks, always by 1 to
-        // 16 bytes, in the block mode. The scheme takes every mode other than 0 as the block mode, so the
-        // required length follows the C2 it made rather than a guess from the mode number.
+        // The C2 the scheme made has the length computed above.
         const int c2Length = ciphertext->C2.Length();
         if (!SM9TakeOutputLength(ctLen, kCiphertextFixedBytes + c2Length)) {
             return SM9_BUFFER_TOO_SMALL;
