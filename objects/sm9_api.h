@@ -33,9 +33,11 @@ extern "C" {
 #define SM9_BAD_INPUT 2
 
 /* Public-key encryption mode: 0 the KDF key-stream mode, 1 the KDF with SM4. Read by SM9_Encrypt and
- * SM9_Decrypt on entry. */
+ * SM9_Decrypt on entry. Only 0 selects the key-stream mode: every other value (2, -1, ...) is taken as 1, the
+ * SM4 mode, without complaint, so a caller that means to pass a mode must pass 0 or 1 itself. */
 extern int g_cipherMode;
-/* Key exchange role: 0 initiator (A), 1 responder (B). Read by SM9_KeyExchange on entry. */
+/* Key exchange role: 0 initiator (A), 1 responder (B). Read by SM9_KeyExchange on entry. Only 0 selects the
+ * initiator: every other value (2, -1, ...) is taken as 1, the responder, without complaint. */
 extern int g_keyExchangeRole;
 
 /* The trace. Every entry point writes labelled lines of the public values it computes (the label, such as
