@@ -14,10 +14,12 @@
  * Status: SM9_OK (0) success; SM9_FAILED (-1) set-up or the scheme failed (an invalid signature, a
  * ciphertext whose integrity value does not match); SM9_BUFFER_TOO_SMALL (1) an output buffer is too
  * small; SM9_BAD_INPUT (2) an input cannot be decoded (a point not on its curve, a ciphertext shorter
- * than 96 bytes, a negative length or klen, a null byte string with a positive length).
+ * than 96 bytes, a negative length or klen, a null byte string with a positive length) or is no key: a
+ * master private key or an exchange r outside [1, N - 1], or a user private key or a master public key that
+ * the operation computes with and that is the point at infinity.
  *
  * Null inputs of fixed width are allowed: a null number is zero, a null point the point at infinity, as are
- * all-zero bytes. No entry point throws, exits or aborts: an internal failure (including running out of
+ * all-zero bytes (and so refused where a key is needed). No entry point throws, exits or aborts: an internal failure (including running out of
  * memory) is reported as SM9_FAILED.
  */
 #ifndef QUORVANE_SM9_API_H

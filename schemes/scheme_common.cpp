@@ -126,6 +126,10 @@ ECn SM9IdentityPointG1(const std::uint8_t* identity, std::size_t identityLength,
     return h1 * params.P1 + ppube;
 }
 
+bool SM9ScalarInRange(const Big& k, const Big& N) {
+    return k.Sign() > 0 && k < N;
+}
+
 Big SM9DrawEphemeral(const Big& N) {
     Big r = SM9RandomBelow(N);
     while (r.IsZero()) {
@@ -167,7 +171,7 @@ bool SM9BeginSending(const std::uint8_t* identity, std::size_t identityLength, c
 
 bool SM9ReceiveKey(const ECn& C, const ECn2& de, const std::uint8_t* identity, std::size_t identityLength,
                    const SM9CurveParams_SW& params, SM9SecretBytes& key) {
-    if (C.IsInfinity() || !SM9SchemeBegin(params)) {
+    if (C.IsInfinity() || de.IsInfinity() || !SM9SchemeBegin(params)) {
         return false;
     }
     const ZZn2 X = SM9SchemeFrobeniusConstant();

@@ -2,7 +2,7 @@
 // setting (unused), null mask (bit 0: Ppub-s, bit 1: signature), length modes (bits 0-1: identity, bits
 // 2-3: message), no capacity codes, 32 bytes of random source (unused); then Fixed 128 Ppub-s, Fixed 96
 // signature, Sized identity, Sized message.
-// Checks: status 0, -1 or 2, never 1; 2 exactly when Ppub-s is not on the twist, S is not on the curve or
+// Checks: status 0, -1 or 2, never 1; 2 exactly when Ppub-s is not on the twist or is the point at infinity, S is not on the curve or
 // a length is unusable.
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FuzzVarInput msg = LengthMode(msgBytes, modes >> 2);
     const unsigned char* ppubsIn = (nulls & 1) != 0 ? nullptr : ppubs.data();
     const unsigned char* sigIn = (nulls & 2) != 0 ? nullptr : sig.data();
-    const bool badInput = (ppubsIn != nullptr && !IsG2Encoding(ppubsIn)) ||
+    const bool badInput = !IsG2Key(ppubsIn) ||
                           (sigIn != nullptr && !IsG1Encoding(sigIn + 32)) || id.negative() || msg.negative() ||
                           (id.data == nullptr && id.length > 0) || (msg.data == nullptr && msg.length > 0);
 

@@ -27,6 +27,14 @@ bool SM9DecodeInputG2(const unsigned char* in, ECn2& point) {
     return DecodeG2(in, point);
 }
 
+bool SM9DecodeKeyG1(const unsigned char* in, ECn& point) {
+    return SM9DecodeInputG1(in, point) && !point.IsInfinity();
+}
+
+bool SM9DecodeKeyG2(const unsigned char* in, ECn2& point) {
+    return SM9DecodeInputG2(in, point) && !point.IsInfinity();
+}
+
 Big SM9DecodeInputBig32(const unsigned char* in) {
     if (in == nullptr) {
         return Big();

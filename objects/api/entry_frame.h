@@ -36,6 +36,12 @@ std::unique_ptr<SM9CurveParams_SW> SM9SetUpParameters();
 [[nodiscard]] bool SM9DecodeInputG2(const unsigned char* in, ECn2& point);
 Big SM9DecodeInputBig32(const unsigned char* in);
 
+// Step 3 for a key that the operation computes with (a user private key, or a master public key where the
+// operation uses it): decoded as above, and refused as well when it is the point at infinity (all zero bytes
+// or a null pointer), which would make the result follow from public values alone.
+[[nodiscard]] bool SM9DecodeKeyG1(const unsigned char* in, ECn& point);
+[[nodiscard]] bool SM9DecodeKeyG2(const unsigned char* in, ECn2& point);
+
 // Step 3, byte strings with a length: usable when the length is not negative and the bytes are there to be
 // read (a null pointer only with length 0).
 [[nodiscard]] bool SM9UsableBytes(const unsigned char* data, int length);

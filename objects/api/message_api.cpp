@@ -17,16 +17,19 @@ namespace {
 constexpr int kSignatureBytes = kSM9Big32Bytes + kSM9G1Bytes;       // h || S
 constexpr int kCiphertextFixedBytes = kSM9G1Bytes + kSM9Big32Bytes; // C1 || C3, then C2
 
-// Ppub-s into the signature field of a fresh master public key object.
+// Ppub-s into the signature field of a fresh master public key object; signing and verification both use
+// it, so the point at infinity is refused.
 bool DecodeSignMasterKey(const unsigned char* ppubs, std::unique_ptr<SM9ProxyMPK_SW>& mpk) {
     mpk = std::make_unique<SM9ProxyMPK_SW>();
-    return SM9DecodeInputG2(ppubs, mpk->ppubs);
+    return SM9DecodeKeyG2(ppubs, mpk->ppubs);
 }
 
-// Ppub-e into the encryption field of a fresh master public key object.
-bool DecodeEncryptMasterKey(const unsigned char* ppube, std::unique_ptr<SM9ProxyMPK_SW>& mpk) {
+// Ppub-e into the encryption field of a fresh master public key object. The sending side uses it and
+// refuses the point at infinity; the receiving side only decodes it.
+enum class MasterKeyUse { Used, DecodedOnly };
+bool DecodeEncryptMasterKey(const unsigned char* ppube, MasterKeyUse use, std::unique_ptr<SM9ProxyMPK_SW>& mpk) {
     mpk = std::make_unique<SM9ProxyMPK_SW>();
-    return SM9DecodeInputG1(ppube, mpk->ppube);
+    return use == MasterKeyUse::Used ? SM9DecodeKeyG1(ppube, mpk->ppube) : SM9DecodeInputG1(ppube, mpk->ppube);
 }
 
 // The longest message whose ciphertext length (96 bytes, the message and at most 16 bytes of padding) still
@@ -44,7 +47,7 @@ int SM9_Sign(const unsigned char* ppubs, const unsigned char* ds, const unsigned
         }
         std::unique_ptr<SM9ProxyMPK_SW> mpk;
         const auto userKey = std::make_unique<SM9ProxySK_SW>();
-        if (!DecodeSignMasterKey(ppubs, mpk) || !SM9DecodeInputG1(ds, userKey->ds) || !SM9UsableBytes(msg, msgLen)) {
+        if (!DecodeSignMasterKey(ppubs, mpk) || !SM9DecodeKeyG1(ds, userKey->ds) || !SM9UsableBytes(msg, msgLen)) {
             return SM9_BAD_INPUT;
         }
         std::unique_ptr<SM9ProxySGN_SW> signature;
@@ -97,7 +100,8 @@ int SM9_Encrypt(const unsigned char* ppube, const unsigned char* id, int idLen, 
             return SM9_FAILED;
         }
         std::unique_ptr<SM9ProxyMPK_SW> mpk;
-        if (!DecodeEncryptMasterKey(ppube, mpk) || !SM9UsableBytes(id, idLen) || !SM9UsableBytes(msg, msgLen)) {
+        if (!DecodeEncryptMasterKey(ppube, MasterKeyUse::Used, mpk) || !SM9UsableBytes(id, idLen) ||
+            !SM9UsableBytes(msg, msgLen)) {
             return SM9_BAD_INPUT;
         }
         if (msgLen > kLongestMessage) {
@@ -145,7 +149,7 @@ int SM9_Decrypt(const unsigned char* ppube, const unsigned char* de03, const uns
         }
         // Ppub-e is decoded (and so checked) but not used by decryption.
         std::unique_ptr<SM9ProxyMPK_SW> mpk;
-        if (!DecodeEncryptMasterKey(ppube, mpk) || !SM9UsableBytes(id, idLen)) {
+        if (!DecodeEncryptMasterKey(ppube, MasterKeyUse::DecodedOnly, mpk) || !SM9UsableBytes(id, idLen)) {
             return SM9_BAD_INPUT;
         }
         if (ct == nullptr || ctLen < kCiphertextFixedBytes) {
@@ -158,7 +162,7 @@ int SM9_Decrypt(const unsigned char* ppube, const unsigned char* de03, const uns
         ciphertext->C3 = DecodeBig32(ct + kSM9G1Bytes);
         ciphertext->C2.Set(ctLen - kCiphertextFixedBytes, ct + kCiphertextFixedBytes);
         const auto userKey = std::make_unique<SM9ProxySK_SW>();
-        if (!SM9DecodeInputG2(de03, userKey->de03)) {
+        if (!SM9DecodeKeyG2(de03, userKey->de03)) {
             return SM9_BAD_INPUT;
         }
         std::unique_ptr<SM9ProxyDATA_SW> plaintext;
@@ -185,7 +189,7 @@ int SM9_Wrap(const unsigned char* ppube, const unsigned char* id, int idLen, uns
             return SM9_FAILED;
         }
         std::unique_ptr<SM9ProxyMPK_SW> mpk;
-        if (!DecodeEncryptMasterKey(ppube, mpk) || !SM9UsableBytes(id, idLen)) {
+        if (!DecodeEncryptMasterKey(ppube, MasterKeyUse::Used, mpk) || !SM9UsableBytes(id, idLen)) {
             return SM9_BAD_INPUT;
         }
         std::unique_ptr<SM9ProxyDATA_SW> wrappedKey;
@@ -221,8 +225,9 @@ int SM9_Unwrap(const unsigned char* ppube, const unsigned char* de03, const unsi
         std::unique_ptr<SM9ProxyMPK_SW> mpk;
         const auto encapsulation = std::make_unique<SM9ProxyWRAP_SW>();
         const auto userKey = std::make_unique<SM9ProxySK_SW>();
-        if (!DecodeEncryptMasterKey(ppube, mpk) || !SM9DecodeInputG1(enc, encapsulation->point) ||
-            !SM9DecodeInputG2(de03, userKey->de03) || !SM9UsableBytes(id, idLen)) {
+        if (!DecodeEncryptMasterKey(ppube, MasterKeyUse::DecodedOnly, mpk) ||
+            !SM9DecodeInputG1(enc, encapsulation->point) || !SM9DecodeKeyG2(de03, userKey->de03) ||
+            !SM9UsableBytes(id, idLen)) {
             return SM9_BAD_INPUT;
         }
         std::unique_ptr<SM9ProxyDATA_SW> unwrappedKey;
