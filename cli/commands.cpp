@@ -2,6 +2,8 @@
 // calls its entry point and prints the outputs in a fixed order.
 #include "commands.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 
@@ -21,9 +23,31 @@ constexpr int kLongestSharedKey = 1 << 20;
 const std::vector<std::string_view> kModeNames = {"kdf", "sm4"};
 const std::vector<std::string_view> kRoleNames = {"initiator", "responder"};
 
+// An option whose value must not be all zero bytes: as a point, the point at infinity, which no operation
+// computes with; as a number, 0.
+struct NonZeroOption {
+    std::string_view option; // without the leading "--"
+    const Bytes& bytes;
+    std::string_view what; // "a signing key (hid 01) cannot be the point at infinity"
+};
+
+bool AllZero(const Bytes& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
+}
+
 // What a status of an entry point means for the tool. `undecodable` names the inputs that status 2 can be
-// about; `refused` says what a status of -1 means for this command.
-int ExitCodeFor(int status, std::string_view refused, std::string_view undecodable) {
+// about; `refused` says what a status of -1 means for this command. With status 2, an option of `nonZero`
+// given as all zero bytes is named on its own, as the error of that option.
+int ExitCodeFor(int status, std::string_view refused, std::string_view undecodable,
+                std::initializer_list<NonZeroOption> nonZero = {}) {
+    if (status == SM9_BAD_INPUT) {
+        for (const NonZeroOption& o : nonZero) {
+            if (AllZero(o.bytes)) {
+                ReportError("--" + std::string(o.option) + ": " + std::string(o.what) + " (all zero bytes)");
+                return kExitUsage;
+            }
+        }
+    }
     switch (status) {
     case SM9_OK:
         return kExitOk;
@@ -83,6 +107,11 @@ int RunUserKey(const Invocation& invocation) {
     int dsLen = Size(ds), de02Len = Size(de02), de03Len = Size(de03);
     const int status = SM9_CalcUserKey(msk.data(), id.data(), Size(id), ds.data(), &dsLen, de02.data(), &de02Len,
                                        de03.data(), &de03Len);
+    if (status == SM9_BAD_INPUT) {
+        // The identity always decodes here: the master private key is no key.
+        ReportError("--msk: a master private key is a number from 1 to N - 1");
+        return kExitUsage;
+    }
     const int code = ExitCodeFor(status, "user key extraction failed (choose another master key)", "--id");
     if (code == kExitOk) {
         PrintValue("hid01", ds);
@@ -103,7 +132,9 @@ int RunSign(const Invocation& invocation) {
     int sigLen = Size(sig);
     const int status = SM9_Sign(ppubs.data(), key.data(), msg.data(), Size(msg), sig.data(), &sigLen);
     const int code =
-        ExitCodeFor(status, "signing failed", "--ppubs is not on the twist curve or --key is not on the curve");
+        ExitCodeFor(status, "signing failed", "--ppubs is not on the twist curve or --key is not on the curve",
+                    {{"key", key, "a signing key cannot be the point at infinity"},
+                     {"ppubs", ppubs, "a signature master public key cannot be the point at infinity"}});
     if (code == kExitOk) {
         PrintValue("sig", sig);
     }
@@ -128,7 +159,8 @@ int RunVerify(const Invocation& invocation) {
         return kExitRefused;
     }
     return ExitCodeFor(status, "verification failed",
-                       "--ppubs is not on the twist curve or the point S of --sig is not on the curve");
+                       "--ppubs is not on the twist curve or the point S of --sig is not on the curve",
+                       {{"ppubs", ppubs, "a signature master public key cannot be the point at infinity"}});
 }
 
 int RunEncrypt(const Invocation& invocation) {
@@ -145,7 +177,8 @@ int RunEncrypt(const Invocation& invocation) {
     const int status = CallWithOutput(ct, [&](unsigned char* out, int* outLen) {
         return SM9_Encrypt(ppube.data(), id.data(), Size(id), msg.data(), Size(msg), out, outLen);
     });
-    const int code = ExitCodeFor(status, "encryption failed", "--ppube is not on the curve");
+    const int code = ExitCodeFor(status, "encryption failed", "--ppube is not on the curve",
+                                 {{"ppube", ppube, "an encryption master public key cannot be the point at infinity"}});
     if (code == kExitOk) {
         PrintValue("ct", ct);
     }
@@ -174,7 +207,8 @@ int RunDecrypt(const Invocation& invocation) {
                                  "decryption failed: the integrity value does not match (another key, identity or "
                                  "mode, or a changed ciphertext)",
                                  "--ppube or the point C1 of --ct is not on the curve, or --key is not on the "
-                                 "twist curve");
+                                 "twist curve",
+                                 {{"key", key, "an encryption key cannot be the point at infinity"}});
     if (code == kExitOk) {
         PrintValue("msg", msg);
     }
@@ -191,7 +225,8 @@ int RunWrap(const Invocation& invocation) {
     Bytes key(32), enc(kG1Bytes);
     int keyLen = Size(key), encLen = Size(enc);
     const int status = SM9_Wrap(ppube.data(), id.data(), Size(id), key.data(), &keyLen, enc.data(), &encLen);
-    const int code = ExitCodeFor(status, "key encapsulation failed", "--ppube is not on the curve");
+    const int code = ExitCodeFor(status, "key encapsulation failed", "--ppube is not on the curve",
+                                 {{"ppube", ppube, "an encryption master public key cannot be the point at infinity"}});
     if (code == kExitOk) {
         key.resize(static_cast<std::size_t>(keyLen));
         PrintValue("key", key);
@@ -213,7 +248,8 @@ int RunUnwrap(const Invocation& invocation) {
         return SM9_Unwrap(ppube.data(), key.data(), id.data(), Size(id), enc.data(), out, outLen);
     });
     const int code = ExitCodeFor(status, "key decapsulation failed",
-                                 "--ppube or --enc is not on the curve, or --key is not on the twist curve");
+                                 "--ppube or --enc is not on the curve, or --key is not on the twist curve",
+                                 {{"key", key, "an encryption key cannot be the point at infinity"}});
     if (code == kExitOk) {
         PrintValue("key", unwrapped);
     }
@@ -230,7 +266,8 @@ int RunKeyExchangePre(const Invocation& invocation) {
     Bytes r(kNumberBytes), R(kG1Bytes);
     int rLen = Size(r), RLen = Size(R);
     const int status = SM9_KeyExchangePre(ppube.data(), peer.data(), Size(peer), r.data(), &rLen, R.data(), &RLen);
-    const int code = ExitCodeFor(status, "key exchange pre-processing failed", "--ppube is not on the curve");
+    const int code = ExitCodeFor(status, "key exchange pre-processing failed", "--ppube is not on the curve",
+                                 {{"ppube", ppube, "an encryption master public key cannot be the point at infinity"}});
     if (code == kExitOk) {
         r.resize(static_cast<std::size_t>(rLen));
         PrintValue("r", r);
@@ -261,7 +298,11 @@ int RunKeyExchange(const Invocation& invocation) {
         SM9_KeyExchange(ppube.data(), key.data(), ida.data(), Size(ida), idb.data(), Size(idb), klen, r.data(), Size(r),
                         ra.data(), rb.data(), sk.data(), &skLen, s82.data(), &s82Len, s83.data(), &s83Len);
     const int code = ExitCodeFor(status, "key exchange failed",
-                                 "--ppube, --ra or --rb is not on the curve, or --key is not on the twist curve");
+                                 "--ppube, --ra or --rb is not on the curve, --key is not on the twist curve, or --r "
+                                 "is not below N",
+                                 {{"key", key, "a key-exchange key cannot be the point at infinity"},
+                                  {"ppube", ppube, "an encryption master public key cannot be the point at infinity"},
+                                  {"r", r, "the ephemeral r is a number from 1 to N - 1, not 0"}});
     if (code == kExitOk) {
         // The 0x82 value is S1 for the initiator and SB for the responder; the 0x83 value SA and S2.
         const bool initiator = role == 0;
