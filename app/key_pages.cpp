@@ -49,8 +49,9 @@ const PageField kCalcInputs[] = {
     {kCalcId, "用户ID", FieldKind::Hex, 0, nullptr},
 };
 const int kCalcOutputs[] = {kCalcSignKey, kCalcExchangeKey, kCalcEncryptKey};
+// The identity always decodes, so status 2 says that the master private key is no key (0, or N or more).
 const PageTemplate kCalcTemplate = {
-    355, 280, kCalcControls, kCalcInputs, kCalcOutputs, "计算成功！", "计算失败！",
+    355, 280, kCalcControls, kCalcInputs, kCalcOutputs, "计算成功！", "计算失败！", "主私钥",
 };
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include "api/hex_text.h"
 #include "hex_codec.h"
+#include "sm9_api.h"
 
 namespace {
 
@@ -279,6 +280,10 @@ void CSM9PageDlg::OnConfirm() {
         return;
     }
     const int status = Call(io);
+    if (status == SM9_BAD_INPUT && m_template.badInputCaption != nullptr) {
+        ShowMessage(this, FormatErrorMessage(m_template.badInputCaption));
+        return;
+    }
     if (status != 0) {
         ShowMessage(this, QString::fromUtf8(m_template.failureMessage));
         return;
