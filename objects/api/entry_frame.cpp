@@ -3,6 +3,14 @@
 #include <algorithm>
 
 #include "objects/fixed_width.h"
+#include "primitives/wipe.h"
+
+__attribute__((noinline)) void SM9WipeStackBelow() {
+    unsigned char area[kSM9StackWipeBytes];
+    SecureWipe(area, sizeof area);
+    // The area is used, so that the wipe is not dropped with it.
+    asm volatile("" : : "r"(area) : "memory");
+}
 
 std::unique_ptr<SM9CurveParams_SW> SM9SetUpParameters() {
     auto params = std::make_unique<SM9CurveParams_SW>();

@@ -8,6 +8,7 @@
 //   6. release every object (owned by unique_ptr, so also on every early return and on an exception).
 // SM9RunEntryPoint wraps the whole of it so that no exception (SM9Failure, std::bad_alloc or any other)
 // leaves an entry point: it becomes status -1.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -17,13 +18,23 @@
 #include "core/curve_params.h"
 #include "objects/sm9_api.h"
 
-// Runs `body` (which returns a status) and turns any exception into SM9_FAILED.
+// Wipes the stack below the caller's frame, where the frames of the call just made lay. The arithmetic keeps
+// limbs in temporaries that no object wipes (the factors of a pairing value, the powers of an exponentiation),
+// and an entry point's frames run about 14 KB deep; the wipe covers kSM9StackWipeBytes.
+constexpr std::size_t kSM9StackWipeBytes = 64 * 1024;
+void SM9WipeStackBelow();
+
+// Runs `body` (which returns a status) and turns any exception into SM9_FAILED; then wipes the stack that the
+// body used.
 template <typename Body> int SM9RunEntryPoint(Body&& body) noexcept {
+    int status = SM9_FAILED;
     try {
-        return body();
+        status = body();
     } catch (...) {
-        return SM9_FAILED;
+        status = SM9_FAILED;
     }
+    SM9WipeStackBelow();
+    return status;
 }
 
 // Step 2: fresh parameters after a successful Setup, or null when Setup fails.

@@ -8,8 +8,8 @@
 // hexadecimal text. A block that still holds one is a finding.
 //
 // The stack is checked apart: it is cleared below the caller before each entry point and searched after
-// it for the byte and text forms of the secrets, the forms in which fixed-size buffers hold keys and
-// ephemeral values. (The limbs that the arithmetic keeps in its own temporaries are not looked for there.)
+// it for every form of the secrets, the bytes and text of fixed-size buffers as well as the limbs and
+// Montgomery limbs that the arithmetic keeps in its own temporaries.
 #include <gmp.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -28,6 +28,7 @@
 
 #include "arith/big.h"
 #include "common/hex.h"
+#include "objects/api/entry_frame.h"
 #include "secret_scenario.h"
 
 namespace {
@@ -305,10 +306,11 @@ TEST(WipeTest, EntryPointsReleaseNoSecret) {
     }
 }
 
-// The fixed-size buffers of keys and ephemeral values on the stack (byte forms of keys, derived keys, the
-// inputs of the key derivation): after a call, the stack it used holds none of the scenario's secrets as
-// bytes or text. The stack below the caller is cleared before each call and searched after it. (Values
-// that the arithmetic holds in its own limbs on the stack are not looked for here.)
+// The stack after each entry point: the stack that the call used holds none of the scenario's secrets in any
+// form, neither the bytes and text of fixed-size buffers (keys, derived keys, the inputs of the key
+// derivation) nor the limbs of the arithmetic's temporaries (the window table of a scalar multiplication,
+// the factors of a pairing value). The stack below the caller is cleared before each call and searched
+// after it.
 constexpr std::size_t kStackDepth = 64 * 1024;
 constexpr std::size_t kOwnFrame = 1024; // the frame of the clearing and searching functions themselves
 
@@ -373,23 +375,29 @@ private:
     std::vector<int> m_found;
 };
 
-TEST(WipeTest, KeyBuffersLeaveNoSecretOnTheStack) {
+TEST(WipeTest, EntryPointsLeaveNoSecretOnTheStack) {
     const hygiene::ScenarioResult& learned = Learned();
     ASSERT_FALSE(HasFailure());
     std::vector<Bytes> patterns;
     std::vector<std::string> names;
     for (const hygiene::Secret& secret : learned.secrets) {
         const std::vector<Bytes> forms = MemoryForms(secret);
-        patterns.push_back(forms.front());
-        names.push_back(secret.name + " (bytes)");
-        patterns.push_back(forms.back());
-        names.push_back(secret.name + " (text)");
+        for (std::size_t f = 0; f < forms.size(); ++f) {
+            patterns.push_back(forms[f]);
+            names.push_back(secret.name + " (form " + std::to_string(f) + ")");
+        }
     }
     // The search itself: a pattern left on the stack below is found.
     StackSearch probe({patterns[0]});
     ClearStackBelow();
     LeaveOnTheStack(patterns[0]);
     EXPECT_EQ(probe.Search(), 1) << "the search does not see the stack";
+
+    // And the wipe of the entry points' frame removes what a callee left.
+    ClearStackBelow();
+    LeaveOnTheStack(patterns[0]);
+    SM9WipeStackBelow();
+    EXPECT_EQ(probe.Search(), 0) << "the stack wipe of the entry points leaves a callee's buffer";
 
     StackSearch search(patterns);
     hygiene::RunScenario(hygiene::kScenarioSeed, [&](const std::string& entry, const std::function<int()>& call) {
