@@ -86,6 +86,7 @@ template <typename Call> int CallWithOutput(Bytes& out, Call call) {
 
 int RunGenMaster(const Invocation&) {
     Bytes msk(kNumberBytes), ppube(kG1Bytes), ppubs(kG2Bytes);
+    const WipeOnExit wipe{&msk};
     int mskLen = Size(msk), ppubeLen = Size(ppube), ppubsLen = Size(ppubs);
     const int status = SM9_GenMasterKey(msk.data(), &mskLen, ppube.data(), &ppubeLen, ppubs.data(), &ppubsLen);
     const int code = ExitCodeFor(status, "master key generation failed", "");
@@ -99,11 +100,11 @@ int RunGenMaster(const Invocation&) {
 
 int RunUserKey(const Invocation& invocation) {
     const OptionReader options(invocation);
-    Bytes msk, id;
+    Bytes msk, id, ds(kG1Bytes), de02(kG2Bytes), de03(kG2Bytes);
+    const WipeOnExit wipe{&msk, &ds, &de02, &de03};
     if (!options.Fixed("msk", kNumberBytes, "a master private key", msk) || !options.HexOrText("id", id)) {
         return kExitUsage;
     }
-    Bytes ds(kG1Bytes), de02(kG2Bytes), de03(kG2Bytes);
     int dsLen = Size(ds), de02Len = Size(de02), de03Len = Size(de03);
     const int status = SM9_CalcUserKey(msk.data(), id.data(), Size(id), ds.data(), &dsLen, de02.data(), &de02Len,
                                        de03.data(), &de03Len);
@@ -124,6 +125,7 @@ int RunUserKey(const Invocation& invocation) {
 int RunSign(const Invocation& invocation) {
     const OptionReader options(invocation);
     Bytes ppubs, key, msg;
+    const WipeOnExit wipe{&key, &msg};
     if (!options.Fixed("ppubs", kG2Bytes, "a signature master public key (G2 point)", ppubs) ||
         !options.Fixed("key", kG1Bytes, "a signing key (hid 01, G1 point)", key) || !options.Message(msg)) {
         return kExitUsage;
@@ -166,6 +168,7 @@ int RunVerify(const Invocation& invocation) {
 int RunEncrypt(const Invocation& invocation) {
     const OptionReader options(invocation);
     Bytes ppube, id, msg;
+    const WipeOnExit wipe{&msg};
     int mode = 0;
     if (!options.Fixed("ppube", kG1Bytes, "an encryption master public key (G1 point)", ppube) ||
         !options.HexOrText("id", id) || !options.Message(msg) || !options.Choice("mode", kModeNames, 0, mode)) {
@@ -187,7 +190,8 @@ int RunEncrypt(const Invocation& invocation) {
 
 int RunDecrypt(const Invocation& invocation) {
     const OptionReader options(invocation);
-    Bytes ppube, key, id, ct;
+    Bytes ppube, key, id, ct, msg;
+    const WipeOnExit wipe{&key, &msg};
     int mode = 0;
     if (!options.Fixed("ppube", kG1Bytes, "an encryption master public key (G1 point)", ppube) ||
         !options.Fixed("key", kG2Bytes, "an encryption key (hid 03, G2 point)", key) || !options.HexOrText("id", id) ||
@@ -199,7 +203,7 @@ int RunDecrypt(const Invocation& invocation) {
         return kExitUsage;
     }
     g_cipherMode = mode;
-    Bytes msg(ct.size() - kCiphertextFixedBytes);
+    msg.resize(ct.size() - kCiphertextFixedBytes);
     const int status = CallWithOutput(msg, [&](unsigned char* out, int* outLen) {
         return SM9_Decrypt(ppube.data(), key.data(), id.data(), Size(id), ct.data(), Size(ct), out, outLen);
     });
@@ -223,6 +227,7 @@ int RunWrap(const Invocation& invocation) {
         return kExitUsage;
     }
     Bytes key(32), enc(kG1Bytes);
+    const WipeOnExit wipe{&key};
     int keyLen = Size(key), encLen = Size(enc);
     const int status = SM9_Wrap(ppube.data(), id.data(), Size(id), key.data(), &keyLen, enc.data(), &encLen);
     const int code = ExitCodeFor(status, "key encapsulation failed", "--ppube is not on the curve",
@@ -237,13 +242,13 @@ int RunWrap(const Invocation& invocation) {
 
 int RunUnwrap(const Invocation& invocation) {
     const OptionReader options(invocation);
-    Bytes ppube, key, id, enc;
+    Bytes ppube, key, id, enc, unwrapped(32);
+    const WipeOnExit wipe{&key, &unwrapped};
     if (!options.Fixed("ppube", kG1Bytes, "an encryption master public key (G1 point)", ppube) ||
         !options.Fixed("key", kG2Bytes, "an encryption key (hid 03, G2 point)", key) || !options.HexOrText("id", id) ||
         !options.Fixed("enc", kG1Bytes, "an encapsulation (G1 point)", enc)) {
         return kExitUsage;
     }
-    Bytes unwrapped(32);
     const int status = CallWithOutput(unwrapped, [&](unsigned char* out, int* outLen) {
         return SM9_Unwrap(ppube.data(), key.data(), id.data(), Size(id), enc.data(), out, outLen);
     });
@@ -264,6 +269,7 @@ int RunKeyExchangePre(const Invocation& invocation) {
         return kExitUsage;
     }
     Bytes r(kNumberBytes), R(kG1Bytes);
+    const WipeOnExit wipe{&r};
     int rLen = Size(r), RLen = Size(R);
     const int status = SM9_KeyExchangePre(ppube.data(), peer.data(), Size(peer), r.data(), &rLen, R.data(), &RLen);
     const int code = ExitCodeFor(status, "key exchange pre-processing failed", "--ppube is not on the curve",
@@ -278,7 +284,8 @@ int RunKeyExchangePre(const Invocation& invocation) {
 
 int RunKeyExchange(const Invocation& invocation) {
     const OptionReader options(invocation);
-    Bytes ppube, key, ida, idb, r, ra, rb;
+    Bytes ppube, key, ida, idb, r, ra, rb, sk;
+    const WipeOnExit wipe{&key, &r, &sk};
     int klen = 0;
     int role = 0;
     if (!options.Fixed("ppube", kG1Bytes, "an encryption master public key (G1 point)", ppube) ||
@@ -292,7 +299,8 @@ int RunKeyExchange(const Invocation& invocation) {
         return kExitUsage;
     }
     g_keyExchangeRole = role;
-    Bytes sk(static_cast<std::size_t>(klen)), s82(kConfirmationBytes), s83(kConfirmationBytes);
+    sk.resize(static_cast<std::size_t>(klen));
+    Bytes s82(kConfirmationBytes), s83(kConfirmationBytes);
     int skLen = Size(sk), s82Len = Size(s82), s83Len = Size(s83);
     const int status =
         SM9_KeyExchange(ppube.data(), key.data(), ida.data(), Size(ida), idb.data(), Size(idb), klen, r.data(), Size(r),
