@@ -16,7 +16,7 @@
 namespace apitest {
 namespace {
 
-constexpr int kHuge = 1 << 30;                         // 1 GiB of key or message
+constexpr int kHuge = 1 << 30;                            // 1 GiB of key or message
 constexpr std::size_t kHeadroom = std::size_t{256} << 20; // what the calls may map beyond what is mapped
 
 // A readable region of kHuge zero bytes that costs no memory until it is read.
@@ -38,8 +38,8 @@ const Exchange& SharedExchange() {
                                      e.RA.data(), &RLen),
                   SM9_OK);
         rLen = 32, RLen = 64;
-        EXPECT_EQ(SM9_KeyExchangePre(SharedMaster().ppube.data(), Alice().id.data(), Len(Alice().id), rB.data(),
-                                     &rLen, e.RB.data(), &RLen),
+        EXPECT_EQ(SM9_KeyExchangePre(SharedMaster().ppube.data(), Alice().id.data(), Len(Alice().id), rB.data(), &rLen,
+                                     e.RB.data(), &RLen),
                   SM9_OK);
         return e;
     }();
@@ -68,8 +68,8 @@ int KeyExchangeOf(int klen, int* skLen) {
 
 int EncryptOf(int mode, int msgLen, int* ctLen) {
     ScopedSettings settings(mode, 0);
-    return SM9_Encrypt(SharedMaster().ppube.data(), Alice().id.data(), Len(Alice().id), HugeMessage(), msgLen,
-                       nullptr, ctLen);
+    return SM9_Encrypt(SharedMaster().ppube.data(), Alice().id.data(), Len(Alice().id), HugeMessage(), msgLen, nullptr,
+                       ctLen);
 }
 
 class SizeQueries : public ::testing::TestWithParam<SizeQueryCase> {};

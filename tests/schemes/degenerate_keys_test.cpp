@@ -55,8 +55,8 @@ int Decrypt(const Keys& k) {
     const Bytes message = Text("message");
     const int idLength = static_cast<int>(w.alice.size());
     SM9ProxyCipher_SW ct;
-    if (SM9EncryptMessage(w.alice.data(), message.data(), w.params, w.mpk, idLength,
-                          static_cast<int>(message.size()), ct, kSM9KeyStreamMode) != 1) {
+    if (SM9EncryptMessage(w.alice.data(), message.data(), w.params, w.mpk, idLength, static_cast<int>(message.size()),
+                          ct, kSM9KeyStreamMode) != 1) {
         return -1;
     }
     SM9ProxyDATA_SW plain;
@@ -84,9 +84,8 @@ int Exchange(const Keys& k) {
     RA.point = w.params.P1;
     RB.point = w.params.P1 + w.params.P1;
     SM9ProxyDATA_SW sk, s82, s83;
-    return SM9KeyExchangeFinish(k.user, w.alice.data(), w.params, k.mpk, static_cast<int>(w.alice.size()),
-                                w.bob.data(), static_cast<int>(w.bob.size()), 16, r, RA, RB, sk, s82, s83,
-                                kSM9RoleInitiator);
+    return SM9KeyExchangeFinish(k.user, w.alice.data(), w.params, k.mpk, static_cast<int>(w.alice.size()), w.bob.data(),
+                                static_cast<int>(w.bob.size()), 16, r, RA, RB, sk, s82, s83, kSM9RoleInitiator);
 }
 
 struct DegenerateCase {
