@@ -467,6 +467,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "curve, or --r is not below N"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// sm9 holds keys, r and plaintexts in its memory: it is not dumped. Quit (SIGQUIT) while it reads its message
+// from a FIFO, it leaves no core file, where a program that keeps the default (cat) does leave one.
+TEST(Commands, TheToolIsNotDumped) {
+    const QuitResult control = QuitWhileReadingFifo("/bin/cat", {"{fifo}"});
+    ASSERT_TRUE(control.quit);
+    if (!control.coreDumped) {
+        GTEST_SKIP() << "this machine writes no core files (core_pattern or limits), so there is nothing to compare";
+    }
+    const QuitResult tool = QuitWhileReadingFifo(
+        SM9_BINARY, {"sign", "--ppubs", std::string(256, '1'), "--key", std::string(128, '1'), "--msg-file", "{fifo}"});
+    EXPECT_TRUE(tool.quit);
+    EXPECT_FALSE(tool.coreDumped);
+}
+
 TEST(Commands, TraceOnlyWithTheFlagAndOnlyOnStandardError) {
     EXPECT_EQ(RunSm9({"genmaster"}).err, "");
     for (const std::vector<std::string>& args :
