@@ -24,15 +24,20 @@
 constexpr std::size_t kSM9StackWipeBytes = 64 * 1024;
 void SM9WipeStackBelow();
 
-// Runs `body` (which returns a status) and turns any exception into SM9_FAILED; then wipes the stack that the
-// body used.
-template <typename Body> int SM9RunEntryPoint(Body&& body) noexcept {
-    int status = SM9_FAILED;
+// Runs `body` in a frame of its own, below the entry point's, and turns any exception into SM9_FAILED.
+template <typename Body> __attribute__((noinline)) int SM9RunBody(Body& body) noexcept {
     try {
-        status = body();
+        return body();
     } catch (...) {
-        status = SM9_FAILED;
+        return SM9_FAILED;
     }
+}
+
+// Runs `body` (which returns a status) and turns any exception into SM9_FAILED; then wipes the stack that the
+// body used. The body is kept out of the entry point's own frame, so that the wipe reaches all of its locals
+// (the encodings of the keys it writes out among them).
+template <typename Body> int SM9RunEntryPoint(Body&& body) noexcept {
+    const int status = SM9RunBody(body);
     SM9WipeStackBelow();
     return status;
 }
