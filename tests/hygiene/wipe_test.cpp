@@ -526,7 +526,8 @@ ToolScenario RunToolScenario(const std::function<void(const std::string&, const 
     point("Alice de03", de03);
 
     override.Push(number("sign r"));
-    run({"sign", "--ppubs", ppubs, "--key", hex(ds), "--msg-text", "Chinese IBS standard"});
+    // The key in the --option=value form, which the parsing splits.
+    run({"sign", "--ppubs", ppubs, "--key=" + hex(ds), "--msg-text", "Chinese IBS standard"});
 
     const Bytes plaintext = ToolSecretNumber(random);
     scenario.secrets.push_back({"plaintext", hygiene::SecretKind::ByteString, plaintext});
