@@ -19,8 +19,8 @@
  * the operation computes with and that is the point at infinity.
  *
  * Null inputs of fixed width are allowed: a null number is zero, a null point the point at infinity, as are
- * all-zero bytes (and so refused where a key is needed). No entry point throws, exits or aborts: an internal failure (including running out of
- * memory) is reported as SM9_FAILED.
+ * all-zero bytes (and so refused where a key is needed). No entry point throws, exits or aborts: an internal failure
+ * (including running out of memory) is reported as SM9_FAILED.
  */
 #ifndef QUORVANE_SM9_API_H
 #define QUORVANE_SM9_API_H

@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FuzzBytes peerBytes = in.Sized();
     const FuzzVarInput peer = LengthMode(peerBytes, modes);
     const unsigned char* ppubeIn = (nulls & 1) != 0 ? nullptr : ppube.data();
-    const bool badInput =
-        !IsG1Key(ppubeIn) || peer.negative() || (peer.data == nullptr && peer.length > 0);
+    const bool badInput = !IsG1Key(ppubeIn) || peer.negative() || (peer.data == nullptr && peer.length > 0);
 
     int status = 0;
     {

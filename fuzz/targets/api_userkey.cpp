@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool badInput =
         id.negative() || (id.data == nullptr && id.length > 0) || mskIn == nullptr || !IsScalarBelowN(mskIn);
 
-    const int status = SM9_CalcUserKey(mskIn, id.data, id.length, ds.buffer(),
-                                       ds.length(), de02.buffer(), de02.length(), de03.buffer(), de03.length());
+    const int status = SM9_CalcUserKey(mskIn, id.data, id.length, ds.buffer(), ds.length(), de02.buffer(),
+                                       de02.length(), de03.buffer(), de03.length());
     FUZZ_CHECK(status == SM9_OK || status == SM9_FAILED || status == SM9_BAD_INPUT);
     FUZZ_CHECK((status == SM9_BAD_INPUT) == badInput);
     if (status != SM9_OK) {

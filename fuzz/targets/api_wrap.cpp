@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FuzzBytes idBytes = in.Sized();
     const FuzzVarInput id = LengthMode(idBytes, modes);
     const unsigned char* ppubeIn = (nulls & 1) != 0 ? nullptr : ppube.data();
-    const bool badInput =
-        !IsG1Key(ppubeIn) || id.negative() || (id.data == nullptr && id.length > 0);
+    const bool badInput = !IsG1Key(ppubeIn) || id.negative() || (id.data == nullptr && id.length > 0);
 
     int status = 0;
     {
