@@ -187,12 +187,12 @@ bool ParseCommandLine(int argc, const char* const* argv, Invocation& invocation,
         }
         if (arg.size() > 2 && arg.substr(0, 2) == "--") {
             // The name is taken up to '=' only: the value (a key, perhaps) is copied once, into the value.
-            const std::string_view spec = arg.substr(2);
-            const std::size_t equals = spec.find('=');
-            std::string name(spec.substr(0, equals));
+            const std::string_view nameAndValue = arg.substr(2);
+            const std::size_t equals = nameAndValue.find('=');
+            std::string name(nameAndValue.substr(0, equals));
             std::string value;
             if (equals != std::string_view::npos) {
-                value = spec.substr(equals + 1);
+                value = nameAndValue.substr(equals + 1);
                 if (name == "help" || name == "trace") {
                     error = "--" + name + " takes no value";
                     return false;
