@@ -3,6 +3,14 @@
 #include <algorithm>
 
 #include "objects/fixed_width.h"
+#include "base/wipe.h"
+
+__attribute__((noinline)) void SM9WipeStackBelow() {
+    unsigned char area[kSM9StackWipeBytes];
+    SecureWipe(area, sizeof area);
+    // The area is used, so that the wipe is not dropped with it.
+    asm volatile("" : : "r"(area) : "memory");
+}
 
 std::unique_ptr<SM9CurveParams_SW> SM9SetUpParameters(const SM9Context& ctx) {
     auto params = std::make_unique<SM9CurveParams_SW>();
@@ -25,6 +33,14 @@ bool SM9DecodeInputG2(const unsigned char* in, ECn2& point) {
         return true;
     }
     return DecodeG2(in, point);
+}
+
+bool SM9DecodeKeyG1(const unsigned char* in, ECn& point) {
+    return SM9DecodeInputG1(in, point) && !point.IsInfinity();
+}
+
+bool SM9DecodeKeyG2(const unsigned char* in, ECn2& point) {
+    return SM9DecodeInputG2(in, point) && !point.IsInfinity();
 }
 
 Big SM9DecodeInputBig32(const unsigned char* in) {

@@ -10,6 +10,7 @@
 #include "objects/fixed_width.h"
 #include "quorvane/sm9_api.h"
 #include "schemes/key_exchange.h"
+#include "schemes/scheme_common.h"
 
 int SM9KeyExchangePreIn(const SM9Context& ctx, const unsigned char* ppube, const unsigned char* peerId, int peerIdLen, unsigned char* r,
                        int* rLen, unsigned char* R, int* RLen) {
@@ -19,7 +20,7 @@ int SM9KeyExchangePreIn(const SM9Context& ctx, const unsigned char* ppube, const
             return SM9_FAILED;
         }
         const auto mpk = std::make_unique<SM9ProxyMPK_SW>();
-        if (!SM9DecodeInputG1(ppube, mpk->ppube) || !SM9UsableBytes(peerId, peerIdLen)) {
+        if (!SM9DecodeKeyG1(ppube, mpk->ppube) || !SM9UsableBytes(peerId, peerIdLen)) {
             return SM9_BAD_INPUT;
         }
         std::unique_ptr<SM9ProxyEXR_SW> exchangeValue;
@@ -60,13 +61,28 @@ int SM9KeyExchangeIn(const SM9Context& ctx, int role, const unsigned char* ppube
         const auto RA = std::make_unique<SM9ProxyEXR_SW>();
         const auto RB = std::make_unique<SM9ProxyEXR_SW>();
         const auto ephemeral = std::make_unique<SM9ProxyDATA_SW>();
-        if (!SM9DecodeInputG1(ppube, mpk->ppube) || !SM9DecodeInputG2(de02, userKey->de02) ||
+        if (!SM9DecodeKeyG1(ppube, mpk->ppube) || !SM9DecodeKeyG2(de02, userKey->de02) ||
             !SM9DecodeInputG1(ra, RA->point) || !SM9DecodeInputG1(rb, RB->point)) {
             return SM9_BAD_INPUT;
         }
         // A negative klen never reaches the exchange.
         if (klen < 0 || !SM9UsableBytes(ida, idaLen) || !SM9UsableBytes(idb, idbLen) || !SM9UsableBytes(r, rLen)) {
             return SM9_BAD_INPUT;
+        }
+        // r is an ephemeral value of the pre-processing, in [1, N - 1]: r = 0 or N would make g^r = 1.
+        if (!SM9ScalarInRange(Big::FromBytes(r, static_cast<std::size_t>(rLen)), params->N)) {
+            return SM9_BAD_INPUT;
+        }
+        // The three sizes (klen, 32, 32) are known before anything is derived: a buffer too small for them,
+        // a size query among them, is answered at once rather than after deriving klen bytes.
+        const bool keyRoom = skLen != nullptr && *skLen >= klen;
+        const bool room82 = s82Len != nullptr && *s82Len >= kSM9ConfirmationBytes;
+        const bool room83 = s83Len != nullptr && *s83Len >= kSM9ConfirmationBytes;
+        if (!keyRoom || !room82 || !room83) {
+            (void)SM9TakeOutputLength(skLen, klen);
+            (void)SM9TakeOutputLength(s82Len, kSM9ConfirmationBytes);
+            (void)SM9TakeOutputLength(s83Len, kSM9ConfirmationBytes);
+            return SM9_BUFFER_TOO_SMALL;
         }
         ephemeral->bytes.Set(rLen, r);
         std::unique_ptr<SM9ProxyDATA_SW> sharedKey;

@@ -9,6 +9,7 @@
 #include "objects/fixed_width.h"
 #include "quorvane/sm9_api.h"
 #include "schemes/master_key.h"
+#include "schemes/scheme_common.h"
 #include "schemes/user_key.h"
 
 int SM9GenMasterKeyIn(const SM9Context& ctx, unsigned char* msk, int* mskLen, unsigned char* ppube, int* ppubeLen, unsigned char* ppubs,
@@ -51,8 +52,10 @@ int SM9CalcUserKeyIn(const SM9Context& ctx, const unsigned char* msk, const unsi
             return SM9_FAILED;
         }
         const auto masterKey = std::make_unique<SM9ProxyMSK_SW>();
-        masterKey->ks = SM9DecodeInputBig32(msk); // a null key leaves ks = 0
-        if (!SM9UsableBytes(id, idLen)) {
+        // A null key is ks = 0. Outside [1, N - 1] there is no master private key: ks = 0 or N would give three
+        // user keys at infinity.
+        masterKey->ks = SM9DecodeInputBig32(msk);
+        if (!SM9ScalarInRange(masterKey->ks, params->N) || !SM9UsableBytes(id, idLen)) {
             return SM9_BAD_INPUT;
         }
         std::unique_ptr<SM9ProxySK_SW> userKey;

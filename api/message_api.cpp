@@ -8,6 +8,7 @@
 #include "core/default_context.h"
 #include "entry_frame.h"
 #include "objects/fixed_width.h"
+#include "primitives/sm4.h"
 #include "quorvane/sm9_api.h"
 #include "schemes/encapsulation.h"
 #include "schemes/encryption.h"
@@ -18,16 +19,19 @@ namespace {
 constexpr int kSignatureBytes = kSM9Big32Bytes + kSM9G1Bytes;       // h || S
 constexpr int kCiphertextFixedBytes = kSM9G1Bytes + kSM9Big32Bytes; // C1 || C3, then C2
 
-// Ppub-s into the signature field of a fresh master public key object.
+// Ppub-s into the signature field of a fresh master public key object; signing and verification both use
+// it, so the point at infinity is refused.
 bool DecodeSignMasterKey(const unsigned char* ppubs, std::unique_ptr<SM9ProxyMPK_SW>& mpk) {
     mpk = std::make_unique<SM9ProxyMPK_SW>();
-    return SM9DecodeInputG2(ppubs, mpk->ppubs);
+    return SM9DecodeKeyG2(ppubs, mpk->ppubs);
 }
 
-// Ppub-e into the encryption field of a fresh master public key object.
-bool DecodeEncryptMasterKey(const unsigned char* ppube, std::unique_ptr<SM9ProxyMPK_SW>& mpk) {
+// Ppub-e into the encryption field of a fresh master public key object. The sending side uses it and
+// refuses the point at infinity; the receiving side only decodes it.
+enum class MasterKeyUse { Used, DecodedOnly };
+bool DecodeEncryptMasterKey(const unsigned char* ppube, MasterKeyUse use, std::unique_ptr<SM9ProxyMPK_SW>& mpk) {
     mpk = std::make_unique<SM9ProxyMPK_SW>();
-    return SM9DecodeInputG1(ppube, mpk->ppube);
+    return use == MasterKeyUse::Used ? SM9DecodeKeyG1(ppube, mpk->ppube) : SM9DecodeInputG1(ppube, mpk->ppube);
 }
 
 // The longest message whose ciphertext length (96 bytes, the message and at most 16 bytes of padding) still
@@ -45,7 +49,7 @@ int SM9SignIn(const SM9Context& ctx, const unsigned char* ppubs, const unsigned 
         }
         std::unique_ptr<SM9ProxyMPK_SW> mpk;
         const auto userKey = std::make_unique<SM9ProxySK_SW>();
-        if (!DecodeSignMasterKey(ppubs, mpk) || !SM9DecodeInputG1(ds, userKey->ds) || !SM9UsableBytes(msg, msgLen)) {
+        if (!DecodeSignMasterKey(ppubs, mpk) || !SM9DecodeKeyG1(ds, userKey->ds) || !SM9UsableBytes(msg, msgLen)) {
             return SM9_BAD_INPUT;
         }
         std::unique_ptr<SM9ProxySGN_SW> signature;
@@ -97,11 +101,23 @@ int SM9EncryptIn(const SM9Context& ctx, int mode, const unsigned char* ppube, co
             return SM9_FAILED;
         }
         std::unique_ptr<SM9ProxyMPK_SW> mpk;
-        if (!DecodeEncryptMasterKey(ppube, mpk) || !SM9UsableBytes(id, idLen) || !SM9UsableBytes(msg, msgLen)) {
+        if (!DecodeEncryptMasterKey(ppube, MasterKeyUse::Used, mpk) || !SM9UsableBytes(id, idLen) ||
+            !SM9UsableBytes(msg, msgLen)) {
             return SM9_BAD_INPUT;
         }
         if (msgLen > kLongestMessage) {
             return SM9_BAD_INPUT;
+        }
+        // The required length follows from the message length and the mode alone (C2 is m bytes in the
+        // key-stream mode 0, and in every other mode the message padded to whole SM4 blocks by 1 to 16
+        // bytes): a buffer too small for it, a size query among them, is answered before anything is
+        // derived.
+        const auto m = static_cast<std::size_t>(msgLen);
+        const int required =
+            kCiphertextFixedBytes + static_cast<int>(mode == kSM9KeyStreamMode ? m : SM4PaddedLength(m));
+        if (ctLen == nullptr || *ctLen < required) {
+            (void)SM9TakeOutputLength(ctLen, required);
+            return SM9_BUFFER_TOO_SMALL;
         }
         std::unique_ptr<SM9ProxyCipher_SW> ciphertext;
         const int built = SM9Build(
@@ -110,9 +126,7 @@ int SM9EncryptIn(const SM9Context& ctx, int mode, const unsigned char* ppube, co
         if (built != SM9_OK) {
             return built;
         }
-        // C2 is m bytes in the key-stream mode (0) and the message padded to whole SM4 blocks, always by 1 to
-        // 16 bytes, in the block mode. The scheme takes every mode other than 0 as the block mode, so the
-        // required length follows the C2 it made rather than a guess from the mode number.
+        // The C2 the scheme made has the length computed above.
         const int c2Length = ciphertext->C2.Length();
         if (!SM9TakeOutputLength(ctLen, kCiphertextFixedBytes + c2Length)) {
             return SM9_BUFFER_TOO_SMALL;
@@ -135,7 +149,7 @@ int SM9DecryptIn(const SM9Context& ctx, int mode, const unsigned char* ppube, co
         }
         // Ppub-e is decoded (and so checked) but not used by decryption.
         std::unique_ptr<SM9ProxyMPK_SW> mpk;
-        if (!DecodeEncryptMasterKey(ppube, mpk) || !SM9UsableBytes(id, idLen)) {
+        if (!DecodeEncryptMasterKey(ppube, MasterKeyUse::DecodedOnly, mpk) || !SM9UsableBytes(id, idLen)) {
             return SM9_BAD_INPUT;
         }
         if (ct == nullptr || ctLen < kCiphertextFixedBytes) {
@@ -148,7 +162,7 @@ int SM9DecryptIn(const SM9Context& ctx, int mode, const unsigned char* ppube, co
         ciphertext->C3 = DecodeBig32(ct + kSM9G1Bytes);
         ciphertext->C2.Set(ctLen - kCiphertextFixedBytes, ct + kCiphertextFixedBytes);
         const auto userKey = std::make_unique<SM9ProxySK_SW>();
-        if (!SM9DecodeInputG2(de03, userKey->de03)) {
+        if (!SM9DecodeKeyG2(de03, userKey->de03)) {
             return SM9_BAD_INPUT;
         }
         std::unique_ptr<SM9ProxyDATA_SW> plaintext;
@@ -175,7 +189,7 @@ int SM9WrapIn(const SM9Context& ctx, const unsigned char* ppube, const unsigned 
             return SM9_FAILED;
         }
         std::unique_ptr<SM9ProxyMPK_SW> mpk;
-        if (!DecodeEncryptMasterKey(ppube, mpk) || !SM9UsableBytes(id, idLen)) {
+        if (!DecodeEncryptMasterKey(ppube, MasterKeyUse::Used, mpk) || !SM9UsableBytes(id, idLen)) {
             return SM9_BAD_INPUT;
         }
         std::unique_ptr<SM9ProxyDATA_SW> wrappedKey;
@@ -211,8 +225,9 @@ int SM9UnwrapIn(const SM9Context& ctx, const unsigned char* ppube, const unsigne
         std::unique_ptr<SM9ProxyMPK_SW> mpk;
         const auto encapsulation = std::make_unique<SM9ProxyWRAP_SW>();
         const auto userKey = std::make_unique<SM9ProxySK_SW>();
-        if (!DecodeEncryptMasterKey(ppube, mpk) || !SM9DecodeInputG1(enc, encapsulation->point) ||
-            !SM9DecodeInputG2(de03, userKey->de03) || !SM9UsableBytes(id, idLen)) {
+        if (!DecodeEncryptMasterKey(ppube, MasterKeyUse::DecodedOnly, mpk) ||
+            !SM9DecodeInputG1(enc, encapsulation->point) || !SM9DecodeKeyG2(de03, userKey->de03) ||
+            !SM9UsableBytes(id, idLen)) {
             return SM9_BAD_INPUT;
         }
         std::unique_ptr<SM9ProxyDATA_SW> unwrappedKey;

@@ -51,9 +51,11 @@ const PageField kCalcInputs[] = {
 };
 const int kCalcTextFields[] = {kCalcId};
 const int kCalcOutputs[] = {kCalcSignKey, kCalcExchangeKey, kCalcEncryptKey};
+// The identity always decodes, so status 2 says that the master private key is no key (0, or N or more).
 const PageTemplate kCalcTemplate = {
     355, 280, kCalcControls, kCalcInputs, kCalcOutputs, "计算成功！", "计算失败！",
     "这个主私钥算不出此用户ID的私钥（t1 = 0），请换一个主私钥", "userkey", kCalcTextFields, PageSetting::None,
+    "主私钥",
 };
 
 } // namespace

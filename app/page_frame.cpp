@@ -33,6 +33,7 @@
 #include <utility>
 
 #include "hex_codec.h"
+#include "quorvane/sm9_api.h"
 
 namespace {
 
@@ -997,6 +998,10 @@ void CSM9PageDlg::OnConfirm() {
     emit operationStarted();
     const int status = Call(io);
     emit operationFinished(status);
+    if (status == SM9_BAD_INPUT && m_template.badInputCaption != nullptr) {
+        ShowMessage(this, FormatErrorMessage(m_template.badInputCaption));
+        return;
+    }
     if (status != 0) {
         ShowMessage(this, QString::fromUtf8(m_template.failureMessage), FailureDetail(status, io));
         return;

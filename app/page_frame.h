@@ -74,6 +74,9 @@ struct PageTemplate {
     const char* command;             // the sm9 command that does what the page does
     std::span<const int> textFields; // edit ids that can show text (UTF-8) instead of hexadecimal
     PageSetting setting;
+    // The caption of the one field that the entry point's SM9_BAD_INPUT (2) can only be about, so that it is
+    // reported as that field's format error; nullptr: status 2 shows the failure message like any other.
+    const char* badInputCaption = nullptr;
 };
 
 // What the frame hands to a page's entry-point call: the decoded inputs by edit id, and the output buffers

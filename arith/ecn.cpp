@@ -83,8 +83,10 @@ ECn operator*(const Big& k, const ECn& p) {
     Jacobian<ZZn> product = arith::detail::ConstantTimeMul(k, base, State().aFp, State().aIsZero);
     ECn r;
     PointAccess::Store(r, product);
-    // The multiple of a secret scalar stays only in the result.
+    // The multiple of a secret scalar stays only in the result, and the copy of the point (a private key
+    // when signing) goes with the frame.
     arith::detail::Wipe(product);
+    arith::detail::Wipe(base);
     return r;
 }
 

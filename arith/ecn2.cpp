@@ -114,12 +114,13 @@ void ECn2::Double() {
 }
 
 ECn2 operator*(const Big& k, const ECn2& q) {
-    const Jacobian<ZZn2> base = PointAccess::Load(q);
+    Jacobian<ZZn2> base = PointAccess::Load(q);
     Jacobian<ZZn2> product = arith::detail::ConstantTimeMul(k, base, TwistA(), State().aIsZero);
     ECn2 r;
     PointAccess::Store(r, product);
-    // The multiple of a secret scalar stays only in the result.
+    // The multiple of a secret scalar stays only in the result, and the copy of the point with the frame.
     arith::detail::Wipe(product);
+    arith::detail::Wipe(base);
     return r;
 }
 

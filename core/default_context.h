@@ -1,13 +1,13 @@
 #pragma once
-// The context of the entry points: the operating system's random source and the process's trace destination
-// (standard output unless changed). One per call.
+// The context of the entry points: the operating system's random source (SM9ProcessRandomSource) and the
+// process's trace destination (standard output unless changed). One per call.
 #include "core/context.h"
 #include "core/random.h"
 #include "core/trace.h"
 
 class SM9DefaultContext {
 public:
-    SM9DefaultContext() : m_context(m_random, &m_trace) {}
+    SM9DefaultContext() : m_context(SM9ProcessRandomSource(), &m_trace) {}
     SM9DefaultContext(const SM9DefaultContext&) = delete;
     SM9DefaultContext& operator=(const SM9DefaultContext&) = delete;
 
@@ -15,7 +15,6 @@ public:
     const SM9Context& Get() const { return m_context; }
 
 private:
-    SM9SystemRandom m_random;
     SM9ProcessTrace m_trace;
     SM9Context m_context;
 };

@@ -172,6 +172,10 @@ void HardPart(const Fp12& r, const Big& t, const ZZn2& X, Fp12& g) {
     t0 *= t0;
     t0 *= g;
     g = t0;
+    // t0 is the pairing value itself and the others its factors: for e(C, de) all of them are secret.
+    for (Fp12* v : {&x0, &x1, &x2, &x3, &x4, &x5, &t0}) {
+        v->Wipe();
+    }
 }
 
 // The running point A of the Miller loop in Jacobian coordinates, and P as the line steps take it. The fused

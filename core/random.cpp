@@ -59,3 +59,9 @@ Big SM9SystemRandom::Below(const Big& n) {
         }
     }
 }
+
+__attribute__((weak)) SM9RandomSource& SM9ProcessRandomSource() {
+    // The system source holds no state: one object serves every thread.
+    static SM9SystemRandom source;
+    return source;
+}

@@ -9,3 +9,9 @@ public:
     // Throws SM9Failure when the operating system's source fails.
     Big Below(const Big& n) override;
 };
+
+// The source of the entry points' default context: the operating system's. The test hooks library, which
+// only tests link, replaces this function at link time (it is a weak definition here) with one that honours
+// SM9ScopedRandomOverride, so that tests can replay examples through the entry points and the tools. The
+// production library has no override.
+SM9RandomSource& SM9ProcessRandomSource();

@@ -161,6 +161,22 @@ bool IsG2Encoding(const std::uint8_t* bytes) {
 }
 
 bool IsScalarBelowN(const std::uint8_t* bytes) {
-    const Big v = Big::FromBytes(bytes, 32);
+    return IsScalarBelowN(bytes, 32);
+}
+
+bool IsScalarBelowN(const std::uint8_t* bytes, int length) {
+    const Big v = length > 0 ? Big::FromBytes(bytes, static_cast<std::size_t>(length)) : Big();
     return v.Sign() > 0 && v < FuzzStandardParams().N;
+}
+
+bool IsG1Key(const std::uint8_t* bytes) {
+    FuzzStandardParams();
+    ECn p;
+    return bytes != nullptr && DecodeG1(bytes, p) && !p.IsInfinity();
+}
+
+bool IsG2Key(const std::uint8_t* bytes) {
+    FuzzStandardParams();
+    ECn2 p;
+    return bytes != nullptr && DecodeG2(bytes, p) && !p.IsInfinity();
 }

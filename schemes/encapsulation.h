@@ -14,8 +14,8 @@ constexpr int kSM9WrappedKeyBytes = 32;
                              const SM9ProxyMPK_SW& mpk, int identityLength, SM9ProxyWRAP_SW& encapsulation);
 
 // Derives the 32-byte key of `encapsulation` with the encryption key de (hid 03) of `userKey`. A wrong key
-// or identity is not detected: it gives another key. 1 on success; 0 when C is the point at infinity, the
-// identity length is negative, or the curve cannot be made current.
+// or identity is not detected: it gives another key. 1 on success; 0 when C or de is the point at infinity,
+// the identity length is negative, or the curve cannot be made current.
 [[nodiscard]] int SM9UnwrapKey(const SM9Context& ctx, int identityLength, SM9ProxyDATA_SW& key, const SM9CurveParams_SW& params,
                                const SM9ProxySK_SW& userKey, const std::uint8_t* identity,
                                const SM9ProxyWRAP_SW& encapsulation);

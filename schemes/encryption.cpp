@@ -99,14 +99,18 @@ int SM9DecryptMessage(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const S
 
     std::uint8_t u[kSM3DigestSize];
     IntegrityValue(c2, c, K.data() + k1Length, u);
-    ctx.Trace("u:", SM9Text(Big::FromBytes(u, sizeof u)));
 
     // C3 is a number: its 32-byte form is compared with u in constant time. A C3 that needs more than 32
     // bytes matches no digest.
     std::uint8_t c3[kSM3DigestSize];
     if (!ciphertext.C3.ToBytes(c3, sizeof c3) || ciphertext.C3.Sign() < 0 || !SM9ConstantTimeEqual(u, c3, sizeof c3)) {
+        // A u that differs from C3 is never traced: it is SM3(C2 || K2), the very C3 that this C2 needs, and
+        // would turn the trace into a forger's oracle.
+        SecureWipe(u, sizeof u);
         return 0;
     }
+    // u equals C3 here, a value the caller already holds.
+    ctx.Trace("u:", SM9Text(Big::FromBytes(u, sizeof u)));
 
     SM9SecretBytes message(c);
     std::size_t m = 0;

@@ -20,8 +20,8 @@ constexpr int kSM9BlockCipherMode = 1;
                                     int messageLength, SM9ProxyCipher_SW& ciphertext, int mode);
 
 // Decrypts `ciphertext` with the encryption key de (hid 03) of `userKey`. 1 when the integrity value
-// matches and the message has been stored in `plaintext`; 0 otherwise (C1 at infinity, integrity mismatch,
-// a block-mode C2 outside its limits), leaving `plaintext` unchanged.
+// matches and the message has been stored in `plaintext`; 0 otherwise (C1 or de at infinity, integrity mismatch,
+// a block-mode C2 outside its limits), leaving `plaintext` unchanged. Traces "u:" only when u matches C3.
 [[nodiscard]] int SM9DecryptMessage(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const SM9CurveParams_SW& params,
                                     const SM9ProxySK_SW& userKey, const std::uint8_t* identity, int identityLength,
                                     const SM9ProxyCipher_SW& ciphertext, int mode);

@@ -69,6 +69,12 @@ int SM9KeyExchangeFinish(const SM9Context& ctx, const SM9ProxySK_SW& userKey, co
     if (RA.point.IsInfinity() || RB.point.IsInfinity() || mpk.ppube.IsInfinity() || !SM9SchemeBegin(params)) {
         return 0;
     }
+    // de at infinity makes the peer's pairing value 1; r = 0 or N makes the own one 1. A larger r is no
+    // ephemeral value of the pre-processing.
+    const Big rValue = Big::FromBytes(r.bytes.Bytes(), static_cast<std::size_t>(r.bytes.Length()));
+    if (userKey.de02.IsInfinity() || !SM9ScalarInRange(rValue, params.N)) {
+        return 0;
+    }
     const ZZn2 X = SM9SchemeFrobeniusConstant();
     const auto idaBytes = static_cast<std::size_t>(idaLength);
     const auto idbBytes = static_cast<std::size_t>(idbLength);
@@ -77,7 +83,6 @@ int SM9KeyExchangeFinish(const SM9Context& ctx, const SM9ProxySK_SW& userKey, co
     const ECn Q = SM9IdentityPointG1(ctx, ida, idaBytes, kSM9HidKeyExchange, params, mpk.ppube);
     ctx.Trace("Q:", SM9Text(Q));
 
-    const Big rValue = Big::FromBytes(r.bytes.Bytes(), static_cast<std::size_t>(r.bytes.Length()));
     ctx.Trace("RA.R:", SM9Text(RA.point));
     ctx.Trace("RB.R:", SM9Text(RB.point));
 

@@ -20,8 +20,8 @@ constexpr int kSM9ConfirmationBytes = 32;
 // Exchange: from IDA, IDB, RA, RB, the party's own r and its key de (hid 02) computes the shared key SK
 // (klen bytes) and the confirmation values SM3(0x82 || g1 || H) and SM3(0x83 || g1 || H). The initiator
 // (role 0) gets S1 and SA, the responder (any other role) SB and S2.
-// 1 on success; 0 when klen or an identity length is negative, RA, RB or Ppub-e is the point at infinity,
-// or the curve cannot be made current. On failure no output is written.
+// 1 on success; 0 when klen or an identity length is negative, RA, RB, Ppub-e or de is the point at
+// infinity, r is not in [1, N - 1], or the curve cannot be made current. On failure no output is written.
 [[nodiscard]] int SM9KeyExchangeFinish(const SM9Context& ctx, const SM9ProxySK_SW& userKey, const std::uint8_t* ida,
                                        const SM9CurveParams_SW& params, const SM9ProxyMPK_SW& mpk, int idaLength,
                                        const std::uint8_t* idb, int idbLength, int klen, const SM9ProxyDATA_SW& r,

@@ -124,6 +124,10 @@ ECn SM9IdentityPointG1(const SM9Context& ctx, const std::uint8_t* identity, std:
     return h1 * params.P1 + ppube;
 }
 
+bool SM9ScalarInRange(const Big& k, const Big& N) {
+    return k.Sign() > 0 && k < N;
+}
+
 Big SM9DrawEphemeral(const SM9Context& ctx, const Big& N) {
     Big r = ctx.RandomBelow(N);
     while (r.IsZero()) {
@@ -165,7 +169,7 @@ bool SM9BeginSending(const SM9Context& ctx, const std::uint8_t* identity, std::s
 
 bool SM9ReceiveKey(const ECn& C, const ECn2& de, const std::uint8_t* identity, std::size_t identityLength,
                    const SM9CurveParams_SW& params, SM9SecretBytes& key) {
-    if (C.IsInfinity() || !SM9SchemeBegin(params)) {
+    if (C.IsInfinity() || de.IsInfinity() || !SM9SchemeBegin(params)) {
         return false;
     }
     const ZZn2 X = SM9SchemeFrobeniusConstant();

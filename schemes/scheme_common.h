@@ -78,7 +78,11 @@ Big SM9HashMessagePairing(const SM9Context& ctx, const std::uint8_t* message, st
 ECn SM9IdentityPointG1(const SM9Context& ctx, const std::uint8_t* identity, std::size_t identityLength, std::uint8_t hid,
                        const SM9CurveParams_SW& params, const ECn& ppube);
 
-// r drawn from the context's random source below N, again while r = 0, so r lies in [1, N - 1].
+// True when k lies in [1, N - 1]: a master private key or an ephemeral r that is a key. 0 and N give keys
+// and pairing values that follow from public values alone, and k >= N is not the form of any key.
+bool SM9ScalarInRange(const Big& k, const Big& N);
+
+// r drawn with ctx.RandomBelow(N), again while r = 0, so r lies in [1, N - 1].
 Big SM9DrawEphemeral(const SM9Context& ctx, const Big& N);
 
 // g = e(P, Q) on copies of the points (the pairing normalises its arguments; the copies of private keys
@@ -98,9 +102,9 @@ Big SM9DrawEphemeral(const SM9Context& ctx, const Big& N);
                                    const SM9CurveParams_SW& params, const ECn& ppube, ECn& QB, Fp12& g);
 
 // The receiving side of decryption and key decapsulation: refuses C at infinity (w' would be 1 whatever the
-// private key, so anyone would know the key), makes the curve current, computes w' = e(C, de) and derives
-// `key` from C, w' and ID as SM9DerivePointPairingKey does. w' is wiped. False when refused or when a step
-// fails; `key` is then unchanged.
+// private key, so anyone would know the key) and de at infinity (w' = 1 again), makes the curve current, computes
+// w' = e(C, de) and derives `key` from C, w' and ID as SM9DerivePointPairingKey does. w' is wiped. False when refused
+// or when a step fails; `key` is then unchanged.
 [[nodiscard]] bool SM9ReceiveKey(const ECn& C, const ECn2& de, const std::uint8_t* identity, std::size_t identityLength,
                                  const SM9CurveParams_SW& params, SM9SecretBytes& key);
 

@@ -6,9 +6,11 @@
 
 int SM9SignMessage(const SM9Context& ctx, const SM9ProxySK_SW& userKey, SM9ProxySGN_SW& signature, const SM9CurveParams_SW& params,
                    const SM9ProxyMPK_SW& mpk, const std::uint8_t* message, int messageLength) {
+    // ds at infinity makes S = O, and Ppub-s at infinity makes g = 1: neither signature is made with a key.
     ZZn2 X;
     Fp12 g;
-    if (!SM9ValidBytes(message, messageLength) || !SM9BeginSignature(ctx, params, mpk.ppubs, X, g)) {
+    if (!SM9ValidBytes(message, messageLength) || userKey.ds.IsInfinity() || mpk.ppubs.IsInfinity() ||
+        !SM9BeginSignature(ctx, params, mpk.ppubs, X, g)) {
         return 0;
     }
     const Big& N = params.N;

@@ -7,7 +7,8 @@
 #include "objects/sm9_objects.h"
 
 // Signs `message` with the signing key ds of `userKey`, storing h and S in `signature`.
-// 1 on success; 0 when the message length is negative or the curve cannot be made current.
+// 1 on success; 0 when ds or Ppub-s is the point at infinity, the message length is negative or the curve
+// cannot be made current.
 [[nodiscard]] int SM9SignMessage(const SM9Context& ctx, const SM9ProxySK_SW& userKey, SM9ProxySGN_SW& signature,
                                  const SM9CurveParams_SW& params, const SM9ProxyMPK_SW& mpk,
                                  const std::uint8_t* message, int messageLength);

@@ -19,7 +19,8 @@ bool SM9UserKeyExponents(const SM9Context& ctx, const std::uint8_t* id, int idLe
 
 int SM9ExtractUserKey(const SM9Context& ctx, const std::uint8_t* id, int idLen, const SM9CurveParams_SW& params, const SM9ProxyMSK_SW& msk,
                       SM9ProxySK_SW& sk) {
-    if (!SM9SchemeBegin(params)) {
+    // ks = 0 gives t2 = 0 and so three keys at infinity; ks = N the same; a larger ks is no master key.
+    if (!SM9ScalarInRange(msk.ks, params.N) || !SM9SchemeBegin(params)) {
         return 0;
     }
     // All three exponents first, so that a failure leaves sk as it was.

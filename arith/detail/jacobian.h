@@ -340,6 +340,12 @@ template <class F> Jacobian<F> ConstantTimeMul(const Big& k, const Jacobian<F>& 
     F::Neg(minusP.y, minusP.y);
     Add(corrected, minusP, a, aIsZero);
     Select(result, corrected, window.EvenMask());
+    // The table holds P itself (a private key when signing) and its small multiples.
+    for (Jacobian<F>& t : table) {
+        Wipe(t);
+    }
+    Wipe(twice);
+    Wipe(minusP);
     Wipe(entry);
     Wipe(negated);
     Wipe(corrected);

@@ -1,6 +1,7 @@
 #pragma once
 // Test-only: while an SM9ScopedRandomOverride lives, the random source of a default SM9TestContext made on
-// the same thread returns its queued values in order, whatever the bound (as SM9QueuedRandom does); asking
+// the same thread, and that of the entry points in a binary that links the test hooks, returns its queued
+// values in order, whatever the bound (as SM9QueuedRandom does); asking
 // for more values than were queued throws SM9Failure. Overrides nest; the previous one is back on
 // destruction. The library itself has no override: this only chooses what a test context passes down.
 #include <cstddef>

@@ -2,10 +2,9 @@
 // Layout (api_support.h): g_cipherMode, null mask (bit 0: Ppub-e), length modes (bits 0-1: identity, bits
 // 2-3: message), capacity code of the ciphertext, 32 bytes of random source; then Fixed 64 Ppub-e, Sized
 // identity, Sized message.
-// Checks: 2 exactly for Ppub-e off the curve or an unusable length; -1 and 2 change nothing; the required
-// length is 96 + m in mode 0 and 96 + 16 (floor(m / 16) + 1) in mode 1; 1 exactly when the length has no
-// room for it, with the length set and nothing written; on 0 nothing is written past it and C1 is on the
-// curve.
+// Checks: 2 exactly for Ppub-e off the curve or at infinity, or an unusable length; -1 and 2 change nothing; the
+// required length is 96 + m in mode 0 and 96 + 16 (floor(m / 16) + 1) in mode 1; 1 exactly when the length has no room
+// for it, with the length set and nothing written; on 0 nothing is written past it and C1 is on the curve.
 #include <cstddef>
 #include <cstdint>
 
@@ -29,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FuzzVarInput id = LengthMode(idBytes, modes);
     const FuzzVarInput msg = LengthMode(msgBytes, modes >> 2);
     const unsigned char* ppubeIn = (nulls & 1) != 0 ? nullptr : ppube.data();
-    const bool badInput = (ppubeIn != nullptr && !IsG1Encoding(ppubeIn)) || id.negative() || msg.negative() ||
+    const bool badInput = !IsG1Key(ppubeIn) || id.negative() || msg.negative() ||
                           (id.data == nullptr && id.length > 0) || (msg.data == nullptr && msg.length > 0);
     const int m = msg.length < 0 ? 0 : msg.length;
     const int streamLength = 96 + m;

@@ -2,6 +2,10 @@
 // cross-mode case of 16-byte key-stream messages and the limits of block-mode decryption.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include "base/error.h"
 #include "common/hex.h"
 #include "core/testing/random_override.h"
@@ -227,6 +231,92 @@ TEST_P(DecryptionRejectTest, ReturnsZeroAndLeavesThePlaintext) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DecryptionRejectTest, ::testing::ValuesIn(kRejectCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ct with its C3 replaced.
+void WithC3(const SM9ProxyCipher_SW& ct, const Big& c3, SM9ProxyCipher_SW& out) {
+    const Bytes c2 = DataBytes(ct.C2);
+    out.C1 = ct.C1;
+    out.C3 = c3;
+    out.C2.Set(static_cast<int>(c2.size()), c2.data());
+}
+
+// The runs of hexadecimal digits in the values of trace lines (the text after each label).
+std::vector<std::string> TracedNumbers(const std::vector<std::string>& lines) {
+    std::vector<std::string> numbers;
+    for (const std::string& line : lines) {
+        const std::size_t colon = line.find(':');
+        const std::string value = line.substr(colon == std::string::npos ? 2 : colon + 1); // "tv" has no colon
+        std::string run;
+        for (const char c : value + " ") {
+            if (std::isxdigit(static_cast<unsigned char>(c)) != 0) {
+                run += c;
+            } else if (!run.empty()) {
+                numbers.push_back(run);
+                run.clear();
+            }
+        }
+    }
+    return numbers;
+}
+
+// A changed C2 needs C3 = SM3(C2 || K2) to pass, which only the holder of K2 can compute. Decryption of the
+// changed ciphertext must not give it away: no trace line carries it, and no traced number put in place of
+// C3 makes the ciphertext decrypt.
+class EncryptionTraceTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(EncryptionTraceTest, AFailedDecryptionTracesNothingThatForgesTheCiphertext) {
+    const int mode = GetParam();
+    const bool block = mode != kSM9KeyStreamMode;
+    SchemeWorld& world = World();
+    const Big r = HexBig(kR);
+    const std::size_t k1Length = block ? kSM4KeySize : kMessage.size();
+    const ReferenceKey ref = ReferenceKeyFor(r, world.alice, k1Length + 32);
+    const Bytes K2(ref.K.begin() + static_cast<long>(k1Length), ref.K.end());
+
+    SM9ProxyCipher_SW ct;
+    {
+        SM9ScopedRandomOverride random({r});
+        ASSERT_EQ(Encrypt(world.alice, kMessage, ct, mode), 1);
+    }
+    // A bit of the first block: in block mode the last block, and so the padding, stays as it was.
+    Bytes c2 = DataBytes(ct.C2);
+    c2[0] ^= 0x04;
+    ct.C2.Set(static_cast<int>(c2.size()), c2.data());
+    const Bytes forging = Sm3(Concat(DataBytes(ct.C2), K2));
+
+    // The reference is right: with the forging C3 the changed ciphertext does decrypt.
+    SM9ProxyCipher_SW forged;
+    WithC3(ct, Big::FromBytes(forging.data(), forging.size()), forged);
+    SM9ProxyDATA_SW forgedPlain;
+    ASSERT_EQ(Decrypt(world.aliceKey, world.alice, forged, mode, forgedPlain), 1);
+
+    std::vector<std::string> lines;
+    {
+        TraceCapture trace;
+        SM9ProxyDATA_SW plain;
+        EXPECT_EQ(Decrypt(world.aliceKey, world.alice, ct, mode, plain), 0);
+        lines = trace.Lines();
+    }
+    const std::string full = ToHex(forging);
+    const std::string stripped = SM9Text(Big::FromBytes(forging.data(), forging.size()));
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find(full), std::string::npos) << line;
+        EXPECT_EQ(line.find(stripped), std::string::npos) << line;
+    }
+    for (const std::string& number : TracedNumbers(lines)) {
+        Big c3;
+        if (!Big::FromHex(number, c3) || c3.ByteLength() > kSM9Big32Bytes) {
+            continue;
+        }
+        SM9ProxyCipher_SW attempt;
+        WithC3(ct, c3, attempt);
+        SM9ProxyDATA_SW plain;
+        EXPECT_EQ(Decrypt(world.aliceKey, world.alice, attempt, mode, plain), 0) << "C3 = " << number;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EncryptionTraceTest, ::testing::Values(kSM9KeyStreamMode, kSM9BlockCipherMode),
+                         [](const auto& info) { return info.param == kSM9KeyStreamMode ? "KeyStream" : "Block"; });
 
 // With a 16-byte message, key-stream mode derives 16 + 32 bytes like block mode, so the integrity check
 // passes in block mode; the bytes then go through SM4 decryption and its padding limits.

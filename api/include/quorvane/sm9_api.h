@@ -16,11 +16,13 @@
  * Status: SM9_OK (0) success; SM9_FAILED (-1) set-up or the scheme failed (an invalid signature, a
  * ciphertext whose integrity value does not match); SM9_BUFFER_TOO_SMALL (1) an output buffer is too
  * small; SM9_BAD_INPUT (2) an input cannot be decoded (a point not on its curve, a ciphertext shorter
- * than 96 bytes, a negative length or klen, a null byte string with a positive length).
+ * than 96 bytes, a negative length or klen, a null byte string with a positive length) or is no key: a
+ * master private key or an exchange r outside [1, N - 1], or a user private key or a master public key that
+ * the operation computes with and that is the point at infinity.
  *
  * Null inputs of fixed width are allowed: a null number is zero, a null point the point at infinity, as are
- * all-zero bytes. No entry point throws, exits or aborts: an internal failure (including running out of
- * memory) is reported as SM9_FAILED.
+ * all-zero bytes (and so refused where a key is needed). No entry point throws, exits or aborts: an internal failure
+ * (including running out of memory) is reported as SM9_FAILED.
  */
 #ifndef QUORVANE_SM9_API_H
 #define QUORVANE_SM9_API_H
@@ -35,10 +37,11 @@ extern "C" {
 #define SM9_BAD_INPUT 2
 
 /* Public-key encryption mode: 0 the KDF key-stream mode, 1 the KDF with SM4. Read by SM9_Encrypt and
- * SM9_Decrypt on entry. Any value other than 0 is taken as the SM4 mode. */
+ * SM9_Decrypt on entry. Only 0 selects the key-stream mode: every other value (2, -1, ...) is taken as 1, the
+ * SM4 mode, without complaint, so a caller that means to pass a mode must pass 0 or 1 itself. */
 extern int g_cipherMode;
-/* Key exchange role: 0 initiator (A), 1 responder (B). Read by SM9_KeyExchange on entry. Any value other than
- * 0 is taken as the responder. */
+/* Key exchange role: 0 initiator (A), 1 responder (B). Read by SM9_KeyExchange on entry. Only 0 selects the
+ * initiator: every other value (2, -1, ...) is taken as 1, the responder, without complaint. */
 extern int g_keyExchangeRole;
 
 /* The trace. Every entry point writes labelled lines of the public values it computes (the label, such as
