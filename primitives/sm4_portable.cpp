@@ -1,0 +1,223 @@
+// SM4 on any processor, in constant time: the S-box is a Boolean circuit evaluated on bit planes (inversion
+// in the tower field GF((2^4)^2) between two affine maps, sm4_maps.h), so no table is indexed by key or
+// data. Each 64-bit plane word carries one bit of up to 64 bytes; sixteen blocks give the 64 S-box inputs of
+// one round, and the key schedule and short tails use a sparse layout of 8 bytes per word.
+#include <cstring>
+
+#include "primitives/byte_order.h"
+#include "primitives/sm4_maps.h"
+#include "primitives/sm4_round.h"
+#include "primitives/wipe.h"
+
+namespace sm4detail {
+namespace {
+
+using Word = std::uint64_t;
+
+// A GF(16) element in bit planes: a[i] holds the coefficient of z^i, z^4 = z + 1.
+struct G16 {
+    Word a[4];
+};
+
+inline G16 operator^(const G16& x, const G16& y) {
+    return {{x.a[0] ^ y.a[0], x.a[1] ^ y.a[1], x.a[2] ^ y.a[2], x.a[3] ^ y.a[3]}};
+}
+
+// Schoolbook product, then z^4 = z + 1, z^5 = z^2 + z, z^6 = z^3 + z^2.
+inline G16 Mul(const G16& x, const G16& y) {
+    const Word* a = x.a;
+    const Word* b = y.a;
+    const Word p0 = a[0] & b[0];
+    const Word p1 = (a[0] & b[1]) ^ (a[1] & b[0]);
+    const Word p2 = (a[0] & b[2]) ^ (a[1] & b[1]) ^ (a[2] & b[0]);
+    const Word p3 = (a[0] & b[3]) ^ (a[1] & b[2]) ^ (a[2] & b[1]) ^ (a[3] & b[0]);
+    const Word p4 = (a[1] & b[3]) ^ (a[2] & b[2]) ^ (a[3] & b[1]);
+    const Word p5 = (a[2] & b[3]) ^ (a[3] & b[2]);
+    const Word p6 = a[3] & b[3];
+    return {{p0 ^ p4, p1 ^ p4 ^ p5, p2 ^ p5 ^ p6, p3 ^ p6}};
+}
+
+// x^2 = a0 + a1 z^2 + a2 z^4 + a3 z^6 = (a0 + a2) + a2 z + (a1 + a3) z^2 + a3 z^3.
+inline G16 Square(const G16& x) {
+    const Word* a = x.a;
+    return {{a[0] ^ a[2], a[2], a[1] ^ a[3], a[3]}};
+}
+
+// lambda x^2 with lambda = z^3 (sm4maps::kTowerLambda): the square above times z^3, reduced.
+inline G16 SquareTimesLambda(const G16& x) {
+    const Word* a = x.a;
+    return {{a[2], a[1] ^ a[2] ^ a[3], a[1], a[0] ^ a[2] ^ a[3]}};
+}
+
+// d^-1 = d^14 = d^12 d^2, d^12 = (d^3)^4: two products and three squares; 0 gives 0.
+inline G16 Inverse(const G16& d) {
+    const G16 d2 = Square(d);
+    const G16 d3 = Mul(d2, d);
+    return Mul(Square(Square(d3)), d2);
+}
+
+// out = map(in) on planes: a fixed pattern of exclusive-ors (the masks depend only on the constant map).
+inline void ApplyAffine(const sm4maps::AffineMap& map, const Word (&in)[8], Word (&out)[8]) {
+    for (unsigned i = 0; i < 8; ++i) {
+        Word acc = (map.c >> i) & 1 ? ~Word{0} : Word{0};
+        for (unsigned j = 0; j < 8; ++j) {
+            acc ^= in[j] & (Word{0} - ((map.m.row[i] >> j) & 1u));
+        }
+        out[i] = acc;
+    }
+}
+
+// The S-box on every byte held in the planes p[0..7] (p[j] has bit j of each byte). For a = ah Y + al in the
+// tower, a^-1 = (ah Y + ah + al) / d with d = lambda ah^2 + ah al + al^2.
+inline void SboxPlanes(Word (&p)[8]) {
+    Word t[8];
+    ApplyAffine(sm4maps::kTowerRoute.input, p, t);
+    const G16 al{{t[0], t[1], t[2], t[3]}};
+    const G16 ah{{t[4], t[5], t[6], t[7]}};
+    const G16 dInverse = Inverse(SquareTimesLambda(ah) ^ Mul(ah, al) ^ Square(al));
+    const G16 oh = Mul(ah, dInverse);
+    const G16 ol = Mul(ah ^ al, dInverse);
+    const Word o[8] = {ol.a[0], ol.a[1], ol.a[2], ol.a[3], oh.a[0], oh.a[1], oh.a[2], oh.a[3]};
+    ApplyAffine(sm4maps::kTowerRoute.output, o, p);
+}
+
+// Sparse layout: the 8 bytes of w, bit j of each in plane j at the byte's lowest bit.
+constexpr Word kLowBits = 0x0101010101010101;
+
+inline Word SboxSparse(Word w) {
+    Word p[8];
+    for (unsigned j = 0; j < 8; ++j) {
+        p[j] = (w >> j) & kLowBits;
+    }
+    SboxPlanes(p);
+    Word r = 0;
+    for (unsigned j = 0; j < 8; ++j) {
+        r |= (p[j] & kLowBits) << j;
+    }
+    return r;
+}
+
+// t = ((a >> shift) ^ b) & mask exchanges the bits of b under mask with those of a above them.
+inline void SwapMove(Word& a, Word& b, Word mask, unsigned shift) {
+    const Word t = ((a >> shift) ^ b) & mask;
+    b ^= t;
+    a ^= t << shift;
+}
+
+// Transposes, in each byte lane, the 8 x 8 bit matrix whose row k is that byte of w[k]: afterwards w[j]
+// holds bit j of the eight bytes. Its own inverse.
+inline void Transpose(Word (&w)[8]) {
+    for (unsigned k = 0; k < 8; k += 2) {
+        SwapMove(w[k], w[k + 1], 0x5555555555555555, 1);
+    }
+    for (unsigned k : {0u, 1u, 4u, 5u}) {
+        SwapMove(w[k], w[k + 2], 0x3333333333333333, 2);
+    }
+    for (unsigned k = 0; k < 4; ++k) {
+        SwapMove(w[k], w[k + 4], 0x0F0F0F0F0F0F0F0F, 4);
+    }
+}
+
+// tau on kBlocks words at once (kBlocks = 2: one sparse word; kBlocks = 16: eight dense words).
+template <unsigned kBlocks>
+inline void TauGroup(std::uint32_t (&t)[kBlocks]) {
+    static_assert(kBlocks == 2 || kBlocks == 16);
+    if constexpr (kBlocks == 2) {
+        const Word r = SboxSparse(Word{t[0]} | Word{t[1]} << 32);
+        t[0] = static_cast<std::uint32_t>(r);
+        t[1] = static_cast<std::uint32_t>(r >> 32);
+    } else {
+        Word w[8];
+        for (unsigned k = 0; k < 8; ++k) {
+            w[k] = Word{t[2 * k]} | Word{t[2 * k + 1]} << 32;
+        }
+        Transpose(w);
+        SboxPlanes(w);
+        Transpose(w);
+        for (unsigned k = 0; k < 8; ++k) {
+            t[2 * k] = static_cast<std::uint32_t>(w[k]);
+            t[2 * k + 1] = static_cast<std::uint32_t>(w[k] >> 32);
+        }
+    }
+}
+
+// kBlocks blocks through the 32 rounds: X(i+4) = X(i) ^ L(tau(X(i+1) ^ X(i+2) ^ X(i+3) ^ rk(i))), output
+// X35, X34, X33, X32.
+template <unsigned kBlocks>
+void CryptGroup(const std::uint32_t* rk, const std::uint8_t* in, std::uint8_t* out) {
+    std::uint32_t x[4][kBlocks];
+    for (unsigned n = 0; n < kBlocks; ++n) {
+        for (unsigned k = 0; k < 4; ++k) {
+            x[k][n] = LoadBE32(in + 16 * n + 4 * k);
+        }
+    }
+    std::uint32_t t[kBlocks];
+    for (unsigned i = 0; i < 32; ++i) {
+        std::uint32_t(&x0)[kBlocks] = x[i % 4];
+        const std::uint32_t(&x1)[kBlocks] = x[(i + 1) % 4];
+        const std::uint32_t(&x2)[kBlocks] = x[(i + 2) % 4];
+        const std::uint32_t(&x3)[kBlocks] = x[(i + 3) % 4];
+        for (unsigned n = 0; n < kBlocks; ++n) {
+            t[n] = x1[n] ^ x2[n] ^ x3[n] ^ rk[i];
+        }
+        TauGroup<kBlocks>(t);
+        for (unsigned n = 0; n < kBlocks; ++n) {
+            x0[n] ^= L(t[n]);
+        }
+    }
+    for (unsigned n = 0; n < kBlocks; ++n) {
+        for (unsigned k = 0; k < 4; ++k) {
+            StoreBE32(out + 16 * n + 4 * k, x[3 - k][n]);
+        }
+    }
+    SecureWipe(x, sizeof x);
+    SecureWipe(t, sizeof t);
+}
+
+// A short group through a zero-filled copy, so that nothing past the last block is read or written.
+template <unsigned kBlocks>
+void CryptPartialGroup(const std::uint32_t* rk, std::size_t blocks, const std::uint8_t* in, std::uint8_t* out) {
+    std::uint8_t buffer[16 * kBlocks] = {};
+    std::memcpy(buffer, in, 16 * blocks);
+    CryptGroup<kBlocks>(rk, buffer, buffer);
+    std::memcpy(out, buffer, 16 * blocks);
+    SecureWipe(buffer, sizeof buffer);
+}
+
+} // namespace
+
+std::uint32_t TauPortable(std::uint32_t x) {
+    return static_cast<std::uint32_t>(SboxSparse(x));
+}
+
+void CryptBlocksPortable(const std::uint32_t* rk, std::size_t blocks, const std::uint8_t* in, std::uint8_t* out) {
+    for (; blocks >= 16; blocks -= 16, in += 256, out += 256) {
+        CryptGroup<16>(rk, in, out);
+    }
+    // Past four blocks one dense group (zero-filled) is cheaper than the sparse pairs.
+    if (blocks > 4) {
+        CryptPartialGroup<16>(rk, blocks, in, out);
+        return;
+    }
+    for (; blocks >= 2; blocks -= 2, in += 32, out += 32) {
+        CryptGroup<2>(rk, in, out);
+    }
+    if (blocks == 1) {
+        CryptPartialGroup<2>(rk, 1, in, out);
+    }
+}
+
+void ExpandKey(const std::uint8_t* key, std::uint32_t* rk, std::uint32_t (*tau)(std::uint32_t)) {
+    std::uint32_t k[4];
+    for (unsigned i = 0; i < 4; ++i) {
+        k[i] = LoadBE32(key + 4 * i) ^ kFK[i];
+    }
+    for (unsigned i = 0; i < 32; ++i) {
+        const std::uint32_t next = k[i % 4] ^ LPrime(tau(k[(i + 1) % 4] ^ k[(i + 2) % 4] ^ k[(i + 3) % 4] ^ kCK[i]));
+        k[i % 4] = next;
+        rk[i] = next;
+    }
+    SecureWipe(k, sizeof k);
+}
+
+} // namespace sm4detail
