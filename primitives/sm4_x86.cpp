@@ -193,6 +193,9 @@ QUORVANE_SM4_TARGET_AESNI std::uint32_t TauAesNi(std::uint32_t x) {
 
 QUORVANE_SM4_TARGET_AESNI void CryptBlocksAesNi(const std::uint32_t* rk, std::size_t blocks, const std::uint8_t* in,
                                                 std::uint8_t* out) {
+    for (; blocks >= 16; blocks -= 16, in += 256, out += 256) {
+        aesni::CryptStep<4>(rk, in, out);
+    }
     for (; blocks >= 8; blocks -= 8, in += 128, out += 128) {
         aesni::CryptStep<2>(rk, in, out);
     }
@@ -214,6 +217,9 @@ QUORVANE_SM4_TARGET_AESNI void CryptBlocksAesNi(const std::uint32_t* rk, std::si
 
 QUORVANE_SM4_TARGET_VAES void CryptBlocksVaesAvx2(const std::uint32_t* rk, std::size_t blocks, const std::uint8_t* in,
                                                   std::uint8_t* out) {
+    for (; blocks >= 32; blocks -= 32, in += 512, out += 512) {
+        vaes::CryptStep<4>(rk, in, out);
+    }
     for (; blocks >= 16; blocks -= 16, in += 256, out += 256) {
         vaes::CryptStep<2>(rk, in, out);
     }
