@@ -3,6 +3,7 @@
 // data. Each 64-bit plane word carries one bit of up to 64 bytes; sixteen blocks give the 64 S-box inputs of
 // one round, and the key schedule and short tails use a sparse layout of 8 bytes per word.
 #include <cstring>
+#include <utility>
 
 #include "primitives/byte_order.h"
 #include "primitives/sm4_maps.h"
@@ -56,29 +57,42 @@ inline G16 Inverse(const G16& d) {
     return Mul(Square(Square(d3)), d2);
 }
 
-// out = map(in) on planes: a fixed pattern of exclusive-ors (the masks depend only on the constant map).
-inline void ApplyAffine(const sm4maps::AffineMap& map, const Word (&in)[8], Word (&out)[8]) {
-    for (unsigned i = 0; i < 8; ++i) {
-        Word acc = (map.c >> i) & 1 ? ~Word{0} : Word{0};
-        for (unsigned j = 0; j < 8; ++j) {
-            acc ^= in[j] & (Word{0} - ((map.m.row[i] >> j) & 1u));
-        }
-        out[i] = acc;
-    }
+// Output plane kRow of map(in): the exclusive-or of the input planes that row of the matrix selects,
+// complemented where the constant has a 1. The selection is made at compile time, so what runs is a fixed
+// sequence of exclusive-ors.
+template <const sm4maps::AffineMap& kMap, unsigned kRow, unsigned... kColumn>
+inline Word AffineRow(const Word (&in)[8], std::integer_sequence<unsigned, kColumn...>) {
+    Word acc = ((kMap.c >> kRow) & 1) ? ~Word{0} : Word{0};
+    ((acc ^= ((kMap.m.row[kRow] >> kColumn) & 1) ? in[kColumn] : Word{0}), ...);
+    return acc;
 }
+
+template <const sm4maps::AffineMap& kMap, unsigned... kRow>
+inline void ApplyAffine(const Word (&in)[8], Word (&out)[8], std::integer_sequence<unsigned, kRow...>) {
+    ((out[kRow] = AffineRow<kMap, kRow>(in, std::make_integer_sequence<unsigned, 8>{})), ...);
+}
+
+// out = map(in) on planes.
+template <const sm4maps::AffineMap& kMap>
+inline void ApplyAffine(const Word (&in)[8], Word (&out)[8]) {
+    ApplyAffine<kMap>(in, out, std::make_integer_sequence<unsigned, 8>{});
+}
+
+constexpr sm4maps::AffineMap kTowerInput = sm4maps::kTowerRoute.input;
+constexpr sm4maps::AffineMap kTowerOutput = sm4maps::kTowerRoute.output;
 
 // The S-box on every byte held in the planes p[0..7] (p[j] has bit j of each byte). For a = ah Y + al in the
 // tower, a^-1 = (ah Y + ah + al) / d with d = lambda ah^2 + ah al + al^2.
 inline void SboxPlanes(Word (&p)[8]) {
     Word t[8];
-    ApplyAffine(sm4maps::kTowerRoute.input, p, t);
+    ApplyAffine<kTowerInput>(p, t);
     const G16 al{{t[0], t[1], t[2], t[3]}};
     const G16 ah{{t[4], t[5], t[6], t[7]}};
     const G16 dInverse = Inverse(SquareTimesLambda(ah) ^ Mul(ah, al) ^ Square(al));
     const G16 oh = Mul(ah, dInverse);
     const G16 ol = Mul(ah ^ al, dInverse);
     const Word o[8] = {ol.a[0], ol.a[1], ol.a[2], ol.a[3], oh.a[0], oh.a[1], oh.a[2], oh.a[3]};
-    ApplyAffine(sm4maps::kTowerRoute.output, o, p);
+    ApplyAffine<kTowerOutput>(o, p);
 }
 
 // Sparse layout: the 8 bytes of w, bit j of each in plane j at the byte's lowest bit.

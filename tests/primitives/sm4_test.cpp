@@ -224,8 +224,8 @@ protected:
 };
 
 TEST_P(SM4Path, StandardExamples) {
-    // One block at a time, and 31 copies side by side so that every step width of the path (16, 8, 4 and a
-    // short tail) carries the iterated block.
+    // One block at a time, and 63 copies side by side so that every step width of every path (32, 16, 8 and
+    // 4 blocks, and a short tail) carries the iterated block.
     const auto sections = testsupport::LoadVectorFile("sm4.vec");
     ASSERT_EQ(sections.size(), 1u);
     ASSERT_EQ(sections[0].records.size(), 2u);
@@ -235,7 +235,7 @@ TEST_P(SM4Path, StandardExamples) {
         const long iterations = std::strtol(record.at("Iterations").c_str(), nullptr, 10);
         SCOPED_TRACE("Iterations = " + record.at("Iterations"));
         const std::vector<std::uint32_t> enc = RoundKeys(key);
-        for (std::size_t blocks : {1u, 31u}) {
+        for (std::size_t blocks : {1u, 63u}) {
             SCOPED_TRACE("blocks = " + std::to_string(blocks));
             Bytes buffer;
             for (std::size_t n = 0; n < blocks; ++n) {
@@ -278,12 +278,12 @@ TEST_P(SM4Path, RoundKeysMatchTheReference) {
 }
 
 TEST_P(SM4Path, EveryBlockCountMatchesTheReference) {
-    // 0 to 40 blocks cover every combination of the paths' steps and tails. Guard bytes on both sides of
+    // 0 to 72 blocks cover every combination of the paths' steps (up to 32 blocks) and tails. Guard bytes on both sides of
     // the output catch a write outside it; the in-place run must give the same.
     std::mt19937 rng(kSeed + 4);
     std::cout << "seed " << kSeed + 4 << '\n';
     constexpr std::size_t kGuard = 32;
-    for (std::size_t blocks = 0; blocks <= 40; ++blocks) {
+    for (std::size_t blocks = 0; blocks <= 72; ++blocks) {
         SCOPED_TRACE("blocks = " + std::to_string(blocks));
         const Bytes key = RandomBytes(rng, 16);
         const Bytes in = RandomBytes(rng, 16 * blocks);
