@@ -17,6 +17,11 @@
 #include "common/vector_file.h"
 #include "primitives/sm4_impl.h"
 
+// Test names and messages show an implementation by its name.
+static void PrintTo(SM4Impl impl, std::ostream* os) {
+    *os << SM4ImplName(impl);
+}
+
 namespace {
 
 using testsupport::Bytes;
