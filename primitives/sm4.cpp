@@ -6,6 +6,10 @@
 #include "primitives/sm4_round.h"
 #include "primitives/wipe.h"
 
+#ifdef QUORVANE_SM4_X86
+#include <cpuid.h>
+#endif
+
 namespace {
 
 using sm4detail::ExpandKey;
@@ -22,16 +26,34 @@ struct Features {
     bool vaesAvx2 = false;
 };
 
+#ifdef QUORVANE_SM4_X86
+// CPUID leaf 1: ECX bit 9 SSSE3, 25 AES, 27 OSXSAVE; leaf 7: EBX bit 5 AVX2, ECX bit 9 VAES. The 256-bit
+// registers are usable only where the operating system saves them: XCR0 bits 1 (SSE) and 2 (AVX) set.
 Features ReadFeatures() {
     Features f;
-#ifdef QUORVANE_SM4_X86
-    __builtin_cpu_init(); // may run before the library's own initialisation of the feature bits
-    f.aesNi = __builtin_cpu_supports("aes") && __builtin_cpu_supports("ssse3");
-    // avx2 is reported only where the operating system saves the 256-bit registers.
-    f.vaesAvx2 = f.aesNi && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("vaes");
-#endif
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(1, &a, &b, &c, &d) == 0) {
+        return f;
+    }
+    f.aesNi = (c >> 9 & 1) != 0 && (c >> 25 & 1) != 0;
+    const bool osSavesYmm = [c] {
+        if ((c >> 27 & 1) == 0) {
+            return false;
+        }
+        unsigned lo = 0, hi = 0;
+        __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+        return (lo & 0x6) == 0x6;
+    }();
+    if (f.aesNi && osSavesYmm && __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0) {
+        f.vaesAvx2 = (b >> 5 & 1) != 0 && (c >> 9 & 1) != 0;
+    }
     return f;
 }
+#else
+Features ReadFeatures() {
+    return {};
+}
+#endif
 
 bool Available(SM4Impl impl) {
     static const Features features = ReadFeatures();

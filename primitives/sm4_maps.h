@@ -91,9 +91,7 @@ struct AffineMap {
     BitMatrix m;
     std::uint8_t c;
 
-    constexpr std::uint8_t operator()(std::uint8_t x) const {
-        return static_cast<std::uint8_t>(m(x) ^ c);
-    }
+    constexpr std::uint8_t operator()(std::uint8_t x) const { return static_cast<std::uint8_t>(m(x) ^ c); }
 };
 
 constexpr BitMatrix SM4Affine() {
@@ -106,8 +104,7 @@ constexpr BitMatrix SM4Affine() {
 
 // The field isomorphism that sends x of GF(2)[x]/(f) to beta, the first root of f in the target
 // representation found by trying 2, 3, ...: column j is beta^j. `mul` multiplies in the target.
-template <class Mul>
-constexpr BitMatrix IsomorphismFromSM4Field(Mul mul) {
+template <class Mul> constexpr BitMatrix IsomorphismFromSM4Field(Mul mul) {
     for (unsigned candidate = 2; candidate < 256; ++candidate) {
         const auto beta = static_cast<std::uint8_t>(candidate);
         // f(beta) by Horner's rule.
@@ -136,8 +133,8 @@ constexpr BitMatrix IsomorphismFromSM4Field(Mul mul) {
 constexpr BitMatrix AesAffine() {
     BitMatrix m{};
     for (unsigned i = 0; i < 8; ++i) {
-        const unsigned r = 1u << i | 1u << ((i + 4) % 8) | 1u << ((i + 5) % 8) | 1u << ((i + 6) % 8) |
-                           1u << ((i + 7) % 8);
+        const unsigned r =
+            1u << i | 1u << ((i + 4) % 8) | 1u << ((i + 5) % 8) | 1u << ((i + 6) % 8) | 1u << ((i + 7) % 8);
         m.row[i] = static_cast<std::uint8_t>(r);
     }
     return m;

@@ -73,8 +73,7 @@ inline void ApplyAffine(const Word (&in)[8], Word (&out)[8], std::integer_sequen
 }
 
 // out = map(in) on planes.
-template <const sm4maps::AffineMap& kMap>
-inline void ApplyAffine(const Word (&in)[8], Word (&out)[8]) {
+template <const sm4maps::AffineMap& kMap> inline void ApplyAffine(const Word (&in)[8], Word (&out)[8]) {
     ApplyAffine<kMap>(in, out, std::make_integer_sequence<unsigned, 8>{});
 }
 
@@ -133,8 +132,7 @@ inline void Transpose(Word (&w)[8]) {
 }
 
 // tau on kBlocks words at once (kBlocks = 2: one sparse word; kBlocks = 16: eight dense words).
-template <unsigned kBlocks>
-inline void TauGroup(std::uint32_t (&t)[kBlocks]) {
+template <unsigned kBlocks> inline void TauGroup(std::uint32_t (&t)[kBlocks]) {
     static_assert(kBlocks == 2 || kBlocks == 16);
     if constexpr (kBlocks == 2) {
         const Word r = SboxSparse(Word{t[0]} | Word{t[1]} << 32);
@@ -157,8 +155,7 @@ inline void TauGroup(std::uint32_t (&t)[kBlocks]) {
 
 // kBlocks blocks through the 32 rounds: X(i+4) = X(i) ^ L(tau(X(i+1) ^ X(i+2) ^ X(i+3) ^ rk(i))), output
 // X35, X34, X33, X32.
-template <unsigned kBlocks>
-void CryptGroup(const std::uint32_t* rk, const std::uint8_t* in, std::uint8_t* out) {
+template <unsigned kBlocks> void CryptGroup(const std::uint32_t* rk, const std::uint8_t* in, std::uint8_t* out) {
     std::uint32_t x[4][kBlocks];
     for (unsigned n = 0; n < kBlocks; ++n) {
         for (unsigned k = 0; k < 4; ++k) {

@@ -62,47 +62,21 @@ struct Vec128 {
     QUORVANE_SM4_TARGET_AESNI static Reg Table(const std::uint8_t (&t)[16]) {
         return _mm_load_si128(reinterpret_cast<const __m128i*>(t));
     }
-    QUORVANE_SM4_TARGET_AESNI static Reg Broadcast32(std::uint32_t w) {
-        return _mm_set1_epi32(static_cast<int>(w));
-    }
-    QUORVANE_SM4_TARGET_AESNI static Reg Xor(Reg a, Reg b) {
-        return _mm_xor_si128(a, b);
-    }
-    QUORVANE_SM4_TARGET_AESNI static Reg And(Reg a, Reg b) {
-        return _mm_and_si128(a, b);
-    }
-    QUORVANE_SM4_TARGET_AESNI static Reg Or(Reg a, Reg b) {
-        return _mm_or_si128(a, b);
-    }
-    template <int kBits>
-    QUORVANE_SM4_TARGET_AESNI static Reg ShiftLeft32(Reg a) {
-        return _mm_slli_epi32(a, kBits);
-    }
-    template <int kBits>
-    QUORVANE_SM4_TARGET_AESNI static Reg ShiftRight32(Reg a) {
-        return _mm_srli_epi32(a, kBits);
-    }
-    QUORVANE_SM4_TARGET_AESNI static Reg ShiftRight16By4(Reg a) {
-        return _mm_srli_epi16(a, 4);
-    }
-    QUORVANE_SM4_TARGET_AESNI static Reg Shuffle(Reg a, Reg indices) {
-        return _mm_shuffle_epi8(a, indices);
-    }
+    QUORVANE_SM4_TARGET_AESNI static Reg Broadcast32(std::uint32_t w) { return _mm_set1_epi32(static_cast<int>(w)); }
+    QUORVANE_SM4_TARGET_AESNI static Reg Xor(Reg a, Reg b) { return _mm_xor_si128(a, b); }
+    QUORVANE_SM4_TARGET_AESNI static Reg And(Reg a, Reg b) { return _mm_and_si128(a, b); }
+    QUORVANE_SM4_TARGET_AESNI static Reg Or(Reg a, Reg b) { return _mm_or_si128(a, b); }
+    template <int kBits> QUORVANE_SM4_TARGET_AESNI static Reg ShiftLeft32(Reg a) { return _mm_slli_epi32(a, kBits); }
+    template <int kBits> QUORVANE_SM4_TARGET_AESNI static Reg ShiftRight32(Reg a) { return _mm_srli_epi32(a, kBits); }
+    QUORVANE_SM4_TARGET_AESNI static Reg ShiftRight16By4(Reg a) { return _mm_srli_epi16(a, 4); }
+    QUORVANE_SM4_TARGET_AESNI static Reg Shuffle(Reg a, Reg indices) { return _mm_shuffle_epi8(a, indices); }
     QUORVANE_SM4_TARGET_AESNI static Reg AesEncLastZeroKey(Reg a) {
         return _mm_aesenclast_si128(a, _mm_setzero_si128());
     }
-    QUORVANE_SM4_TARGET_AESNI static Reg UnpackLow32(Reg a, Reg b) {
-        return _mm_unpacklo_epi32(a, b);
-    }
-    QUORVANE_SM4_TARGET_AESNI static Reg UnpackHigh32(Reg a, Reg b) {
-        return _mm_unpackhi_epi32(a, b);
-    }
-    QUORVANE_SM4_TARGET_AESNI static Reg UnpackLow64(Reg a, Reg b) {
-        return _mm_unpacklo_epi64(a, b);
-    }
-    QUORVANE_SM4_TARGET_AESNI static Reg UnpackHigh64(Reg a, Reg b) {
-        return _mm_unpackhi_epi64(a, b);
-    }
+    QUORVANE_SM4_TARGET_AESNI static Reg UnpackLow32(Reg a, Reg b) { return _mm_unpacklo_epi32(a, b); }
+    QUORVANE_SM4_TARGET_AESNI static Reg UnpackHigh32(Reg a, Reg b) { return _mm_unpackhi_epi32(a, b); }
+    QUORVANE_SM4_TARGET_AESNI static Reg UnpackLow64(Reg a, Reg b) { return _mm_unpacklo_epi64(a, b); }
+    QUORVANE_SM4_TARGET_AESNI static Reg UnpackHigh64(Reg a, Reg b) { return _mm_unpackhi_epi64(a, b); }
 };
 
 // Two 128-bit lanes; every operation stays within its lane, so the low lanes of the four registers of a
@@ -120,47 +94,21 @@ struct Vec256 {
     QUORVANE_SM4_TARGET_VAES static Reg Table(const std::uint8_t (&t)[16]) {
         return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t)));
     }
-    QUORVANE_SM4_TARGET_VAES static Reg Broadcast32(std::uint32_t w) {
-        return _mm256_set1_epi32(static_cast<int>(w));
-    }
-    QUORVANE_SM4_TARGET_VAES static Reg Xor(Reg a, Reg b) {
-        return _mm256_xor_si256(a, b);
-    }
-    QUORVANE_SM4_TARGET_VAES static Reg And(Reg a, Reg b) {
-        return _mm256_and_si256(a, b);
-    }
-    QUORVANE_SM4_TARGET_VAES static Reg Or(Reg a, Reg b) {
-        return _mm256_or_si256(a, b);
-    }
-    template <int kBits>
-    QUORVANE_SM4_TARGET_VAES static Reg ShiftLeft32(Reg a) {
-        return _mm256_slli_epi32(a, kBits);
-    }
-    template <int kBits>
-    QUORVANE_SM4_TARGET_VAES static Reg ShiftRight32(Reg a) {
-        return _mm256_srli_epi32(a, kBits);
-    }
-    QUORVANE_SM4_TARGET_VAES static Reg ShiftRight16By4(Reg a) {
-        return _mm256_srli_epi16(a, 4);
-    }
-    QUORVANE_SM4_TARGET_VAES static Reg Shuffle(Reg a, Reg indices) {
-        return _mm256_shuffle_epi8(a, indices);
-    }
+    QUORVANE_SM4_TARGET_VAES static Reg Broadcast32(std::uint32_t w) { return _mm256_set1_epi32(static_cast<int>(w)); }
+    QUORVANE_SM4_TARGET_VAES static Reg Xor(Reg a, Reg b) { return _mm256_xor_si256(a, b); }
+    QUORVANE_SM4_TARGET_VAES static Reg And(Reg a, Reg b) { return _mm256_and_si256(a, b); }
+    QUORVANE_SM4_TARGET_VAES static Reg Or(Reg a, Reg b) { return _mm256_or_si256(a, b); }
+    template <int kBits> QUORVANE_SM4_TARGET_VAES static Reg ShiftLeft32(Reg a) { return _mm256_slli_epi32(a, kBits); }
+    template <int kBits> QUORVANE_SM4_TARGET_VAES static Reg ShiftRight32(Reg a) { return _mm256_srli_epi32(a, kBits); }
+    QUORVANE_SM4_TARGET_VAES static Reg ShiftRight16By4(Reg a) { return _mm256_srli_epi16(a, 4); }
+    QUORVANE_SM4_TARGET_VAES static Reg Shuffle(Reg a, Reg indices) { return _mm256_shuffle_epi8(a, indices); }
     QUORVANE_SM4_TARGET_VAES static Reg AesEncLastZeroKey(Reg a) {
         return _mm256_aesenclast_epi128(a, _mm256_setzero_si256());
     }
-    QUORVANE_SM4_TARGET_VAES static Reg UnpackLow32(Reg a, Reg b) {
-        return _mm256_unpacklo_epi32(a, b);
-    }
-    QUORVANE_SM4_TARGET_VAES static Reg UnpackHigh32(Reg a, Reg b) {
-        return _mm256_unpackhi_epi32(a, b);
-    }
-    QUORVANE_SM4_TARGET_VAES static Reg UnpackLow64(Reg a, Reg b) {
-        return _mm256_unpacklo_epi64(a, b);
-    }
-    QUORVANE_SM4_TARGET_VAES static Reg UnpackHigh64(Reg a, Reg b) {
-        return _mm256_unpackhi_epi64(a, b);
-    }
+    QUORVANE_SM4_TARGET_VAES static Reg UnpackLow32(Reg a, Reg b) { return _mm256_unpacklo_epi32(a, b); }
+    QUORVANE_SM4_TARGET_VAES static Reg UnpackHigh32(Reg a, Reg b) { return _mm256_unpackhi_epi32(a, b); }
+    QUORVANE_SM4_TARGET_VAES static Reg UnpackLow64(Reg a, Reg b) { return _mm256_unpacklo_epi64(a, b); }
+    QUORVANE_SM4_TARGET_VAES static Reg UnpackHigh64(Reg a, Reg b) { return _mm256_unpackhi_epi64(a, b); }
 };
 
 namespace aesni {
@@ -184,10 +132,10 @@ namespace vaes {
 QUORVANE_SM4_TARGET_AESNI std::uint32_t TauAesNi(std::uint32_t x) {
     // The word in all four columns: ShiftRows then moves each byte onto an equal one, so no inverse
     // shuffle is needed.
-    const __m128i y = aesni::Affine(_mm_set1_epi32(static_cast<int>(x)), Vec128::Table(kAesInput.low),
-                                    Vec128::Table(kAesInput.high));
-    const __m128i s = aesni::Affine(Vec128::AesEncLastZeroKey(y), Vec128::Table(kAesOutput.low),
-                                    Vec128::Table(kAesOutput.high));
+    const __m128i y =
+        aesni::Affine(_mm_set1_epi32(static_cast<int>(x)), Vec128::Table(kAesInput.low), Vec128::Table(kAesInput.high));
+    const __m128i s =
+        aesni::Affine(Vec128::AesEncLastZeroKey(y), Vec128::Table(kAesOutput.low), Vec128::Table(kAesOutput.high));
     return static_cast<std::uint32_t>(_mm_cvtsi128_si32(s));
 }
 

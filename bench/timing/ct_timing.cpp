@@ -54,9 +54,7 @@ struct Moments {
         mean += delta / static_cast<double>(n);
         m2 += delta * (x - mean);
     }
-    double Variance() const {
-        return n > 1 ? m2 / static_cast<double>(n - 1) : 0;
-    }
+    double Variance() const { return n > 1 ? m2 / static_cast<double>(n - 1) : 0; }
 };
 
 // Welch's t: (mean0 - mean1) / sqrt(var0 / n0 + var1 / n1).
@@ -139,28 +137,29 @@ Result Measure(const Target& target, const Options& options) {
 
 int Main(const std::vector<Target>& targets, int argc, char** argv) {
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
-        double value = 0;
-        if (std::strcmp(argv[i], "--samples") == 0 && hasValue && ParseNumber(argv[i + 1], &value) && value >= 100) {
-            options.samples = static_cast<std::size_t>(value);
-        } else if (std::strcmp(argv[i], "--seed") == 0 && hasValue && ParseNumber(argv[i + 1], &value)) {
-            options.seed = static_cast<std::uint64_t>(value);
-        } else if (std::strcmp(argv[i], "--threshold") == 0 && hasValue && ParseNumber(argv[i + 1], &value)) {
-            options.threshold = value;
-        } else if (std::strcmp(argv[i], "--evict") == 0 && hasValue && ParseNumber(argv[i + 1], &value)) {
-            options.evictKiB = static_cast<std::size_t>(value);
-        } else if (std::strcmp(argv[i], "--filter") == 0 && hasValue) {
-            options.filter = argv[i + 1];
+    for (int i = 1; i < argc; i += 2) {
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        double number = 0;
+        const bool isNumber = value != nullptr && ParseNumber(value, &number);
+        if (std::strcmp(argv[i], "--samples") == 0 && isNumber && number >= 100) {
+            options.samples = static_cast<std::size_t>(number);
+        } else if (std::strcmp(argv[i], "--seed") == 0 && isNumber) {
+            options.seed = static_cast<std::uint64_t>(number);
+        } else if (std::strcmp(argv[i], "--threshold") == 0 && isNumber) {
+            options.threshold = number;
+        } else if (std::strcmp(argv[i], "--evict") == 0 && isNumber) {
+            options.evictKiB = static_cast<std::size_t>(number);
+        } else if (std::strcmp(argv[i], "--filter") == 0 && value != nullptr) {
+            options.filter = value;
         } else {
-            std::fprintf(stderr,
-                         "ct_timing: error: unknown or incomplete option '%s'\n"
-                         "usage: ct_timing [--samples N (>= 100)] [--seed S] [--threshold T] [--filter TEXT] [--evict KIB]\n"
-                         "example: ct_timing --samples 1000000 --filter sm4-ecb\n",
-                         argv[i]);
+            std::fprintf(
+                stderr,
+                "ct_timing: error: unknown or incomplete option '%s'\n"
+                "usage: ct_timing [--samples N (>= 100)] [--seed S] [--threshold T] [--filter TEXT] [--evict KIB]\n"
+                "example: ct_timing --samples 1000000 --filter sm4-ecb\n",
+                argv[i]);
             return 2;
         }
-        ++i;
     }
     std::printf("# %zu samples per target, seed %llu, threshold |t| < %.1f, eviction %zu KiB; mean cycles per call "
                 "by class\n",

@@ -78,13 +78,13 @@ void AddSM4Targets(std::vector<Target>& targets) {
         if (!SM4ImplAvailable(impl)) {
             continue;
         }
-        AddSM4TargetsFor({SM4ImplName(impl),
-                          [impl](const std::uint8_t* key, std::uint32_t* rk) {
-                              static_cast<void>(SM4ExpandKeyWith(impl, key, rk));
-                          },
-                          [impl](const std::uint32_t* rk, std::size_t blocks, const std::uint8_t* in,
-                                 std::uint8_t* out) { static_cast<void>(SM4CryptBlocksWith(impl, rk, blocks, in, out)); }},
-                         targets);
+        AddSM4TargetsFor(
+            {SM4ImplName(impl),
+             [impl](const std::uint8_t* key, std::uint32_t* rk) { static_cast<void>(SM4ExpandKeyWith(impl, key, rk)); },
+             [impl](const std::uint32_t* rk, std::size_t blocks, const std::uint8_t* in, std::uint8_t* out) {
+                 static_cast<void>(SM4CryptBlocksWith(impl, rk, blocks, in, out));
+             }},
+            targets);
     }
 }
 

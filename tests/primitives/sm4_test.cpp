@@ -51,7 +51,6 @@ constexpr std::uint8_t kSbox[256] = {
     0x18, 0xF0, 0x7D, 0xEC, 0x3A, 0xDC, 0x4D, 0x20, 0x79, 0xEE, 0x5F, 0x3E, 0xD7, 0xCB, 0x39, 0x48, //
 };
 
-
 // SM4 written plainly from the table: the reference for the implementations' key schedules and rounds.
 std::uint32_t RotL(std::uint32_t x, unsigned n) {
     return (x << n) | (x >> (32 - n));
@@ -283,8 +282,8 @@ TEST_P(SM4Path, RoundKeysMatchTheReference) {
 }
 
 TEST_P(SM4Path, EveryBlockCountMatchesTheReference) {
-    // 0 to 72 blocks cover every combination of the paths' steps (up to 32 blocks) and tails. Guard bytes on both sides of
-    // the output catch a write outside it; the in-place run must give the same.
+    // 0 to 72 blocks cover every combination of the paths' steps (up to 32 blocks) and tails. Guard bytes on both sides
+    // of the output catch a write outside it; the in-place run must give the same.
     std::mt19937 rng(kSeed + 4);
     std::cout << "seed " << kSeed + 4 << '\n';
     constexpr std::size_t kGuard = 32;
