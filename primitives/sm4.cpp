@@ -1,7 +1,10 @@
+// SM4's public functions, the key schedule and the choice of implementation; the rounds are in
+// sm4_portable.cpp and sm4_x86.cpp.
 #include "primitives/sm4.h"
 
 #include <cstring>
 
+#include "primitives/byte_order.h"
 #include "primitives/sm4_impl.h"
 #include "primitives/sm4_round.h"
 #include "primitives/wipe.h"
@@ -9,6 +12,23 @@
 #ifdef QUORVANE_SM4_X86
 #include <cpuid.h>
 #endif
+
+namespace sm4detail {
+
+void ExpandKey(const std::uint8_t* key, std::uint32_t* rk, std::uint32_t (*tau)(std::uint32_t)) {
+    std::uint32_t k[4];
+    for (unsigned i = 0; i < 4; ++i) {
+        k[i] = LoadBE32(key + 4 * i) ^ kFK[i];
+    }
+    for (unsigned i = 0; i < 32; ++i) {
+        const std::uint32_t next = k[i % 4] ^ LPrime(tau(k[(i + 1) % 4] ^ k[(i + 2) % 4] ^ k[(i + 3) % 4] ^ kCK[i]));
+        k[i % 4] = next;
+        rk[i] = next;
+    }
+    SecureWipe(k, sizeof k);
+}
+
+} // namespace sm4detail
 
 namespace {
 

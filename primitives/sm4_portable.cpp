@@ -226,17 +226,4 @@ void CryptBlocksPortable(const std::uint32_t* rk, std::size_t blocks, const std:
     }
 }
 
-void ExpandKey(const std::uint8_t* key, std::uint32_t* rk, std::uint32_t (*tau)(std::uint32_t)) {
-    std::uint32_t k[4];
-    for (unsigned i = 0; i < 4; ++i) {
-        k[i] = LoadBE32(key + 4 * i) ^ kFK[i];
-    }
-    for (unsigned i = 0; i < 32; ++i) {
-        const std::uint32_t next = k[i % 4] ^ LPrime(tau(k[(i + 1) % 4] ^ k[(i + 2) % 4] ^ k[(i + 3) % 4] ^ kCK[i]));
-        k[i % 4] = next;
-        rk[i] = next;
-    }
-    SecureWipe(k, sizeof k);
-}
-
 } // namespace sm4detail

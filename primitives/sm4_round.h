@@ -1,6 +1,6 @@
 #pragma once
-// What the SM4 implementations share: the key schedule's constants, the linear transforms, and each
-// implementation's entry points (defined in sm4_portable.cpp and sm4_x86.cpp).
+// What the SM4 implementations share: the key schedule's constants, the linear transforms, the key
+// schedule itself (sm4.cpp) and each implementation's entry points (sm4_portable.cpp and sm4_x86.cpp).
 #include <array>
 #include <cstddef>
 #include <cstdint>
