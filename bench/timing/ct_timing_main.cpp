@@ -1,4 +1,7 @@
-// ct_timing: the timing tool's targets. A layer adds its targets through one Add...Targets function.
+// ct_timing: the timing tool's targets. To time another layer's secret-dependent operations, write its
+// Add...Targets(std::vector<cttiming::Target>&) in a file of this directory (sm4_targets.cpp is the
+// model: fixed values made once, class 1 drawn from the rng passed to make), call it below, and add the file
+// and the layer's library to CMakeLists.txt.
 #include <vector>
 
 #include "ct_timing.h"
