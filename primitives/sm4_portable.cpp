@@ -111,7 +111,7 @@ inline Word SboxSparse(Word w) {
     return r;
 }
 
-// t = ((a >> shift) ^ b) & mask exchanges the bits of b under mask with those of a above them.
+// Exchanges the bits of b under mask with the bits of a that lie shift places higher.
 template <class W> inline void SwapMove(W& a, W& b, Word mask, unsigned shift) {
     const W t = ((a >> shift) ^ b) & mask;
     b ^= t;
@@ -185,6 +185,8 @@ template <unsigned kBlocks> void CryptGroup(const std::uint32_t* rk, const std::
             StoreBE32(out + 16 * n + 4 * k, x[3 - k][n]);
         }
     }
+    // x now holds X32..X35 and t the last round's tau output, from which rk(31) = tau^-1(t) ^ X32 ^ X33 ^ X34
+    // follows, so neither is left on the stack.
     SecureWipe(x, sizeof x);
     SecureWipe(t, sizeof t);
 }
