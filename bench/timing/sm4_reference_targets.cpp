@@ -22,6 +22,7 @@ void AddSM4ReferenceTargets(std::vector<Target>& targets) {
                           static_cast<void>(SM4CryptECB(&ctx, blocks * kSM4BlockSize, in, out));
                       }},
                      targets);
+    AddSM4BlockModeTarget("reference", SM4EncryptPadded, targets);
 }
 
 } // namespace cttiming

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "primitives/sm4.h"
 #include "primitives/sm4_impl.h"
 
 namespace cttiming {
@@ -10,6 +11,7 @@ namespace {
 
 constexpr std::size_t kBlocks = 32; // the widest step of every implementation
 constexpr std::uint64_t kFixedSeed = 0x5D4A11;
+constexpr std::size_t kBlockModeMessage = 100; // six whole blocks and a padded one
 
 void Fill(Rng& rng, std::uint8_t* p, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
@@ -73,7 +75,28 @@ void AddSM4TargetsFor(const SM4Functions& f, std::vector<Target>& targets) {
                        [fixed, f](const std::uint8_t* input) { f.crypt(fixed->rk, kBlocks, input, fixed->out); }});
 }
 
+void AddSM4BlockModeTarget(const std::string& name,
+                           int (*encryptPadded)(const std::uint8_t*, const std::uint8_t*, std::size_t, std::uint8_t*),
+                           std::vector<Target>& targets) {
+    auto fixed = std::make_shared<Fixed>();
+    Rng rng(kFixedSeed + 1);
+    Fill(rng, fixed->key, sizeof fixed->key);
+    Fill(rng, fixed->data, sizeof fixed->data);
+    targets.push_back({"sm4-block-mode-key/" + name, 16,
+                       [fixed](int cls, Rng& r, std::uint8_t* input) {
+                           if (cls == 0) {
+                               std::memcpy(input, fixed->key, 16);
+                           } else {
+                               Fill(r, input, 16);
+                           }
+                       },
+                       [fixed, encryptPadded](const std::uint8_t* input) {
+                           static_cast<void>(encryptPadded(input, fixed->data, kBlockModeMessage, fixed->out));
+                       }});
+}
+
 void AddSM4Targets(std::vector<Target>& targets) {
+    AddSM4BlockModeTarget(std::string("public (") + SM4ImplName(SM4SelectedImpl()) + ")", SM4EncryptPadded, targets);
     for (SM4Impl impl : kSM4Impls) {
         if (!SM4ImplAvailable(impl)) {
             continue;

@@ -5,6 +5,9 @@
 //   sm4-ecb-key/<impl>       ECB of 32 fixed blocks; class 0 the round keys of one fixed key, class 1 of
 //                            random keys (expanded outside the timed call)
 //   sm4-ecb-data/<impl>      ECB of 32 blocks under one fixed key; class 0 fixed data, class 1 random data
+//   sm4-block-mode-key/...   block-mode encryption (as of the message key K1) of 100 fixed bytes: key
+//                            schedule, ECB and the padded last block; class 0 one fixed key, class 1 random
+//                            keys
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,7 +28,13 @@ struct SM4Functions {
 // The three targets above for f.
 void AddSM4TargetsFor(const SM4Functions& f, std::vector<Target>& targets);
 
-// The targets of every implementation this processor has (sm4_targets.cpp).
+// The block-mode target for an SM4EncryptPadded-like function.
+void AddSM4BlockModeTarget(const std::string& name,
+                           int (*encryptPadded)(const std::uint8_t*, const std::uint8_t*, std::size_t, std::uint8_t*),
+                           std::vector<Target>& targets);
+
+// The targets of every implementation this processor has, and the block mode through the public functions
+// (sm4_targets.cpp).
 void AddSM4Targets(std::vector<Target>& targets);
 
 #ifdef QUORVANE_CT_TIMING_SM4_REFERENCE
