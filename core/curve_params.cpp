@@ -1,6 +1,5 @@
 #include "core/curve_params.h"
 
-#include "arith/context.h"
 #include "core/fp12.h"
 #include "core/pairing.h"
 #include "core/random.h"
@@ -29,12 +28,8 @@ Big Hex(const char* text) {
 
 } // namespace
 
-bool SM9CurveParameters::MakeCurrent() const {
-    if (!arith::SetCurve(a, b, q)) {
-        return false;
-    }
-    arith::SetTwist(arith::Twist::SexticM);
-    return true;
+bool SM9CurveParameters::OnSystemCurve() const {
+    return q == ZZn::Modulus() && a == ECn::CurveA() && b == ECn::CurveB();
 }
 
 int SM9CurveParameters::Setup() {
@@ -42,7 +37,6 @@ int SM9CurveParameters::Setup() {
     if (!SM9SeedRandom()) {
         return 0;
     }
-    arith::SetTwist(arith::Twist::SexticM);
 
     t = Hex(kT);
     SM9Trace("t:", SM9Text(t));
@@ -63,7 +57,7 @@ int SM9CurveParameters::Setup() {
     k = Big(12);
     eid = Big(4);
 
-    if (!MakeCurrent()) {
+    if (!OnSystemCurve()) {
         return 0;
     }
 

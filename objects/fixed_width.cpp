@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "arith/context.h"
+#include "arith/zzn.h"
 #include "base/error.h"
 
 namespace {
@@ -23,7 +23,7 @@ bool AllZero(const std::uint8_t* in, int length) {
 // as its residue, giving one point several accepted encodings.
 bool CoordinatesBelowModulus(const std::uint8_t* in, int slots) {
     for (int i = 0; i < slots; ++i) {
-        if (DecodeBig32(in + i * kSM9Big32Bytes) >= arith::Modulus()) {
+        if (DecodeBig32(in + i * kSM9Big32Bytes) >= ZZn::Modulus()) {
             return false;
         }
     }

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "arith/context.h"
 #include "base/error.h"
 #include "objects/tagged_encoding.h"
 #include "base/wipe.h"
@@ -25,14 +24,12 @@ std::uint8_t* Allocate(int length) {
     return bytes;
 }
 
-// Every Import starts here: only format 0 from non-null data is read, and the
-// points it reads are checked against the registered curve and the M-type
-// twist.
+// Every Import starts here: only format 0 from non-null data is read. The
+// points it reads are checked against the system curve and its M-type twist.
 bool BeginImport(int format, const std::uint8_t* data) {
     if (format != SM9_FORMAT_TAGGED || data == nullptr) {
         return false;
     }
-    arith::SetTwist(arith::Twist::SexticM);
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "arith/context.h"
+#include "arith/zzn.h"
 #include "base/error.h"
 
 namespace {
@@ -24,7 +24,7 @@ std::uint32_t LoadLength(const std::uint8_t* in) {
 // A coordinate at or above q would name the same field element as its residue, giving one point several
 // accepted encodings (the fixed-width decoders refuse them too).
 bool BelowModulus(const Big& x) {
-    return x < arith::Modulus();
+    return x < ZZn::Modulus();
 }
 
 bool AllZero(const Big& x, const Big& y) {
