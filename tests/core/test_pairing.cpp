@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "arith/context.h"
 #include "common/vector_file.h"
 #include "core/curve_params.h"
 #include "core/fp12_bytes.h"
@@ -39,7 +38,7 @@ protected:
         params = nullptr;
     }
     void SetUp() override {
-        ASSERT_TRUE(params->MakeCurrent());
+        ASSERT_TRUE(params->OnSystemCurve());
         SM9FrobeniusConstant(X);
     }
 
@@ -228,7 +227,7 @@ TEST_F(PairingTest, FusedMillerLoopMatchesTheReferenceSteps) {
     coretest::RandomElements rng(kSeed + 1);
     // A point of order 13 on the twist (its group has order N (2q - N), and 13 divides 2q - N): the running
     // point meets infinity, y = 0 is not reached but A = +-Q is, so every reference case of the loop is taken.
-    const Big cofactor = Big(2) * arith::Modulus() - params->N;
+    const Big cofactor = Big(2) * ZZn::Modulus() - params->N;
     ASSERT_EQ(Big::Mod(cofactor, Big(13)), Big(0));
     ECn2 order13;
     while (order13.IsInfinity()) {

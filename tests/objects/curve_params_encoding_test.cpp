@@ -50,10 +50,7 @@ template <typename Fields> Bytes Encode(Fields&& fields) {
     return out;
 }
 
-class EncodingTest : public ::testing::Test {
-protected:
-    void SetUp() override { coretest::UseSystemCurve(); }
-};
+class EncodingTest : public ::testing::Test {};
 
 TEST_F(EncodingTest, WriterFields) {
     struct Case {

@@ -18,6 +18,7 @@ SchemeWorld* BuildWorld() {
     SM9SetTraceSink(nullptr);
     auto* world = new SchemeWorld;
     EXPECT_EQ(world->params.Setup(), 1);
+    EXPECT_TRUE(world->params.OnSystemCurve());
     const auto record = testsupport::LoadVectorRecord("sm9_sign.vec", "Sign");
     {
         SM9ScopedRandomOverride random({HexBig(record.at("MasterPrivateKey"))});
@@ -37,9 +38,8 @@ SchemeWorld* BuildWorld() {
 } // namespace
 
 SchemeWorld& World() {
-    // Lives until the process ends, like the arithmetic state it depends on.
+    // Lives until the process ends.
     static SchemeWorld* world = BuildWorld();
-    EXPECT_TRUE(world->params.MakeCurrent());
     return *world;
 }
 
