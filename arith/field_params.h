@@ -90,7 +90,10 @@ constexpr bool IsFp2Modulus(const Limbs4& q) {
     return IsMontgomeryModulus(q) && (q[0] & 7) == 5;
 }
 
-template <class P> struct FieldConstants {
+// Hidden from the dynamic symbol table, so that the kernels address the limbs relative to the instruction
+// pointer, as memory operands that take no register, even in position-independent code (where a symbol that
+// a shared library exports is reached through its global offset table and a register holding the address).
+template <class P> struct __attribute__((visibility("hidden"))) FieldConstants {
     static_assert(IsMontgomeryModulus(P::kModulus), "the Montgomery form needs an odd modulus of at least 3");
 
     static constexpr Limbs4 kQ = P::kModulus;

@@ -19,7 +19,8 @@ namespace arith::detail {
 using LimbsIn = const std::uint64_t (*)[4];
 
 // z = t - q when t = (t4 : t3..t0) >= q, else t (t < 2q): sub/sbb into copies, then cmov back on a borrow.
-template <class P> inline void MontgomeryFinalSubtract(std::uint64_t z[4], std::uint64_t t0, std::uint64_t t1, std::uint64_t t2,
+template <class P>
+inline void MontgomeryFinalSubtract(std::uint64_t z[4], std::uint64_t t0, std::uint64_t t1, std::uint64_t t2,
                                     std::uint64_t t3, std::uint64_t t4) {
     using C = FieldConstants<P>;
     std::uint64_t d0, d1, d2, d3;
@@ -37,7 +38,8 @@ template <class P> inline void MontgomeryFinalSubtract(std::uint64_t z[4], std::
         "cmovcq %[t2], %[d2]\n\t"
         "cmovcq %[t3], %[d3]\n\t"
         : [d0] "=&r"(d0), [d1] "=&r"(d1), [d2] "=&r"(d2), [d3] "=&r"(d3), [t4] "+&r"(t4)
-        : [t0] "r"(t0), [t1] "r"(t1), [t2] "r"(t2), [t3] "r"(t3), [q0] "m"(C::kQ[0]), [q1] "m"(C::kQ[1]), [q2] "m"(C::kQ[2]), [q3] "m"(C::kQ[3])
+        : [t0] "r"(t0), [t1] "r"(t1), [t2] "r"(t2), [t3] "r"(t3), [q0] "m"(C::kQ[0]), [q1] "m"(C::kQ[1]),
+          [q2] "m"(C::kQ[2]), [q3] "m"(C::kQ[3])
         : "cc");
     z[0] = d0;
     z[1] = d1;
@@ -69,7 +71,8 @@ template <class P> inline void ModAdd(std::uint64_t z[4], const std::uint64_t x[
         "cmovcq %[s3], %[d3]\n\t"
         : [s0] "+&r"(s0), [s1] "+&r"(s1), [s2] "+&r"(s2), [s3] "+&r"(s3), [d0] "=&r"(d0), [d1] "=&r"(d1),
           [d2] "=&r"(d2), [d3] "=&r"(d3), [c] "=&r"(c)
-        : [y] "r"(y), "m"(*reinterpret_cast<LimbsIn>(y)), [q0] "m"(C::kQ[0]), [q1] "m"(C::kQ[1]), [q2] "m"(C::kQ[2]), [q3] "m"(C::kQ[3])
+        : [y] "r"(y), "m"(*reinterpret_cast<LimbsIn>(y)), [q0] "m"(C::kQ[0]), [q1] "m"(C::kQ[1]), [q2] "m"(C::kQ[2]),
+          [q3] "m"(C::kQ[3])
         : "cc");
     z[0] = d0;
     z[1] = d1;
@@ -127,7 +130,8 @@ template <class P> inline void ModSub(std::uint64_t z[4], const std::uint64_t x[
         "adcq %[t3], %[d3]\n\t"
         : [d0] "+&r"(d0), [d1] "+&r"(d1), [d2] "+&r"(d2), [d3] "+&r"(d3), [t0] "+&r"(t0), [t1] "+&r"(t1),
           [t2] "+&r"(t2), [t3] "+&r"(t3)
-        : [y] "r"(y), "m"(*reinterpret_cast<LimbsIn>(y)), [q0] "m"(C::kQ[0]), [q1] "m"(C::kQ[1]), [q2] "m"(C::kQ[2]), [q3] "m"(C::kQ[3])
+        : [y] "r"(y), "m"(*reinterpret_cast<LimbsIn>(y)), [q0] "m"(C::kQ[0]), [q1] "m"(C::kQ[1]), [q2] "m"(C::kQ[2]),
+          [q3] "m"(C::kQ[3])
         : "cc");
     z[0] = d0;
     z[1] = d1;

@@ -20,8 +20,9 @@ bool DetectMulxAdx();
 
 // Read once per process during start-up and constant afterwards. The mulx form with its two carry chains is
 // about 20% faster than the mulq form. Should a static initialiser of another unit multiply before this one
-// is set, it reads false and takes the mulq form, which gives the same results.
-inline const bool kMulxAdx = DetectMulxAdx();
+// is set, it reads false and takes the mulq form, which gives the same results. Hidden, as the field
+// constants are (arith/field_params.h), so that the branch reads it relative to the instruction pointer.
+inline const bool kMulxAdx __attribute__((visibility("hidden"))) = DetectMulxAdx();
 
 #if defined(__x86_64__)
 // The product and square: the mulx form where the processor has it (the square is then a product: faster

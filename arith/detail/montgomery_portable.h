@@ -34,7 +34,8 @@ constexpr void FinalSubtractPortable(std::uint64_t z[4], std::uint64_t t0, std::
 
 // z = x + y mod q for x, y < q: the sum (carry : s) is below 2q; take s - q unless that borrows without the
 // carry.
-template <class P> constexpr void ModAddPortable(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
+template <class P>
+constexpr void ModAddPortable(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
     U128 c = static_cast<U128>(x[0]) + y[0];
     const std::uint64_t s0 = static_cast<std::uint64_t>(c);
     c = static_cast<U128>(x[1]) + y[1] + static_cast<std::uint64_t>(c >> 64);
@@ -47,7 +48,8 @@ template <class P> constexpr void ModAddPortable(std::uint64_t z[4], const std::
 }
 
 // z = x - y mod q for x, y < q: the difference, plus q exactly when it borrowed.
-template <class P> constexpr void ModSubPortable(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
+template <class P>
+constexpr void ModSubPortable(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
     constexpr const Limbs4& q = FieldConstants<P>::kQ;
     U128 d = static_cast<U128>(x[0]) - y[0];
     const std::uint64_t d0 = static_cast<std::uint64_t>(d);

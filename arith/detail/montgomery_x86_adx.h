@@ -54,14 +54,16 @@ namespace arith::detail {
 
 // Only for a processor with BMI2 and ADX (kMulxAdx). x and y are read under a "memory" clobber,
 // as in the mulq form.
-template <class P> inline void MontgomeryMulAdx(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
+template <class P>
+inline void MontgomeryMulAdx(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
     using C = FieldConstants<P>;
     std::uint64_t r0 = 0, r1 = 0, r2 = 0, r3 = 0, r4 = 0, r5 = 0, lo, hi;
     asm(QV_ADX_ROW(0, r0, r1, r2, r3, r4, r5) QV_ADX_ROW(1, r1, r2, r3, r4, r5, r0)
             QV_ADX_ROW(2, r2, r3, r4, r5, r0, r1) QV_ADX_ROW(3, r3, r4, r5, r0, r1, r2)
         : [r0] "+&r"(r0), [r1] "+&r"(r1), [r2] "+&r"(r2), [r3] "+&r"(r3), [r4] "+&r"(r4), [r5] "+&r"(r5),
           [lo] "=&r"(lo), [hi] "=&r"(hi)
-        : [x] "r"(x), [y] "r"(y), [q0] "m"(C::kQ[0]), [q1] "m"(C::kQ[1]), [q2] "m"(C::kQ[2]), [q3] "m"(C::kQ[3]), [qinv] "m"(C::kQInv)
+        : [x] "r"(x), [y] "r"(y), [q0] "m"(C::kQ[0]), [q1] "m"(C::kQ[1]), [q2] "m"(C::kQ[2]), [q3] "m"(C::kQ[3]),
+          [qinv] "m"(C::kQInv)
         : "rdx", "cc", "memory");
     // After four rows the value is r4, r5, r0, r1 with its carry word in r2.
     MontgomeryFinalSubtract<P>(z, r4, r5, r0, r1, r2);

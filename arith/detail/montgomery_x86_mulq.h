@@ -81,13 +81,15 @@ namespace arith::detail {
     "movq %[t4], %[t3]\n\t"                                                                                            \
     "movq %[t5], %[t4]\n\t"
 
-template <class P> inline void MontgomeryMulMulq(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
+template <class P>
+inline void MontgomeryMulMulq(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
     using C = FieldConstants<P>;
     std::uint64_t t0 = 0, t1 = 0, t2 = 0, t3 = 0, t4 = 0, t5, c, m;
     asm(QV_MONT_ROW(0) QV_MONT_ROW(1) QV_MONT_ROW(2) QV_MONT_ROW(3)
         : [t0] "+&r"(t0), [t1] "+&r"(t1), [t2] "+&r"(t2), [t3] "+&r"(t3), [t4] "+&r"(t4), [t5] "=&r"(t5), [c] "=&r"(c),
           [m] "=&r"(m)
-        : [x] "r"(x), [y] "r"(y), [q0] "m"(C::kQ[0]), [q1] "m"(C::kQ[1]), [q2] "m"(C::kQ[2]), [q3] "m"(C::kQ[3]), [qinv] "m"(C::kQInv)
+        : [x] "r"(x), [y] "r"(y), [q0] "m"(C::kQ[0]), [q1] "m"(C::kQ[1]), [q2] "m"(C::kQ[2]), [q3] "m"(C::kQ[3]),
+          [qinv] "m"(C::kQInv)
         : "rax", "rdx", "cc", "memory");
     MontgomeryFinalSubtract<P>(z, t0, t1, t2, t3, t4);
 }

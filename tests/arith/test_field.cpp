@@ -135,8 +135,7 @@ TYPED_TEST(ZZnModulus, CompileTimeConstantsMatchMpz) {
     // The compile-time conversion agrees with the run-time one.
     constexpr typename TestFixture::F seven = TestFixture::F::FromPlainLimbs(arith::Limbs4{7, 0, 0, 0});
     EXPECT_EQ(seven, typename TestFixture::F(7));
-    constexpr typename TestFixture::F top =
-        TestFixture::F::FromPlainLimbs(arith::Limbs4{~0ull, ~0ull, ~0ull, ~0ull});
+    constexpr typename TestFixture::F top = TestFixture::F::FromPlainLimbs(arith::Limbs4{~0ull, ~0ull, ~0ull, ~0ull});
     EXPECT_EQ(top, typename TestFixture::F(R256() - Big(1)));
 }
 
@@ -359,10 +358,7 @@ static_assert(!arith::IsMontgomeryModulus(arith::Limbs4{4, 0, 0, 0}), "even");
 
 TEST(FieldParameters, RejectsModuliTheTypesCannotServe) {
     const char* rejected[] = {
-        "0",
-        "1",
-        "3",
-        "4",
+        "0",  "1", "3", "4",
         "17", // too small, even, 7 mod 8
         "11", // 1 mod 8
         "13", // 3 mod 8
