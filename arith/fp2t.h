@@ -31,10 +31,10 @@ public:
     static Fp2T One() { return Fp2T(Fp::One(), Fp()); }
 
     // Output-first core; z may alias x or y.
-    static void Add(Fp2T& z, const Fp2T& x, const Fp2T& y);
-    static void Sub(Fp2T& z, const Fp2T& x, const Fp2T& y);
-    static void Neg(Fp2T& z, const Fp2T& x);
-    static void Dbl(Fp2T& z, const Fp2T& x);
+    [[gnu::always_inline]] static void Add(Fp2T& z, const Fp2T& x, const Fp2T& y);
+    [[gnu::always_inline]] static void Sub(Fp2T& z, const Fp2T& x, const Fp2T& y);
+    [[gnu::always_inline]] static void Neg(Fp2T& z, const Fp2T& x);
+    [[gnu::always_inline]] static void Dbl(Fp2T& z, const Fp2T& x);
     // (a + bi)(c + di) = (ac - 2bd) + ((a + b)(c + d) - ac - bd) i: three Fp products.
     static void Mul(Fp2T& z, const Fp2T& x, const Fp2T& y);
     // (a + bi)^2 = ((a + b)(a - 2b) + ab) + 2ab i: two Fp products.
@@ -47,7 +47,7 @@ public:
     static void AddMulI(Fp2T& z, const Fp2T& x, const Fp2T& y);
     static void SubMulI(Fp2T& z, const Fp2T& x, const Fp2T& y);
     // z = conj(x) = a - b i
-    static void Conj(Fp2T& z, const Fp2T& x);
+    [[gnu::always_inline]] static void Conj(Fp2T& z, const Fp2T& x);
 
     Fp2T& operator+=(const Fp2T& o) {
         Add(*this, *this, o);

@@ -20,7 +20,7 @@ using LimbsIn = const std::uint64_t (*)[4];
 
 // z = t - q when t = (t4 : t3..t0) >= q, else t (t < 2q): sub/sbb into copies, then cmov back on a borrow.
 template <class P>
-inline void MontgomeryFinalSubtract(std::uint64_t z[4], std::uint64_t t0, std::uint64_t t1, std::uint64_t t2,
+[[gnu::always_inline]] inline void MontgomeryFinalSubtract(std::uint64_t z[4], std::uint64_t t0, std::uint64_t t1, std::uint64_t t2,
                                     std::uint64_t t3, std::uint64_t t4) {
     using C = FieldConstants<P>;
     std::uint64_t d0, d1, d2, d3;
@@ -47,7 +47,7 @@ inline void MontgomeryFinalSubtract(std::uint64_t z[4], std::uint64_t t0, std::u
     z[3] = d3;
 }
 
-template <class P> inline void ModAdd(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
+template <class P> [[gnu::always_inline]] inline void ModAdd(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
     using C = FieldConstants<P>;
     std::uint64_t s0 = x[0], s1 = x[1], s2 = x[2], s3 = x[3], d0, d1, d2, d3, c;
     // c = -carry; the final sbb borrows exactly when there was no carry and s < q.
@@ -81,7 +81,7 @@ template <class P> inline void ModAdd(std::uint64_t z[4], const std::uint64_t x[
 }
 
 // z = 2x mod q: the same steps as the addition with the operand in registers.
-template <class P> inline void ModDbl(std::uint64_t z[4], const std::uint64_t x[4]) {
+template <class P> [[gnu::always_inline]] inline void ModDbl(std::uint64_t z[4], const std::uint64_t x[4]) {
     using C = FieldConstants<P>;
     std::uint64_t s0 = x[0], s1 = x[1], s2 = x[2], s3 = x[3], d0, d1, d2, d3, c;
     asm("addq %[s0], %[s0]\n\t"
@@ -113,7 +113,7 @@ template <class P> inline void ModDbl(std::uint64_t z[4], const std::uint64_t x[
 }
 
 // z = x - y mod q: on a borrow the cmovs load q into the zeroed t, which is then added back.
-template <class P> inline void ModSub(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
+template <class P> [[gnu::always_inline]] inline void ModSub(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
     using C = FieldConstants<P>;
     std::uint64_t d0 = x[0], d1 = x[1], d2 = x[2], d3 = x[3], t0 = 0, t1 = 0, t2 = 0, t3 = 0;
     asm("subq 0(%[y]), %[d0]\n\t"
@@ -140,7 +140,7 @@ template <class P> inline void ModSub(std::uint64_t z[4], const std::uint64_t x[
 }
 
 // z = -x mod q: q - x, then the cmovs put back zero when x = 0 (the or of its limbs sets ZF).
-template <class P> inline void ModNeg(std::uint64_t z[4], const std::uint64_t x[4]) {
+template <class P> [[gnu::always_inline]] inline void ModNeg(std::uint64_t z[4], const std::uint64_t x[4]) {
     using C = FieldConstants<P>;
     std::uint64_t d0 = C::kQ[0], d1 = C::kQ[1], d2 = C::kQ[2], d3 = C::kQ[3];
     std::uint64_t any = x[0], zero = 0;
@@ -165,20 +165,20 @@ template <class P> inline void ModNeg(std::uint64_t z[4], const std::uint64_t x[
 }
 #else
 template <class P>
-inline void MontgomeryFinalSubtract(std::uint64_t z[4], std::uint64_t t0, std::uint64_t t1, std::uint64_t t2,
+[[gnu::always_inline]] inline void MontgomeryFinalSubtract(std::uint64_t z[4], std::uint64_t t0, std::uint64_t t1, std::uint64_t t2,
                                     std::uint64_t t3, std::uint64_t t4) {
     FinalSubtractPortable<P>(z, t0, t1, t2, t3, t4);
 }
-template <class P> inline void ModAdd(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
+template <class P> [[gnu::always_inline]] inline void ModAdd(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
     ModAddPortable<P>(z, x, y);
 }
-template <class P> inline void ModDbl(std::uint64_t z[4], const std::uint64_t x[4]) {
+template <class P> [[gnu::always_inline]] inline void ModDbl(std::uint64_t z[4], const std::uint64_t x[4]) {
     ModAddPortable<P>(z, x, x);
 }
-template <class P> inline void ModSub(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
+template <class P> [[gnu::always_inline]] inline void ModSub(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
     ModSubPortable<P>(z, x, y);
 }
-template <class P> inline void ModNeg(std::uint64_t z[4], const std::uint64_t x[4]) {
+template <class P> [[gnu::always_inline]] inline void ModNeg(std::uint64_t z[4], const std::uint64_t x[4]) {
     ModNegPortable<P>(z, x);
 }
 #endif
