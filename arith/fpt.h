@@ -43,8 +43,12 @@ public:
     // Output-first core; z may alias x or y. The addition family is forced inline (with its kernels and those
     // of Fp2): as templates GCC left ModAdd, ModDbl and the Fp2 subtraction out of line in the Fp12 code, a
     // call per limb operation that cost about 7% of the Fp12 product.
-    [[gnu::always_inline]] static void Add(FpT& z, const FpT& x, const FpT& y) { detail::ModAdd<P>(z.m_v, x.m_v, y.m_v); }
-    [[gnu::always_inline]] static void Sub(FpT& z, const FpT& x, const FpT& y) { detail::ModSub<P>(z.m_v, x.m_v, y.m_v); }
+    [[gnu::always_inline]] static void Add(FpT& z, const FpT& x, const FpT& y) {
+        detail::ModAdd<P>(z.m_v, x.m_v, y.m_v);
+    }
+    [[gnu::always_inline]] static void Sub(FpT& z, const FpT& x, const FpT& y) {
+        detail::ModSub<P>(z.m_v, x.m_v, y.m_v);
+    }
     [[gnu::always_inline]] static void Neg(FpT& z, const FpT& x) { detail::ModNeg<P>(z.m_v, x.m_v); }
     [[gnu::always_inline]] static void Dbl(FpT& z, const FpT& x) { detail::ModDbl<P>(z.m_v, x.m_v); }
     static void Mul(FpT& z, const FpT& x, const FpT& y) { detail::MontgomeryMul<P>(z.m_v, x.m_v, y.m_v); }

@@ -20,8 +20,8 @@ using LimbsIn = const std::uint64_t (*)[4];
 
 // z = t - q when t = (t4 : t3..t0) >= q, else t (t < 2q): sub/sbb into copies, then cmov back on a borrow.
 template <class P>
-[[gnu::always_inline]] inline void MontgomeryFinalSubtract(std::uint64_t z[4], std::uint64_t t0, std::uint64_t t1, std::uint64_t t2,
-                                    std::uint64_t t3, std::uint64_t t4) {
+[[gnu::always_inline]] inline void MontgomeryFinalSubtract(std::uint64_t z[4], std::uint64_t t0, std::uint64_t t1,
+                                                           std::uint64_t t2, std::uint64_t t3, std::uint64_t t4) {
     using C = FieldConstants<P>;
     std::uint64_t d0, d1, d2, d3;
     asm("movq %[t0], %[d0]\n\t"
@@ -47,7 +47,8 @@ template <class P>
     z[3] = d3;
 }
 
-template <class P> [[gnu::always_inline]] inline void ModAdd(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
+template <class P>
+[[gnu::always_inline]] inline void ModAdd(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
     using C = FieldConstants<P>;
     std::uint64_t s0 = x[0], s1 = x[1], s2 = x[2], s3 = x[3], d0, d1, d2, d3, c;
     // c = -carry; the final sbb borrows exactly when there was no carry and s < q.
@@ -113,7 +114,8 @@ template <class P> [[gnu::always_inline]] inline void ModDbl(std::uint64_t z[4],
 }
 
 // z = x - y mod q: on a borrow the cmovs load q into the zeroed t, which is then added back.
-template <class P> [[gnu::always_inline]] inline void ModSub(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
+template <class P>
+[[gnu::always_inline]] inline void ModSub(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
     using C = FieldConstants<P>;
     std::uint64_t d0 = x[0], d1 = x[1], d2 = x[2], d3 = x[3], t0 = 0, t1 = 0, t2 = 0, t3 = 0;
     asm("subq 0(%[y]), %[d0]\n\t"
@@ -165,17 +167,19 @@ template <class P> [[gnu::always_inline]] inline void ModNeg(std::uint64_t z[4],
 }
 #else
 template <class P>
-[[gnu::always_inline]] inline void MontgomeryFinalSubtract(std::uint64_t z[4], std::uint64_t t0, std::uint64_t t1, std::uint64_t t2,
-                                    std::uint64_t t3, std::uint64_t t4) {
+[[gnu::always_inline]] inline void MontgomeryFinalSubtract(std::uint64_t z[4], std::uint64_t t0, std::uint64_t t1,
+                                                           std::uint64_t t2, std::uint64_t t3, std::uint64_t t4) {
     FinalSubtractPortable<P>(z, t0, t1, t2, t3, t4);
 }
-template <class P> [[gnu::always_inline]] inline void ModAdd(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
+template <class P>
+[[gnu::always_inline]] inline void ModAdd(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
     ModAddPortable<P>(z, x, y);
 }
 template <class P> [[gnu::always_inline]] inline void ModDbl(std::uint64_t z[4], const std::uint64_t x[4]) {
     ModAddPortable<P>(z, x, x);
 }
-template <class P> [[gnu::always_inline]] inline void ModSub(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
+template <class P>
+[[gnu::always_inline]] inline void ModSub(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
     ModSubPortable<P>(z, x, y);
 }
 template <class P> [[gnu::always_inline]] inline void ModNeg(std::uint64_t z[4], const std::uint64_t x[4]) {
