@@ -16,8 +16,8 @@ public:
     // otherwise writes "err P1 P2." (no line end) and returns 0.
     [[nodiscard]] int CheckGenerators();
     // Whether q, a and b are those of the curve y^2 = x^3 + ax + b over Fp that the field and point types are
-    // built for (ZZn, ECn, ECn2 with the M-type twist). Their values are read against it, whatever these
-    // fields say, so parameters of another curve cannot be used.
+    // built for (ZZn, ECn, ECn2 with the M-type twist). Field elements and points belong to that curve whatever
+    // these fields say, so parameters of another curve cannot be used.
     [[nodiscard]] bool OnSystemCurve() const;
 
     Big t, cid, q, a, b, cf, N, k;
