@@ -1,6 +1,5 @@
 #include "core/curve_params.h"
 
-#include "arith/context.h"
 #include "core/fp12.h"
 #include "core/pairing.h"
 #include "core/context.h"
@@ -28,12 +27,8 @@ Big Hex(const char* text) {
 
 } // namespace
 
-bool SM9CurveParameters::MakeCurrent() const {
-    if (!arith::SetCurve(a, b, q)) {
-        return false;
-    }
-    arith::SetTwist(arith::Twist::SexticM);
-    return true;
+bool SM9CurveParameters::OnSystemCurve() const {
+    return q == ZZn::Modulus() && a == ECn::CurveA() && b == ECn::CurveB();
 }
 
 int SM9CurveParameters::Setup(const SM9Context& ctx) {
@@ -41,7 +36,6 @@ int SM9CurveParameters::Setup(const SM9Context& ctx) {
     if (!ctx.RandomReady()) {
         return 0;
     }
-    arith::SetTwist(arith::Twist::SexticM);
 
     t = Hex(kT);
     ctx.Trace("t:", SM9Text(t));
@@ -62,7 +56,7 @@ int SM9CurveParameters::Setup(const SM9Context& ctx) {
     k = Big(12);
     eid = Big(4);
 
-    if (!MakeCurrent()) {
+    if (!OnSystemCurve()) {
         return 0;
     }
 

@@ -9,15 +9,17 @@
 class SM9CurveParameters {
 public:
 
-    // Fills every field with the standard's constants, registers the curve, checks the random source and
-    // the generators (CheckGenerators), writing the set-up trace. 1 on success, 0 on failure.
+    // Fills every field with the standard's constants, checks that they name the curve the arithmetic is
+    // built for (OnSystemCurve), the random source and the generators (CheckGenerators), writing the set-up
+    // trace. 1 on success, 0 on failure.
     [[nodiscard]] int Setup(const SM9Context& ctx);
     // Checks e(P1, P2)^N = 1 for the fields as they stand (the last steps of Setup). 1 when it holds;
     // otherwise writes "err P1 P2." (no line end) and returns 0.
     [[nodiscard]] int CheckGenerators(const SM9Context& ctx);
-    // Registers this object's curve y^2 = x^3 + ax + b over Fp (modulus q) and the M-type twist. False
-    // when the arithmetic layer cannot take the modulus.
-    [[nodiscard]] bool MakeCurrent() const;
+    // Whether q, a and b are those of the curve y^2 = x^3 + ax + b over Fp that the field and point types are
+    // built for (ZZn, ECn, ECn2 with the M-type twist). Field elements and points belong to that curve whatever
+    // these fields say, so parameters of another curve cannot be used.
+    [[nodiscard]] bool OnSystemCurve() const;
 
     Big t, cid, q, a, b, cf, N, k;
     ECn P1;

@@ -1,5 +1,4 @@
 // The tagged encoding of SM9CurveParams_SW: the tag, then t, cid, q, a, b, cf, N, k, P1, P2, eid.
-#include "arith/context.h"
 #include "objects/curve_params.h"
 #include "objects/tagged_encoding.h"
 #include "core/text_form.h"
@@ -22,9 +21,11 @@ int SM9CurveParams_SW::Export(int format, std::uint8_t* buffer, int capacity) {
     });
 }
 
-// Registers the imported curve as soon as a, b and q are known, so that P1 and P2 are checked against it.
-// A generator that is not on its curve fails the import (two zero-length coordinates stand for the point at
-// infinity and are accepted).
+// The field and point types are those of the system curve, fixed when the library is built, so parameters
+// whose q, a or b differ from it fail the import: accepting them would leave P1, P2 and every value read
+// with them on a curve other than the one they name. P1 and P2 are then checked against that curve; a
+// generator that is not on it fails the import (two zero-length coordinates stand for the point at infinity
+// and are accepted).
 int SM9CurveParams_SW::Import(int format, const std::uint8_t* data, int length) {
     const SM9DefaultContext ctx;
     return Import(ctx, format, data, length);
@@ -34,13 +35,12 @@ int SM9CurveParams_SW::Import(const SM9Context& ctx, int format, const std::uint
     if (format != SM9_FORMAT_TAGGED || data == nullptr) {
         return 0;
     }
-    arith::SetTwist(arith::Twist::SexticM);
     SM9TaggedReader r(data, length);
     if (!r.GetTag(type) || !r.GetBig(t) || !r.GetBig(cid) || !r.GetBig(q) || !r.GetBig(a) || !r.GetBig(b) ||
         !r.GetBig(cf) || !r.GetBig(N) || !r.GetBig(k)) {
         return 0;
     }
-    if (!MakeCurrent()) {
+    if (!OnSystemCurve()) {
         return 0;
     }
     bool onCurve = false;

@@ -2,13 +2,13 @@
 
 #include <initializer_list>
 
-#include "arith/context.h"
+#include "arith/zzn.h"
 
 namespace {
 
 bool AllBelowModulus(std::initializer_list<const Big*> coordinates) {
     for (const Big* c : coordinates) {
-        if (!(*c < arith::Modulus())) {
+        if (!(*c < ZZn::Modulus())) {
             return false;
         }
     }

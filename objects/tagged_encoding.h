@@ -83,7 +83,7 @@ public:
     // The type tag: a big integer field of at most 4 bytes, read as a 32-bit two's-complement pattern
     // (the inverse of PutTag). A longer field is a failure.
     [[nodiscard]] bool GetTag(std::int32_t& tag);
-    // The i-coefficient b, then the real part a; both reduced modulo the registered q.
+    // The i-coefficient b, then the real part a; both reduced modulo q.
     [[nodiscard]] bool GetFp2(ZZn2& x);
     // Reads affine x and y and sets p with the curve check. `onCurve` is true when the point was on the
     // curve with both coordinates below q, or when both coordinates are zero (the encoding of infinity: p becomes the

@@ -32,7 +32,7 @@ int CheckedInt(std::size_t length) {
 } // namespace
 
 bool SM9SchemeBegin(const SM9CurveParams_SW& params) {
-    return params.MakeCurrent();
+    return params.OnSystemCurve();
 }
 
 ZZn2 SM9SchemeFrobeniusConstant() {

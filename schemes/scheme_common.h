@@ -21,7 +21,7 @@ constexpr std::uint8_t kSM9HidSign = 0x01;
 constexpr std::uint8_t kSM9HidKeyExchange = 0x02;
 constexpr std::uint8_t kSM9HidEncrypt = 0x03;
 
-// Registers the curve of `params` (and the M-type twist) with the arithmetic layer. False when it cannot.
+// Whether `params` name the system curve, the one the field and point types are built for. False when not.
 [[nodiscard]] bool SM9SchemeBegin(const SM9CurveParams_SW& params);
 
 // The Frobenius constant X = i^((q - 1)/6) of the current modulus, computed once per scheme operation.

@@ -23,6 +23,6 @@
 // Fills sk with ds, de02 and de03 of the identity (idLen bytes, used as they
 // are; an empty identity is allowed). Returns 1; 0 when ks is not in [1, N - 1],
 // when t1 = 0 (mod N) for one of the three hids (sk is then left unchanged) or
-// when the curve of params cannot be registered. Writes only the trace lines of H1.
+// when params are not those of the system curve. Writes only the trace lines of H1.
 [[nodiscard]] int SM9ExtractUserKey(const SM9Context& ctx, const std::uint8_t* id, int idLen, const SM9CurveParams_SW& params,
                                     const SM9ProxyMSK_SW& msk, SM9ProxySK_SW& sk);

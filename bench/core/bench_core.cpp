@@ -5,7 +5,6 @@
 
 #include <random>
 
-#include "arith/context.h"
 #include "core/curve_params.h"
 #include "core/fp12.h"
 #include "core/pairing.h"
@@ -40,7 +39,6 @@ struct System {
 
 System& Sys() {
     static System system;
-    (void)system.params.MakeCurrent();
     return system;
 }
 
@@ -51,7 +49,7 @@ Fp12 RandomFp12(std::uint64_t seed) {
         for (auto& b : bytes) {
             b = static_cast<std::uint8_t>(rng());
         }
-        return ZZn(Big::Mod(Big::FromBytes(bytes, sizeof bytes), arith::Modulus()));
+        return ZZn(Big::Mod(Big::FromBytes(bytes, sizeof bytes), ZZn::Modulus()));
     };
     auto fp4 = [&] { return Fp4(ZZn2(fp(), fp()), ZZn2(fp(), fp())); };
     Fp12 x;

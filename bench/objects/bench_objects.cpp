@@ -21,7 +21,6 @@ SM9CurveParams_SW& Params() {
     static SM9CurveParams_SW params;
     static const bool ready = params.Setup(SM9DefaultContext()) == 1;
     (void)ready;
-    (void)params.MakeCurrent();
     return params;
 }
 

@@ -220,4 +220,38 @@ TEST(Trace, LinesAreWholeAndSinkCanBeSwitched) {
     EXPECT_EQ(lines, "X:12|err P1 P2.|");
 }
 
+// The parameters name the system curve exactly when q, a and b are its numbers: the field and point types
+// are built for that curve alone.
+TEST(Setup, OnSystemCurveComparesQAAndB) {
+    SM9CurveParameters params;
+    {
+        SM9ScopedTraceSink quiet(nullptr);
+        ASSERT_EQ(params.Setup(SM9TestContext()), 1);
+    }
+    EXPECT_TRUE(params.OnSystemCurve());
+    EXPECT_FALSE(SM9CurveParameters().OnSystemCurve()) << "all zero";
+    struct Case {
+        const char* name;
+        Big SM9CurveParameters::*field;
+        Big value;
+    };
+    const Case cases[] = {
+        {"q + 8", &SM9CurveParameters::q, params.q + Big(8)},
+        {"q = 29", &SM9CurveParameters::q, Big(0x1D)},
+        {"a = 1", &SM9CurveParameters::a, Big(1)},
+        {"a = q", &SM9CurveParameters::a, params.q},
+        {"b = 7", &SM9CurveParameters::b, Big(7)},
+        {"b = -5", &SM9CurveParameters::b, Big(-5)},
+    };
+    for (const Case& c : cases) {
+        SM9CurveParameters changed = params;
+        changed.*c.field = c.value;
+        EXPECT_FALSE(changed.OnSystemCurve()) << c.name;
+    }
+    // The fields it does not read leave the answer alone.
+    SM9CurveParameters otherN = params;
+    otherN.N = Big(1);
+    EXPECT_TRUE(otherN.OnSystemCurve());
+}
+
 } // namespace

@@ -80,9 +80,9 @@ const SM9CurveParams_SW& Params() {
         const SM9ScopedTraceSink silent(nullptr);
         auto* p = new SM9CurveParams_SW(); // lives for the whole test binary
         EXPECT_EQ(p->Setup(SM9TestContext()), 1);
+        EXPECT_TRUE(p->OnSystemCurve());
         return p;
     }();
-    EXPECT_TRUE(params->MakeCurrent());
     return *params;
 }
 

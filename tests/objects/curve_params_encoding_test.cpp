@@ -51,10 +51,7 @@ template <typename Fields> Bytes Encode(Fields&& fields) {
     return out;
 }
 
-class EncodingTest : public ::testing::Test {
-protected:
-    void SetUp() override { coretest::UseSystemCurve(); }
-};
+class EncodingTest : public ::testing::Test {};
 
 TEST_F(EncodingTest, WriterFields) {
     struct Case {
@@ -334,6 +331,50 @@ TEST_F(EncodingTest, CurveParamsImportRejectsGeneratorsOffTheirCurves) {
     EXPECT_EQ(target.Import(SM9_FORMAT_TAGGED, infinite.data(), static_cast<int>(infinite.size())), 1);
     EXPECT_TRUE(target.P1.IsInfinity());
     EXPECT_TRUE(target.P2.IsInfinity());
+}
+
+// The field and point types are built for the system curve, so parameters that name another one (another q,
+// a or b, even one that is the same residue) fail to import, and the values that live meanwhile keep their
+// encodings; the system parameters still import afterwards.
+TEST_F(EncodingTest, CurveParamsImportRefusesAnotherCurve) {
+    SM9CurveParams_SW params;
+    SM9ScopedTraceSink quiet(nullptr);
+    ASSERT_EQ(params.Setup(SM9TestContext()), 1);
+    auto encode = [](SM9CurveParams_SW& p) {
+        Bytes out(static_cast<std::size_t>(p.ExportSize(SM9_FORMAT_TAGGED)));
+        p.Export(SM9_FORMAT_TAGGED, out.data(), static_cast<int>(out.size()));
+        return out;
+    };
+    const ECn live = Big(12345) * params.P1;
+    const Bytes liveBefore = Encode([&](SM9TaggedWriter& w) { w.PutG1(live); });
+
+    struct Change {
+        const char* name;
+        void (*apply)(SM9CurveParams_SW&);
+    };
+    const Change changes[] = {
+        {"q of a small field (29 = 5 mod 8)", [](SM9CurveParams_SW& p) { p.q = Big(0x1D); }},
+        {"q + 8, another 5 mod 8", [](SM9CurveParams_SW& p) { p.q = p.q + Big(8); }},
+        {"q = 0", [](SM9CurveParams_SW& p) { p.q = Big(0); }},
+        {"a = 1", [](SM9CurveParams_SW& p) { p.a = Big(1); }},
+        {"a = q, the residue of a", [](SM9CurveParams_SW& p) { p.a = p.q; }},
+        {"b = 7", [](SM9CurveParams_SW& p) { p.b = Big(7); }},
+        {"b = q + 5, the residue of b", [](SM9CurveParams_SW& p) { p.b = p.q + Big(5); }},
+    };
+    for (const Change& c : changes) {
+        SM9CurveParams_SW other;
+        ASSERT_EQ(other.Import(SM9_FORMAT_TAGGED, encode(params).data(), params.ExportSize(SM9_FORMAT_TAGGED)), 1);
+        c.apply(other);
+        EXPECT_FALSE(other.OnSystemCurve()) << c.name;
+        const Bytes encoding = encode(other);
+        SM9CurveParams_SW target;
+        EXPECT_EQ(target.Import(SM9_FORMAT_TAGGED, encoding.data(), static_cast<int>(encoding.size())), 0) << c.name;
+        EXPECT_EQ(Encode([&](SM9TaggedWriter& w) { w.PutG1(live); }), liveBefore) << c.name;
+    }
+    const Bytes good = encode(params);
+    SM9CurveParams_SW again;
+    EXPECT_EQ(again.Import(SM9_FORMAT_TAGGED, good.data(), static_cast<int>(good.size())), 1);
+    EXPECT_EQ(again.Equals(params), 1);
 }
 
 } // namespace

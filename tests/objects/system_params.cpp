@@ -17,9 +17,9 @@ const SM9CurveParams_SW& SystemParams() {
         if (fresh->Setup(SM9TestContext()) != 1) {
             ADD_FAILURE() << "Setup of the system parameters failed";
         }
+        EXPECT_TRUE(fresh->OnSystemCurve());
         params = std::move(fresh);
     }
-    EXPECT_TRUE(params->MakeCurrent());
     return *params;
 }
 

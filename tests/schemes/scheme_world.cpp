@@ -19,6 +19,7 @@ SchemeWorld* BuildWorld() {
     SM9SetTraceSink(nullptr);
     auto* world = new SchemeWorld;
     EXPECT_EQ(world->params.Setup(SM9TestContext()), 1);
+    EXPECT_TRUE(world->params.OnSystemCurve());
     const auto record = testsupport::LoadVectorRecord("sm9_sign.vec", "Sign");
     {
         SM9ScopedRandomOverride random({HexBig(record.at("MasterPrivateKey"))});
@@ -38,9 +39,8 @@ SchemeWorld* BuildWorld() {
 } // namespace
 
 SchemeWorld& World() {
-    // Lives until the process ends, like the arithmetic state it depends on.
+    // Lives until the process ends.
     static SchemeWorld* world = BuildWorld();
-    EXPECT_TRUE(world->params.MakeCurrent());
     return *world;
 }
 
