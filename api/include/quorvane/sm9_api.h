@@ -22,7 +22,9 @@
  *
  * Null inputs of fixed width are allowed: a null number is zero, a null point the point at infinity, as are
  * all-zero bytes (and so refused where a key is needed). No entry point throws, exits or aborts: an internal failure
- * (including running out of memory) is reported as SM9_FAILED.
+ * (including running out of memory in the library's own allocations) is reported as SM9_FAILED. The one
+ * exception is GMP, which the library uses for numbers in the open: GMP's allocation functions end the
+ * process when memory runs out, and GMP offers no way to report the failure to its caller.
  */
 #ifndef QUORVANE_SM9_API_H
 #define QUORVANE_SM9_API_H
