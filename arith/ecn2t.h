@@ -21,7 +21,7 @@ template <class C> constexpr Fp2T<typename C::Field> TwistCoefficientB() {
     using Fp = FpT<F>;
     constexpr Fp b = ECnT<C>::kB;
     if constexpr (C::kTwist == Twist::SexticM) {
-        return Fp2T<F>(Fp(), b);
+        return Fp2T<F>(Fp::Zero(), b);
     } else {
         Limbs4 half = ShiftRightLimbs(FieldConstants<F>::kQ, 1);
         for (std::uint64_t& limb : half) {
@@ -33,7 +33,7 @@ template <class C> constexpr Fp2T<typename C::Field> TwistCoefficientB() {
         Limbs4 product{}, negated{};
         MontgomeryMulPortable<F>(product.data(), b.Limbs(), halfMont.data());
         ModNegPortable<F>(negated.data(), product.data());
-        return Fp2T<F>(Fp(), Fp::FromMontgomeryLimbs(negated.data()));
+        return Fp2T<F>(Fp::Zero(), Fp::FromMontgomeryLimbs(negated.data()));
     }
 }
 

@@ -10,7 +10,7 @@ public:
     using Fp = FpT<P>;
     using Fp2 = Fp2T<P>;
 
-    constexpr Fp4T() = default;
+    Fp4T() = default;
     Fp4T(const Fp2& a, const Fp2& b) : m_a(a), m_b(b) {}
     explicit Fp4T(const Fp2& a) : m_a(a) {}
     explicit Fp4T(const Fp& a) : m_a(a) {}

@@ -18,11 +18,14 @@ public:
     using Constants = FieldConstants<P>;
     static constexpr std::size_t kBytes = 32;
 
-    constexpr FpT() : m_v{0, 0, 0, 0} {}
+    // Zero. Not constexpr on purpose: GCC clears a run of constexpr-initialised temporaries (the Fp4 and Fp12
+    // locals) with rep stos, which costs about 5% of the Fp12 product, where these stores take vector moves.
+    // The constants are built through FromMontgomeryLimbs.
+    FpT() : m_v{0, 0, 0, 0} {}
     explicit FpT(const Big& value); // reduced modulo q (negative values too)
     explicit FpT(long value);
 
-    static constexpr FpT Zero() { return FpT(); }
+    static constexpr FpT Zero() { return FpT(Limbs4{}.data(), Raw{}); }
     static constexpr FpT One() { return FromMontgomeryLimbs(Constants::kR1.data()); }
     // q as a Big, built once.
     static const Big& Modulus();
@@ -111,11 +114,7 @@ public:
     // Montgomery limbs, little-endian (for tests and the arith layer).
     constexpr const std::uint64_t* Limbs() const { return m_v; }
     static constexpr FpT FromMontgomeryLimbs(const std::uint64_t limbs[4]) { // limbs of a value below q
-        FpT z;
-        for (int i = 0; i < 4; ++i) {
-            z.m_v[i] = limbs[i];
-        }
-        return z;
+        return FpT(limbs, Raw{});
     }
     // Zeroes the limbs (for values that held secrets).
     void Wipe();
@@ -127,6 +126,9 @@ public:
     }
 
 private:
+    struct Raw {};
+    constexpr FpT(const std::uint64_t limbs[4], Raw) : m_v{limbs[0], limbs[1], limbs[2], limbs[3]} {}
+
     // x^e over the bits of a fixed public exponent, most significant first.
     FpT PowLimbs(const Limbs4& e) const;
 

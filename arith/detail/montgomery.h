@@ -26,8 +26,12 @@ inline const bool kMulxAdx __attribute__((visibility("hidden"))) = DetectMulxAdx
 
 #if defined(__x86_64__)
 // The product and square: the mulx form where the processor has it (the square is then a product: faster
-// than the dedicated mulq square), else the mulq forms. The branch goes the same way every time.
-template <class P> inline void MontgomeryMul(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
+// than the dedicated mulq square), else the mulq forms. The branch goes the same way every time. Forced
+// inline, with the mulx kernel, so that every Fp product runs in place: GCC had left the dispatch out of line
+// in the larger line and Miller loop functions, a call per product.
+template <class P>
+[[gnu::always_inline]] inline void MontgomeryMul(std::uint64_t z[4], const std::uint64_t x[4],
+                                                 const std::uint64_t y[4]) {
     if (kMulxAdx) {
         MontgomeryMulAdx<P>(z, x, y);
     } else {
@@ -35,7 +39,7 @@ template <class P> inline void MontgomeryMul(std::uint64_t z[4], const std::uint
     }
 }
 
-template <class P> inline void MontgomerySqr(std::uint64_t z[4], const std::uint64_t x[4]) {
+template <class P> [[gnu::always_inline]] inline void MontgomerySqr(std::uint64_t z[4], const std::uint64_t x[4]) {
     if (kMulxAdx) {
         MontgomeryMulAdx<P>(z, x, x);
     } else {
@@ -43,11 +47,13 @@ template <class P> inline void MontgomerySqr(std::uint64_t z[4], const std::uint
     }
 }
 #else
-template <class P> inline void MontgomeryMul(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
+template <class P>
+[[gnu::always_inline]] inline void MontgomeryMul(std::uint64_t z[4], const std::uint64_t x[4],
+                                                 const std::uint64_t y[4]) {
     MontgomeryMulPortable<P>(z, x, y);
 }
 
-template <class P> inline void MontgomerySqr(std::uint64_t z[4], const std::uint64_t x[4]) {
+template <class P> [[gnu::always_inline]] inline void MontgomerySqr(std::uint64_t z[4], const std::uint64_t x[4]) {
     MontgomeryMulPortable<P>(z, x, x);
 }
 #endif

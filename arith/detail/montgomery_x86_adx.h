@@ -55,7 +55,8 @@ namespace arith::detail {
 // Only for a processor with BMI2 and ADX (kMulxAdx). x and y are read under a "memory" clobber,
 // as in the mulq form.
 template <class P>
-inline void MontgomeryMulAdx(std::uint64_t z[4], const std::uint64_t x[4], const std::uint64_t y[4]) {
+[[gnu::always_inline]] inline void MontgomeryMulAdx(std::uint64_t z[4], const std::uint64_t x[4],
+                                                    const std::uint64_t y[4]) {
     using C = FieldConstants<P>;
     std::uint64_t r0 = 0, r1 = 0, r2 = 0, r3 = 0, r4 = 0, r5 = 0, lo, hi;
     asm(QV_ADX_ROW(0, r0, r1, r2, r3, r4, r5) QV_ADX_ROW(1, r1, r2, r3, r4, r5, r0)
