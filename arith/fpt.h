@@ -36,11 +36,23 @@ public:
     }
     // The element of a 32-byte big-endian number, reduced modulo q, in a time that does not depend on it.
     static FpT FromBytes(const std::uint8_t in[kBytes]);
+    // The element of any number x < 2^256 given by its limbs, little-endian, reduced modulo q, in a time that
+    // does not depend on it.
+    static FpT FromPlainLimbsConstantTime(const std::uint64_t x[4]) {
+        FpT z;
+        detail::MontgomeryMul<P>(z.m_v, x, Constants::kR2.data());
+        return z;
+    }
+    // All ones when the number x < 2^256 given by its limbs is below q, zero otherwise: the borrow of x - q,
+    // without a branch.
+    static std::uint64_t BelowModulusMask(const std::uint64_t x[4]);
     // The value in [0, q - 1] as 32 bytes big-endian, in a time that does not depend on it.
     void ToBytes(std::uint8_t out[kBytes]) const;
 
     Big ToBig() const; // the ordinary value in [0, q - 1]
     constexpr bool IsZero() const { return (m_v[0] | m_v[1] | m_v[2] | m_v[3]) == 0; }
+    // All ones when the value is 0, zero otherwise, without a branch (for a value that may be secret).
+    std::uint64_t IsZeroMask() const;
     bool IsOne() const { return *this == One(); }
 
     // Output-first core; z may alias x or y. The addition family is forced inline (with its kernels and those
@@ -161,6 +173,26 @@ template <class P> FpT<P> FpT<P>::FromBytes(const std::uint8_t in[kBytes]) {
     }
     detail::MontgomeryMul<P>(z.m_v, z.m_v, Constants::kR2.data());
     return z;
+}
+
+template <class P> std::uint64_t FpT<P>::BelowModulusMask(const std::uint64_t x[4]) {
+    std::uint64_t borrow = 0;
+    for (int i = 0; i < 4; ++i) {
+        const detail::U128 d = static_cast<detail::U128>(x[i]) - Constants::kQ[static_cast<std::size_t>(i)] - borrow;
+        borrow = static_cast<std::uint64_t>(d >> 64) & 1;
+    }
+    std::uint64_t mask = 0 - borrow;
+    // Keeps the compiler from turning the mask back into a branch of the caller.
+    asm("" : "+r"(mask));
+    return mask;
+}
+
+template <class P> std::uint64_t FpT<P>::IsZeroMask() const {
+    const std::uint64_t any = m_v[0] | m_v[1] | m_v[2] | m_v[3];
+    // (any | -any) has its top bit set exactly when any != 0.
+    std::uint64_t mask = ((any | (0 - any)) >> 63) - 1;
+    asm("" : "+r"(mask));
+    return mask;
 }
 
 template <class P> void FpT<P>::ToBytes(std::uint8_t out[kBytes]) const {

@@ -9,6 +9,8 @@
 #include "core/fp12_bytes.h"
 #include "core/hash_to_range.h"
 #include "core/pairing.h"
+#include "core/scalar.h"
+#include "arith/fr.h"
 #include "core/text_form.h"
 #include "objects/fixed_width.h"
 #include "primitives/sm3.h"
@@ -125,6 +127,11 @@ ECn SM9IdentityPointG1(const SM9Context& ctx, const std::uint8_t* identity, std:
 }
 
 bool SM9ScalarInRange(const Big& k, const Big& N) {
+    // N of the system curve: the limbs of k against those of N in constant time; any other N (which no
+    // scheme accepts) by GMP's comparison.
+    if (N == Fr::Modulus()) {
+        return SM9ScalarInRangeMask(k) != 0;
+    }
     return k.Sign() > 0 && k < N;
 }
 

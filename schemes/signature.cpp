@@ -1,6 +1,7 @@
 #include "schemes/signature.h"
 
 #include "core/fp12.h"
+#include "core/scalar.h"
 #include "core/text_form.h"
 #include "schemes/scheme_common.h"
 
@@ -18,14 +19,16 @@ int SM9SignMessage(const SM9Context& ctx, const SM9ProxySK_SW& userKey, SM9Proxy
     Big h;
     Big l;
     // GM/T 0044-2016 draws a new r when l = 0: S would be the point at infinity, which verifies for no h.
+    bool drawn = false;
     do {
         const Big r = SM9DrawEphemeral(ctx, N);
         // Initialised, not assigned: the power is built in w itself and no copy of it stays behind.
         Fp12 w = Pow(g, r);
         SM9WipeOnExit<Fp12> wipeW(w);
         h = SM9HashMessagePairing(ctx, message, static_cast<std::size_t>(messageLength), w, N);
-        l = Big::Mod(r - h, N); // (r - h + N) mod N
-    } while (l.IsZero());
+        // l = (r - h) mod N on the fixed limbs in constant time: r is secret.
+        drawn = SM9SignatureScalar(r, h, l);
+    } while (!drawn);
 
     signature.S = l * userKey.ds;
     signature.h = h;

@@ -2,19 +2,13 @@
 
 #include <cstddef>
 
+#include "core/scalar.h"
+
 bool SM9UserKeyExponents(const SM9Context& ctx, const std::uint8_t* id, int idLen, std::uint8_t hid, const Big& N, const Big& ks, Big& h1,
                          Big& t1, Big& t2) {
     h1 = SM9HashIdentity(ctx, id, idLen > 0 ? static_cast<std::size_t>(idLen) : 0, hid, N);
-    // t1 = h1 + ks is kept as it stands; only its residue matters for the inverse, which does not exist when
-    // t1 = 0 (mod N).
-    const Big sum = h1 + ks;
-    Big inverse;
-    if (!Big::InverseMod(Big::Mod(sum, N), N, inverse)) {
-        return false;
-    }
-    t1 = sum;
-    t2 = Big::Mod(ks * inverse, N);
-    return true;
+    // On the fixed limbs in constant time: ks is the master private key.
+    return SM9UserKeyScalars(h1, ks, t1, t2);
 }
 
 int SM9ExtractUserKey(const SM9Context& ctx, const std::uint8_t* id, int idLen, const SM9CurveParams_SW& params, const SM9ProxyMSK_SW& msk,

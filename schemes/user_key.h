@@ -1,7 +1,7 @@
 #pragma once
 // User key extraction (GM/T 0044-2016 part 5, §6.2 and §7.2): the three private
 // keys of one identity from the master private key ks. For each hid, h1 = H1(ID
-// || hid, N), t1 = h1 + ks, t2 = ks * t1^-1 mod N:
+// || hid, N), t1 = (h1 + ks) mod N, t2 = ks * t1^-1 mod N:
 //   hid 01  ds   = [t2]P1   signing
 //   hid 02  de02 = [t2]P2   key exchange
 //   hid 03  de03 = [t2]P2   encryption and key encapsulation
@@ -14,9 +14,9 @@
 #include "objects/sm9_objects.h"
 #include "schemes/scheme_common.h"
 
-// h1 = H1(ID || hid, N) (its trace lines included), t1 = h1 + ks (not reduced),
-// t2 = ks * t1^-1 mod N. False when t1 = 0 (mod N); t1 and t2 are then unset.
-// t1 and t2 are secret.
+// h1 = H1(ID || hid, N) (its trace lines included), t1 = (h1 + ks) mod N,
+// t2 = ks * t1^-1 mod N, in constant time (core/scalar.h). False when t1 = 0;
+// t1 and t2 are then unset. t1 and t2 are secret.
 [[nodiscard]] bool SM9UserKeyExponents(const SM9Context& ctx, const std::uint8_t* id, int idLen, std::uint8_t hid, const Big& N, const Big& ks,
                                        Big& h1, Big& t1, Big& t2);
 

@@ -1,0 +1,91 @@
+#include "core/scalar.h"
+
+#include "arith/fr.h"
+#include "base/wipe.h"
+
+namespace {
+
+// The four limbs of k, wiped when they go out of scope.
+class ScalarLimbs {
+public:
+    explicit ScalarLimbs(const Big& k) { k.ToLimbs4(m_limbs); }
+    ~ScalarLimbs() { SecureWipe(m_limbs, sizeof m_limbs); }
+    ScalarLimbs(const ScalarLimbs&) = delete;
+    ScalarLimbs& operator=(const ScalarLimbs&) = delete;
+
+    const std::uint64_t* Get() const { return m_limbs; }
+
+private:
+    std::uint64_t m_limbs[4];
+};
+
+// Wipes an Fr that held a secret when the enclosing scope ends, however it ends.
+class WipeFrOnExit {
+public:
+    explicit WipeFrOnExit(Fr& value) : m_value(value) {}
+    ~WipeFrOnExit() { m_value.Wipe(); }
+    WipeFrOnExit(const WipeFrOnExit&) = delete;
+    WipeFrOnExit& operator=(const WipeFrOnExit&) = delete;
+
+private:
+    Fr& m_value;
+};
+
+// Whether k is a number the fixed limbs hold: 0 <= k < 2^256. Only numbers that are no scalar fail it.
+bool FitsLimbs(const Big& k) {
+    return k.Sign() >= 0 && k.Bits() <= 256;
+}
+
+// z = k mod N: the Montgomery product by R^2 of its limbs in constant time, or GMP's residue for a k beyond
+// them.
+void ToFr(const Big& k, Fr& z) {
+    if (!FitsLimbs(k)) {
+        z = Fr(k);
+        return;
+    }
+    const ScalarLimbs limbs(k);
+    z = Fr::FromPlainLimbsConstantTime(limbs.Get());
+}
+
+} // namespace
+
+std::uint64_t SM9ScalarInRangeMask(const Big& k) {
+    if (!FitsLimbs(k)) {
+        return 0;
+    }
+    const ScalarLimbs limbs(k);
+    Fr value = Fr::FromPlainLimbsConstantTime(limbs.Get());
+    const WipeFrOnExit wipeValue(value);
+    // Below N and not zero: the residue of a k below N is k itself.
+    return Fr::BelowModulusMask(limbs.Get()) & ~value.IsZeroMask();
+}
+
+bool SM9UserKeyScalars(const Big& h1, const Big& ks, Big& t1, Big& t2) {
+    Fr key, sum, quotient;
+    const WipeFrOnExit wipeKey(key), wipeSum(sum), wipeQuotient(quotient);
+    ToFr(h1, sum);
+    ToFr(ks, key);
+    Fr::Add(sum, sum, key);
+    // t1 = 0 has no inverse (x^(N - 2) would give 0): the one branch, on a condition the caller reports.
+    if (sum.IsZeroMask() != 0) {
+        return false;
+    }
+    quotient = sum.InverseConstantTime();
+    Fr::Mul(quotient, quotient, key);
+    t1 = sum.ToBig();
+    t2 = quotient.ToBig();
+    return true;
+}
+
+bool SM9SignatureScalar(const Big& r, const Big& h, Big& l) {
+    Fr difference, hash;
+    const WipeFrOnExit wipeDifference(difference), wipeHash(hash);
+    ToFr(r, difference);
+    ToFr(h, hash);
+    Fr::Sub(difference, difference, hash);
+    if (difference.IsZeroMask() != 0) {
+        return false;
+    }
+    l = difference.ToBig();
+    return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The secret scalars of the schemes modulo the group order N, on Fr (arith/fr.h): the range check of a master
+// private key or an ephemeral r, the exponents t1 and t2 of user key extraction and l of signing. The sums,
+// the inverse (Fermat's x^(N - 2)) and the zero tests run on the fixed limbs with no branch and no memory
+// index on the values, so their time does not depend on them; GMP's own arithmetic is variable-time and is
+// kept to the public numbers. Scalars come and go as Big, the form the objects hold them in: what the
+// conversion reads of a value below 2^256 is its four limbs, and GMP keeps fewer only for the values below
+// 2^192 (for a uniform scalar, a chance of 2^-64).
+#include <cstdint>
+
+#include "arith/big.h"
+
+// All ones when 1 <= k <= N - 1, zero otherwise. For 0 <= k < 2^256 it compares the limbs in constant time;
+// a negative k or one of more than 256 bits is refused as such.
+std::uint64_t SM9ScalarInRangeMask(const Big& k);
+
+// t1 = (h1 + ks) mod N and t2 = ks t1^-1 mod N, the exponents of user key extraction (GM/T 0044-2016 §6.2),
+// for h1 and ks below 2^256 (others are reduced first, in variable time). False when t1 = 0 (the standard
+// then asks for a new master key); t1 and t2 are then unchanged.
+[[nodiscard]] bool SM9UserKeyScalars(const Big& h1, const Big& ks, Big& t1, Big& t2);
+
+// l = (r - h) mod N, the scalar of the signature S = [l]ds (GM/T 0044-2016 §6.2, step A5), for r and h below
+// 2^256. False when l = 0 (the signer then draws a new r); l is then unchanged.
+[[nodiscard]] bool SM9SignatureScalar(const Big& r, const Big& h, Big& l);
