@@ -5,12 +5,12 @@
 #include <climits>
 #include <cstdint>
 
+#include "arith/fr.h"
 #include "base/error.h"
 #include "core/fp12_bytes.h"
 #include "core/hash_to_range.h"
 #include "core/pairing.h"
 #include "core/scalar.h"
-#include "arith/fr.h"
 #include "core/text_form.h"
 #include "objects/fixed_width.h"
 #include "primitives/sm3.h"
