@@ -1,6 +1,7 @@
 // Fr, the scalars modulo the group order N, against mpz: the 32-byte and Big conversions (reduction of any
-// 256-bit number), the sum, difference and product, and the constant-time inverse x^(N - 2), on random
-// values and on 0, 1, N - 1, N and 2^256 - 1; then the scalar formulas of key extraction and signing.
+// 256-bit number, from bytes and from limbs), the zero and below-N masks, the sum, difference and product, and
+// the constant-time inverse x^(N - 2), on random values and on 0, 1, N - 1, N and 2^256 - 1; then the scalar
+// formulas of key extraction and signing.
 #include <cstdint>
 #include <vector>
 
@@ -61,6 +62,9 @@ TEST_F(FrTest, BytesAndBigConversionsReduceModuloN) {
         const Fr fromBytes = Fr::FromBytes(in.data());
         const Fr fromBig(v);
         EXPECT_EQ(fromBytes, fromBig) << v.ToHex();
+        std::uint64_t limbs[4];
+        v.ToLimbs4(limbs);
+        EXPECT_EQ(Fr::FromPlainLimbsConstantTime(limbs), fromBig) << v.ToHex();
         EXPECT_EQ(fromBytes.ToBig(), RefMod(v, m_n)) << v.ToHex();
         std::uint8_t out[32];
         fromBytes.ToBytes(out);
@@ -70,6 +74,18 @@ TEST_F(FrTest, BytesAndBigConversionsReduceModuloN) {
     EXPECT_TRUE(Fr::FromBytes(Bytes32(m_n).data()).IsZero());
     EXPECT_TRUE(Fr::FromBytes(Bytes32(m_n + Big(1)).data()).IsOne());
     EXPECT_EQ(Fr(-1L).ToBig(), m_n - Big(1));
+}
+
+// The masks the constant-time code tests instead of branching: the residue is zero, the number is below N.
+TEST_F(FrTest, ZeroAndBelowModulusMasksMatchMpz) {
+    for (const Big& v : Values()) {
+        const std::uint64_t zero = RefMod(v, m_n).IsZero() ? ~std::uint64_t{0} : 0;
+        EXPECT_EQ(Fr(v).IsZeroMask(), zero) << v.ToHex();
+        std::uint64_t limbs[4];
+        v.ToLimbs4(limbs);
+        const std::uint64_t below = mpz_cmp(Mpz(v), Mpz(m_n)) < 0 ? ~std::uint64_t{0} : 0;
+        EXPECT_EQ(Fr::BelowModulusMask(limbs), below) << v.ToHex();
+    }
 }
 
 TEST_F(FrTest, SumDifferenceAndProductMatchMpz) {
