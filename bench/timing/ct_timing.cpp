@@ -15,8 +15,7 @@
 namespace cttiming {
 namespace {
 
-// Calls are timed in batches: the inputs and classes of a batch are made first, then the batch is timed.
-constexpr std::size_t kBatch = 4096;
+constexpr std::size_t kBatch = kBatchSize;
 constexpr std::size_t kWarmUp = 1000;
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -19,6 +19,10 @@ namespace cttiming {
 
 using Rng = std::mt19937_64;
 
+// Calls are timed in batches of this many: the inputs of a batch are all made first, then the batch is timed
+// in the same order.
+constexpr std::size_t kBatchSize = 4096;
+
 struct Target {
     std::string name;
     std::size_t inputSize = 0;

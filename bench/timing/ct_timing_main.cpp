@@ -6,10 +6,12 @@
 
 #include "ct_timing.h"
 #include "sm4_targets.h"
+#include "sm9_targets.h"
 
 int main(int argc, char** argv) {
     std::vector<cttiming::Target> targets;
     cttiming::AddSM4Targets(targets);
+    cttiming::AddSM9Targets(targets);
 #ifdef QUORVANE_CT_TIMING_SM4_REFERENCE
     cttiming::AddSM4ReferenceTargets(targets);
 #endif

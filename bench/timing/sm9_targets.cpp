@@ -1,0 +1,268 @@
+#include "sm9_targets.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "arith/big.h"
+#include "arith/ecn.h"
+#include "arith/ecn2.h"
+#include "core/context.h"
+#include "core/fp12.h"
+#include "core/random.h"
+#include "objects/curve_params.h"
+#include "objects/sm9_objects.h"
+#include "schemes/encryption.h"
+#include "schemes/master_key.h"
+#include "schemes/scheme_common.h"
+#include "schemes/signature.h"
+#include "schemes/user_key.h"
+
+namespace cttiming {
+namespace {
+
+constexpr std::uint64_t kFixedSeed = 0x5A9F1C;
+constexpr int kMessageLength = 20;
+
+// Returns the number it is given to return: the r of a signature, set before each timed call.
+class FeedRandom final : public SM9RandomSource {
+public:
+    [[nodiscard]] bool Ready() override { return true; }
+    Big Below(const Big&) override { return *m_next; }
+    void Set(const Big* next) { m_next = next; }
+
+private:
+    const Big* m_next = nullptr;
+};
+
+// What every target shares: the system parameters, one master key, one identity and its keys.
+struct World {
+    SM9SystemRandom systemRandom;
+    FeedRandom feed;
+    SM9Context ctx{systemRandom, nullptr};
+    SM9Context fed{feed, nullptr};
+    SM9CurveParams_SW params;
+    SM9ProxyMSK_SW msk;
+    SM9ProxyMPK_SW mpk;
+    SM9ProxySK_SW userKey;
+    std::vector<std::uint8_t> identity{'A', 'l', 'i', 'c', 'e'};
+    std::uint8_t message[kMessageLength] = {};
+    Fp12 g; // e(P1, Ppub-s)
+    Big h1; // H1(ID || 01, N)
+    // Where the multiples and powers are stored, so that no call is dropped as unused.
+    ECn sinkG1;
+    ECn2 sinkG2;
+    Fp12 sinkGt;
+
+    int IdLength() const { return static_cast<int>(identity.size()); }
+};
+
+// Objects of type T in a ring as long as a batch: make fills the next one and writes its index into the
+// input, run finds it there. Every slot is filled before its call and not again until the batch is run.
+template <typename T> class Slots {
+public:
+    Slots() : m_slots(kBatchSize) {}
+    T& Fill(std::uint8_t* input) {
+        const std::uint64_t index = m_next++ % kBatchSize;
+        std::memcpy(input, &index, sizeof index);
+        return m_slots[index];
+    }
+    T& At(const std::uint8_t* input) {
+        std::uint64_t index = 0;
+        std::memcpy(&index, input, sizeof index);
+        return m_slots[index];
+    }
+
+private:
+    std::vector<T> m_slots;
+    std::uint64_t m_next = 0;
+};
+constexpr std::size_t kSlotInput = sizeof(std::uint64_t);
+
+// A uniform number in [1, N - 1].
+Big RandomScalar(Rng& rng, const Big& N) {
+    std::uint8_t bytes[40];
+    for (auto& b : bytes) {
+        b = static_cast<std::uint8_t>(rng());
+    }
+    return Big::Mod(Big::FromBytes(bytes, sizeof bytes), N - Big(1)) + Big(1);
+}
+
+// A uniform number in [1, 2^64 - 1].
+Big SmallScalar(Rng& rng) {
+    std::uint8_t bytes[8];
+    for (auto& b : bytes) {
+        b = static_cast<std::uint8_t>(rng());
+    }
+    const Big k = Big::FromBytes(bytes, sizeof bytes);
+    return k.IsZero() ? Big(1) : k;
+}
+
+// Class 1 a uniform scalar; class 0 `fixed`, or a small scalar when `fixed` is null.
+Big ClassScalar(int cls, Rng& rng, const Big& N, const Big* fixed) {
+    if (cls == 1) {
+        return RandomScalar(rng, N);
+    }
+    return fixed != nullptr ? *fixed : SmallScalar(rng);
+}
+
+void Check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "ct_timing: error: %s failed while making an input\n", what);
+        std::abort();
+    }
+}
+
+void AddUserKeyTargets(const std::shared_ptr<World>& w, std::vector<Target>& targets) {
+    auto slots = std::make_shared<Slots<Big>>();
+    auto run = [w, slots](const std::uint8_t* input) {
+        Big h1, t1, t2;
+        static_cast<void>(SM9UserKeyExponents(w->ctx, w->identity.data(), w->IdLength(), kSM9HidSign, w->params.N,
+                                              slots->At(input), h1, t1, t2));
+    };
+    targets.push_back({"userkey-exponents/ks-small", kSlotInput,
+                       [w, slots](int cls, Rng& rng, std::uint8_t* input) {
+                           slots->Fill(input) = ClassScalar(cls, rng, w->params.N, nullptr);
+                       },
+                       run});
+    // ks = N - h1 + s gives t1 = s.
+    targets.push_back({"userkey-exponents/t1-small", kSlotInput,
+                       [w, slots](int cls, Rng& rng, std::uint8_t* input) {
+                           Big& ks = slots->Fill(input);
+                           ks = cls == 1 ? RandomScalar(rng, w->params.N)
+                                         : Big::Mod(w->params.N - w->h1 + SmallScalar(rng), w->params.N);
+                       },
+                       run});
+
+    auto masterKeys = std::make_shared<Slots<SM9ProxyMSK_SW>>();
+    targets.push_back({"userkey-extract/ks-small", kSlotInput,
+                       [w, masterKeys](int cls, Rng& rng, std::uint8_t* input) {
+                           masterKeys->Fill(input).ks = ClassScalar(cls, rng, w->params.N, nullptr);
+                       },
+                       [w, masterKeys](const std::uint8_t* input) {
+                           SM9ProxySK_SW sk;
+                           static_cast<void>(SM9ExtractUserKey(w->ctx, w->identity.data(), w->IdLength(), w->params,
+                                                               masterKeys->At(input), sk));
+                       }});
+}
+
+void AddSignTargets(const std::shared_ptr<World>& w, std::vector<Target>& targets) {
+    auto keys = std::make_shared<Slots<SM9ProxySK_SW>>();
+    targets.push_back({"sign/key-fixed", kSlotInput,
+                       [w, keys](int cls, Rng& rng, std::uint8_t* input) {
+                           // Any point of G1 but O is the signing key of some identity.
+                           keys->Fill(input).ds =
+                               cls == 0 ? w->userKey.ds : RandomScalar(rng, w->params.N) * w->params.P1;
+                       },
+                       [w, keys](const std::uint8_t* input) {
+                           SM9ProxySGN_SW signature;
+                           static_cast<void>(SM9SignMessage(w->ctx, keys->At(input), signature, w->params, w->mpk,
+                                                            w->message, kMessageLength));
+                       }});
+
+    auto ephemerals = std::make_shared<Slots<Big>>();
+    auto fixedR = std::make_shared<Big>();
+    Rng rng(kFixedSeed + 1);
+    *fixedR = RandomScalar(rng, w->params.N);
+    targets.push_back({"sign/r-fixed", kSlotInput,
+                       [w, ephemerals, fixedR](int cls, Rng& r, std::uint8_t* input) {
+                           ephemerals->Fill(input) = ClassScalar(cls, r, w->params.N, fixedR.get());
+                       },
+                       [w, ephemerals](const std::uint8_t* input) {
+                           w->feed.Set(&ephemerals->At(input));
+                           SM9ProxySGN_SW signature;
+                           static_cast<void>(SM9SignMessage(w->fed, w->userKey, signature, w->params, w->mpk,
+                                                            w->message, kMessageLength));
+                       }});
+}
+
+// A user key and a ciphertext to it.
+struct Decryption {
+    SM9ProxySK_SW key;
+    SM9ProxyCipher_SW ciphertext;
+};
+
+void AddDecryptTarget(const std::shared_ptr<World>& w, std::vector<Target>& targets) {
+    auto slots = std::make_shared<Slots<Decryption>>();
+    targets.push_back({"decrypt/key-fixed", kSlotInput,
+                       [w, slots](int cls, Rng& rng, std::uint8_t* input) {
+                           Decryption& d = slots->Fill(input);
+                           SM9ProxyMSK_SW msk;
+                           SM9ProxyMPK_SW mpk;
+                           msk.ks = cls == 0 ? w->msk.ks : RandomScalar(rng, w->params.N);
+                           mpk.ppube = msk.ks * w->params.P1;
+                           Check(SM9ExtractUserKey(w->ctx, w->identity.data(), w->IdLength(), w->params, msk, d.key) ==
+                                     1,
+                                 "extraction");
+                           Check(SM9EncryptMessage(w->ctx, w->identity.data(), w->message, w->params, mpk,
+                                                   w->IdLength(), kMessageLength, d.ciphertext, kSM9KeyStreamMode) == 1,
+                                 "encryption");
+                       },
+                       [w, slots](const std::uint8_t* input) {
+                           Decryption& d = slots->At(input);
+                           SM9ProxyDATA_SW plaintext;
+                           static_cast<void>(SM9DecryptMessage(w->ctx, plaintext, w->params, d.key, w->identity.data(),
+                                                               w->IdLength(), d.ciphertext, kSM9KeyStreamMode));
+                       }});
+}
+
+// [k]P1, [k]P2 and g^k, each with class 0 fixed and small.
+void AddScalarTargets(const std::shared_ptr<World>& w, std::vector<Target>& targets) {
+    auto fixedK = std::make_shared<Big>();
+    Rng rng(kFixedSeed + 2);
+    *fixedK = RandomScalar(rng, w->params.N);
+    auto slots = std::make_shared<Slots<Big>>();
+    const struct {
+        const char* name;
+        std::function<void(const Big&)> run;
+    } operations[] = {
+        {"g1-mul", [w](const Big& k) { w->sinkG1 = k * w->params.P1; }},
+        {"g2-mul", [w](const Big& k) { w->sinkG2 = k * w->params.P2; }},
+        {"gt-pow", [w](const Big& k) { w->sinkGt = Pow(w->g, k); }},
+    };
+    for (const auto& op : operations) {
+        for (const bool small : {false, true}) {
+            const Big* fixed = small ? nullptr : fixedK.get();
+            targets.push_back({std::string(op.name) + (small ? "/k-small" : "/k-fixed"), kSlotInput,
+                               [w, slots, fixed, keep = fixedK](int cls, Rng& r, std::uint8_t* input) {
+                                   slots->Fill(input) = ClassScalar(cls, r, w->params.N, fixed);
+                               },
+                               [slots, run = op.run](const std::uint8_t* input) { run(slots->At(input)); }});
+        }
+    }
+}
+
+} // namespace
+
+void AddSM9Targets(std::vector<Target>& targets) {
+    auto w = std::make_shared<World>();
+    if (w->params.Setup(w->ctx) != 1) {
+        std::fprintf(stderr, "ct_timing: the SM9 parameters could not be set up; no SM9 targets\n");
+        return;
+    }
+    Rng rng(kFixedSeed);
+    w->msk.ks = RandomScalar(rng, w->params.N);
+    w->mpk.ppubs = w->msk.ks * w->params.P2;
+    w->mpk.ppube = w->msk.ks * w->params.P1;
+    for (auto& b : w->message) {
+        b = static_cast<std::uint8_t>(rng());
+    }
+    Big t1, t2;
+    if (SM9ExtractUserKey(w->ctx, w->identity.data(), w->IdLength(), w->params, w->msk, w->userKey) != 1 ||
+        !SM9UserKeyExponents(w->ctx, w->identity.data(), w->IdLength(), kSM9HidSign, w->params.N, w->msk.ks, w->h1, t1,
+                             t2) ||
+        !SM9SchemePairing(w->mpk.ppubs, w->params.P1, w->params, SM9SchemeFrobeniusConstant(), w->g)) {
+        std::fprintf(stderr, "ct_timing: the SM9 keys could not be made; no SM9 targets\n");
+        return;
+    }
+    AddUserKeyTargets(w, targets);
+    AddSignTargets(w, targets);
+    AddDecryptTarget(w, targets);
+    AddScalarTargets(w, targets);
+}
+
+} // namespace cttiming
