@@ -55,6 +55,18 @@ void RequireNonZero(mpz_srcptr n) {
     }
 }
 
+// The number of limbs without the zero limbs at the top: the place of the highest non-zero limb plus one,
+// found with no branch on the limbs.
+mp_size_t NormalisedLength(const mp_limb_t* limbs, std::size_t count) {
+    std::uint64_t n = 0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint64_t nonZero = 0 - ((limbs[i] | (0 - limbs[i])) >> 63);
+        asm("" : "+r"(nonZero));
+        n = (n & ~nonZero) | ((i + 1) & nonZero);
+    }
+    return static_cast<mp_size_t>(n);
+}
+
 bool IsHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -144,11 +156,21 @@ bool Big::FromHex(std::string_view text, Big& out) {
     return true;
 }
 
+// As many limbs as the length calls for, whatever the value: mpz_import would allocate and loop by the
+// length of the value without its leading zeros, which for a key is secret.
 Big Big::FromBytes(const std::uint8_t* data, std::size_t length) {
     Big value;
-    if (length > 0) {
-        mpz_import(Z(value), length, 1, 1, 1, 0, data);
+    if (length == 0) {
+        return value;
     }
+    const std::size_t count = (length + 7) / 8;
+    mp_limb_t* limbs = mpz_limbs_write(Z(value), static_cast<mp_size_t>(count));
+    std::fill(limbs, limbs + count, 0);
+    for (std::size_t i = 0; i < length; ++i) {
+        limbs[i / 8] |= static_cast<mp_limb_t>(data[length - 1 - i]) << (8 * (i % 8));
+    }
+    // The length is already normalised, so mpz_limbs_finish looks at one limb.
+    mpz_limbs_finish(Z(value), NormalisedLength(limbs, count));
     return value;
 }
 
@@ -203,16 +225,34 @@ std::int64_t Big::ToInt64() const {
     return static_cast<std::int64_t>(mpz_get_si(Z(*this)));
 }
 
+// mpz_getlimbn branches on whether each limb lies below the length, and so on the length of the value: here
+// limb i is read where it exists and limb 0 in its place where not (a read inside the same four limbs), then
+// masked, with no branch but on the value 0, whose limbs GMP need not allocate.
 void Big::ToLimbs4(std::uint64_t out[4]) const {
-    static_assert(GMP_NUMB_BITS == 64, "the fixed limbs are 64-bit GMP limbs");
-    for (int i = 0; i < 4; ++i) {
-        out[i] = mpz_getlimbn(Z(*this), i);
-    }
+    ToLimbs(out, 4);
 }
 
+bool Big::FitsLimbs4() const {
+    return mpz_size(Z(*this)) <= 4;
+}
+
+// mpz_getlimbn branches on whether each limb lies below the length, and so on the length of the value: here
+// limb i is read where it exists and limb 0 in its place where not, then masked, with no branch but on the
+// value 0, whose limbs GMP need not allocate.
 void Big::ToLimbs(std::uint64_t* out, std::size_t count) const {
+    static_assert(GMP_NUMB_BITS == 64, "the fixed limbs are 64-bit GMP limbs");
+    mpz_srcptr z = Z(*this);
+    const std::size_t size = mpz_size(z);
+    if (size == 0) {
+        std::fill(out, out + count, 0);
+        return;
+    }
+    const mp_limb_t* limbs = mpz_limbs_read(z);
     for (std::size_t i = 0; i < count; ++i) {
-        out[i] = mpz_getlimbn(Z(*this), static_cast<mp_size_t>(i));
+        // All ones when limb i exists: the borrow of i - size.
+        std::uint64_t inside = 0 - ((static_cast<std::uint64_t>(i) - size) >> 63);
+        asm("" : "+r"(inside));
+        out[i] = limbs[i & inside] & inside;
     }
 }
 
@@ -222,11 +262,7 @@ Big Big::FromLimbs4(const std::uint64_t in[4]) {
     for (int i = 0; i < 4; ++i) {
         limbs[i] = in[i];
     }
-    int n = 4;
-    while (n > 0 && limbs[n - 1] == 0) {
-        --n;
-    }
-    mpz_limbs_finish(Z(value), n);
+    mpz_limbs_finish(Z(value), NormalisedLength(limbs, 4));
     return value;
 }
 

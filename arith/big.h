@@ -40,10 +40,15 @@ public:
     bool IsOdd() const { return Bit(0); }
     // The value as a machine word; only meaningful when it fits (checked by the caller).
     std::int64_t ToInt64() const;
-    // The four least significant 64-bit limbs of |*this|, little-endian (for loading into fixed limbs).
+    // The four least significant 64-bit limbs of |*this|, little-endian (for loading into fixed limbs), read
+    // with no branch on how many limbs the value has.
     void ToLimbs4(std::uint64_t out[4]) const;
-    // The `count` least significant 64-bit limbs of |*this|, little-endian (zero above its length).
+    // Whether |*this| < 2^256, from the number of limbs alone.
+    bool FitsLimbs4() const;
+    // The `count` least significant 64-bit limbs of |*this|, little-endian (zero above its length), read with no
+    // branch on how many limbs the value has.
     void ToLimbs(std::uint64_t* out, std::size_t count) const;
+    // The number of four 64-bit limbs, little-endian; its length found with no branch on the limbs.
     static Big FromLimbs4(const std::uint64_t in[4]);
 
     Big& operator+=(const Big& o);

@@ -33,7 +33,7 @@ private:
 
 // Whether k is a number the fixed limbs hold: 0 <= k < 2^256. Only numbers that are no scalar fail it.
 bool FitsLimbs(const Big& k) {
-    return k.Sign() >= 0 && k.Bits() <= 256;
+    return k.Sign() >= 0 && k.FitsLimbs4();
 }
 
 // z = k mod N: the Montgomery product by R^2 of its limbs in constant time, or GMP's residue for a k beyond

@@ -119,6 +119,44 @@ TEST(BigLimbs, FourLimbsRoundTrip) {
     EXPECT_EQ(Big::FromLimbs4(small), Big(5));
 }
 
+// The byte and limb conversions, written without GMP's length-dependent loops, against mpz_import and
+// mpz_getlimbn: lengths 1 to 40 with 0 to all leading bytes zero, and limb patterns with zero limbs anywhere.
+TEST(BigLimbs, BranchFreeConversionsMatchGmp) {
+    arithtest::Random rng(0xB16B17E5);
+    for (std::size_t length = 1; length <= 40; ++length) {
+        for (std::size_t zeros = 0; zeros <= length; zeros += (length + 3) / 4) {
+            std::vector<std::uint8_t> in(length);
+            for (std::size_t i = zeros; i < length; ++i) {
+                in[i] = static_cast<std::uint8_t>(rng.Word() | (i == zeros ? 1 : 0));
+            }
+            Big expected;
+            mpz_import(arithtest::Mpz(expected), length, 1, 1, 1, 0, in.data());
+            const Big v = Big::FromBytes(in.data(), length);
+            ASSERT_EQ(v, expected) << length << " bytes, " << zeros << " zero";
+            for (const Big& signedValue : {v, -v}) {
+                std::uint64_t limbs[7];
+                signedValue.ToLimbs(limbs, 7);
+                for (int i = 0; i < 7; ++i) {
+                    EXPECT_EQ(limbs[i], mpz_getlimbn(arithtest::Mpz(signedValue), i))
+                        << signedValue.ToHex() << " " << i;
+                }
+            }
+        }
+    }
+    for (unsigned pattern = 0; pattern < 16; ++pattern) {
+        std::uint64_t limbs[4];
+        Big expected;
+        for (int i = 3; i >= 0; --i) {
+            limbs[i] = (pattern >> i) & 1 ? rng.Word() | 1 : 0;
+            mpz_mul_2exp(arithtest::Mpz(expected), arithtest::Mpz(expected), 64);
+            mpz_add_ui(arithtest::Mpz(expected), arithtest::Mpz(expected), limbs[i]);
+        }
+        const Big v = Big::FromLimbs4(limbs);
+        EXPECT_EQ(v, expected) << pattern;
+        EXPECT_EQ(v.Bits(), static_cast<int>(mpz_sizeinbase(arithtest::Mpz(expected), 2)) * (pattern != 0)) << pattern;
+    }
+}
+
 struct DivisionCase {
     long a, b, quotient, remainder, mod;
 };
