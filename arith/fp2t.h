@@ -112,6 +112,8 @@ public:
         return z;
     }
     Fp2T Inverse() const;         // (a - b i) / (a^2 + 2 b^2); 0 for 0
+    // The same with the norm inverted by FpT::InverseConstantTime, for a value that may be secret.
+    Fp2T InverseConstantTime() const;
     Fp2T Pow(const Big& e) const; // e >= 0
     void Wipe() {
         m_a.Wipe();
@@ -215,6 +217,15 @@ template <class P> Fp2T<P> Fp2T<P>::Inverse() const {
     norm += b2;
     norm += b2;
     const Fp inv = norm.Inverse();
+    return Fp2T(m_a * inv, -(m_b * inv));
+}
+
+template <class P> Fp2T<P> Fp2T<P>::InverseConstantTime() const {
+    Fp norm = m_a.Square();
+    const Fp b2 = m_b.Square();
+    norm += b2;
+    norm += b2;
+    const Fp inv = norm.InverseConstantTime();
     return Fp2T(m_a * inv, -(m_b * inv));
 }
 

@@ -171,11 +171,13 @@ template <class F> void Negate(Jacobian<F>& p) {
     }
 }
 
+// Z is inverted in constant time (Fermat): the point may be a private key, or the multiple of a secret
+// scalar, whose Z GMP's inverse would time.
 template <class F> void Normalise(Jacobian<F>& p) {
     if (p.marker != PointMarker::General) {
         return;
     }
-    const F zi = p.z.Inverse();
+    const F zi = p.z.InverseConstantTime();
     F zi2, zi3;
     F::Sqr(zi2, zi);
     F::Mul(zi3, zi2, zi);
@@ -240,7 +242,8 @@ template <class F> void NormaliseBatch(Jacobian<F>* points, int count) {
     if (n == 0) {
         return;
     }
-    F inverse = prefix[n - 1].Inverse();
+    // In constant time, as in Normalise: the points are the table of multiples of a base that may be secret.
+    F inverse = prefix[n - 1].InverseConstantTime();
     for (int k = n - 1; k >= 0; --k) {
         Jacobian<F>& p = points[index[k]];
         F zi;
