@@ -27,6 +27,7 @@ namespace {
 
 constexpr std::uint64_t kFixedSeed = 0x5A9F1C;
 constexpr int kMessageLength = 20;
+constexpr std::size_t kScalarBytes = 32;
 
 // Returns the number it is given to return: the r of a signature, set before each timed call.
 class FeedRandom final : public SM9RandomSource {
@@ -117,36 +118,41 @@ void Check(bool ok, const char* what) {
     }
 }
 
+// The master key comes as the entry points take it, 32 bytes made into a Big in the timed call.
+void WriteScalar(const Big& k, std::uint8_t* input) {
+    Check(k.ToBytes(input, kScalarBytes), "the encoding of a scalar");
+}
+
 void AddUserKeyTargets(const std::shared_ptr<World>& w, std::vector<Target>& targets) {
-    auto slots = std::make_shared<Slots<Big>>();
-    auto run = [w, slots](const std::uint8_t* input) {
+    auto run = [w](const std::uint8_t* input) {
+        const Big ks = Big::FromBytes(input, kScalarBytes);
         Big h1, t1, t2;
-        static_cast<void>(SM9UserKeyExponents(w->ctx, w->identity.data(), w->IdLength(), kSM9HidSign, w->params.N,
-                                              slots->At(input), h1, t1, t2));
+        static_cast<void>(
+            SM9UserKeyExponents(w->ctx, w->identity.data(), w->IdLength(), kSM9HidSign, w->params.N, ks, h1, t1, t2));
     };
-    targets.push_back({"userkey-exponents/ks-small", kSlotInput,
-                       [w, slots](int cls, Rng& rng, std::uint8_t* input) {
-                           slots->Fill(input) = ClassScalar(cls, rng, w->params.N, nullptr);
+    targets.push_back({"userkey-exponents/ks-small", kScalarBytes,
+                       [w](int cls, Rng& rng, std::uint8_t* input) {
+                           WriteScalar(ClassScalar(cls, rng, w->params.N, nullptr), input);
                        },
                        run});
     // ks = N - h1 + s gives t1 = s.
-    targets.push_back({"userkey-exponents/t1-small", kSlotInput,
-                       [w, slots](int cls, Rng& rng, std::uint8_t* input) {
-                           Big& ks = slots->Fill(input);
-                           ks = cls == 1 ? RandomScalar(rng, w->params.N)
-                                         : Big::Mod(w->params.N - w->h1 + SmallScalar(rng), w->params.N);
+    targets.push_back({"userkey-exponents/t1-small", kScalarBytes,
+                       [w](int cls, Rng& rng, std::uint8_t* input) {
+                           WriteScalar(cls == 1 ? RandomScalar(rng, w->params.N)
+                                                : Big::Mod(w->params.N - w->h1 + SmallScalar(rng), w->params.N),
+                                       input);
                        },
                        run});
-
-    auto masterKeys = std::make_shared<Slots<SM9ProxyMSK_SW>>();
-    targets.push_back({"userkey-extract/ks-small", kSlotInput,
-                       [w, masterKeys](int cls, Rng& rng, std::uint8_t* input) {
-                           masterKeys->Fill(input).ks = ClassScalar(cls, rng, w->params.N, nullptr);
+    targets.push_back({"userkey-extract/ks-small", kScalarBytes,
+                       [w](int cls, Rng& rng, std::uint8_t* input) {
+                           WriteScalar(ClassScalar(cls, rng, w->params.N, nullptr), input);
                        },
-                       [w, masterKeys](const std::uint8_t* input) {
+                       [w](const std::uint8_t* input) {
+                           SM9ProxyMSK_SW msk;
+                           msk.ks = Big::FromBytes(input, kScalarBytes);
                            SM9ProxySK_SW sk;
-                           static_cast<void>(SM9ExtractUserKey(w->ctx, w->identity.data(), w->IdLength(), w->params,
-                                                               masterKeys->At(input), sk));
+                           static_cast<void>(
+                               SM9ExtractUserKey(w->ctx, w->identity.data(), w->IdLength(), w->params, msk, sk));
                        }});
 }
 
@@ -154,9 +160,11 @@ void AddSignTargets(const std::shared_ptr<World>& w, std::vector<Target>& target
     auto keys = std::make_shared<Slots<SM9ProxySK_SW>>();
     targets.push_back({"sign/key-fixed", kSlotInput,
                        [w, keys](int cls, Rng& rng, std::uint8_t* input) {
-                           // Any point of G1 but O is the signing key of some identity.
-                           keys->Fill(input).ds =
-                               cls == 0 ? w->userKey.ds : RandomScalar(rng, w->params.N) * w->params.P1;
+                           // Any point of G1 but O is the signing key of some identity. Affine, as a key
+                           // decoded from its bytes is.
+                           ECn& ds = keys->Fill(input).ds;
+                           ds = cls == 0 ? w->userKey.ds : RandomScalar(rng, w->params.N) * w->params.P1;
+                           ds.Normalise();
                        },
                        [w, keys](const std::uint8_t* input) {
                            SM9ProxySGN_SW signature;
@@ -198,6 +206,7 @@ void AddDecryptTarget(const std::shared_ptr<World>& w, std::vector<Target>& targ
                            Check(SM9ExtractUserKey(w->ctx, w->identity.data(), w->IdLength(), w->params, msk, d.key) ==
                                      1,
                                  "extraction");
+                           d.key.de03.Normalise();
                            Check(SM9EncryptMessage(w->ctx, w->identity.data(), w->message, w->params, mpk,
                                                    w->IdLength(), kMessageLength, d.ciphertext, kSM9KeyStreamMode) == 1,
                                  "encryption");
