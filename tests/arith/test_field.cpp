@@ -648,6 +648,33 @@ TEST_F(FieldTower, Fp4ProductSquareAndTx) {
     }
 }
 
+// The lazy Fp4 product (four reductions) against the plain one (three reduced Fp2 products), on random
+// values, values with zero halves and q - 1 coefficients, and in place.
+TEST_F(FieldTower, LazyFp4ProductMatchesThePlainProduct) {
+    const ZZn minusOne = -ZZn::One();
+    const ZZn2 full(minusOne, minusOne);
+    std::vector<Fp4> values = {Fp4(), Fp4::One(), Fp4(full, full), Fp4(ZZn2(), full), Fp4(full, ZZn2()),
+                               Fp4(ZZn2::One(), I())};
+    for (int n = 0; n < 20; ++n) {
+        values.push_back(RandomFp4());
+    }
+    for (const Fp4& x : values) {
+        for (const Fp4& y : values) {
+            Fp4 lazy, plain;
+            Fp4::MulLazy(lazy, x, y);
+            Fp4::MulPlain(plain, x, y);
+            ASSERT_EQ(lazy, plain);
+            ASSERT_EQ(x * y, plain);
+            Fp4 z = x;
+            Fp4::MulLazy(z, z, y);
+            ASSERT_EQ(z, plain);
+            z = y;
+            Fp4::MulLazy(z, x, z);
+            ASSERT_EQ(z, plain);
+        }
+    }
+}
+
 TEST_F(FieldTower, Fp4InverseConjugateAndFrobenius) {
     const Big q = arithtest::Q();
     EXPECT_TRUE(Fp4().Inverse().IsZero());
