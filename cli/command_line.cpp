@@ -29,7 +29,7 @@ Commands:
                                              with the hid 02 key: initiator ska=, s1=, sa=;
                                              responder skb=, sb=, s2=
   selftest                                   the published examples and a round trip of every scheme
-  speed      [--seconds S]                   timings as NAME VALUE UNIT lines
+  speed      [--seconds S] [--threads N]     timings as NAME VALUE UNIT lines
 
 Options:
   --id-text T, --peer-id-text T, --ida-text T, --idb-text T
@@ -145,11 +145,13 @@ const std::vector<CommandInfo> kCommands = {
      {},
      RunSelfTest},
     {"speed",
-     "[--seconds S]",
+     "[--seconds S] [--threads N]",
      "Times the pairing, the group operations, set-up and every command (ms/op) and SM3 and SM4 (MB/s, 10^6\n"
-     "bytes per second), each for about S seconds (default 1; 0 runs each once).",
+     "bytes per second), each for about S seconds (default 1; 0 runs each once). The engine's operations\n"
+     "(engine-sign ... engine-kx) run on N workers at once (default 1), each figure the wall time divided by\n"
+     "the operations all N completed.",
      "sm9 speed --seconds 0.2",
-     {"seconds"},
+     {"seconds", "threads"},
      RunSpeed},
 };
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-// The 256 bits of every exponent the table serves (r, l < N < 2^256).
+// The 256 bits of every exponent the table serves (r < N < 2^256, and most h).
 constexpr int kExponentBits = 256;
 
 // The power of the tower, for exponents the table does not cover (a member named Pow hides it).
@@ -43,7 +43,7 @@ SM9FixedBaseGT::SM9FixedBaseGT(const Fp12& g) : m_base(g) {
 //   g^k = g^(2^256) prod_i (row i, entry (|d_i| - 1)/2)^(sign d_i)   [times g^-1 for an even k]
 // where the entry is found by scanning the whole row and inverted (conjugated, g being unitary) by a mask.
 Fp12 SM9FixedBaseGT::Pow(const Big& k) const {
-    if (k.Sign() <= 0 || k.Bits() > kExponentBits - 1) {
+    if (k.Sign() <= 0 || k.Bits() > kExponentBits) {
         return TowerPow(m_base, k);
     }
     const arith::SignedWindow window(k, kWidth, kExponentBits);
@@ -173,8 +173,8 @@ int SM9MasterEngine::Verify(const SM9Context& ctx, const SM9ProxySGN_SW& signatu
     if (!SM9PairingProduct(*m_linesP2, h1S, *m_linesPpubs, signature.S, u)) {
         return 0;
     }
-    // h is public: the variable-time power.
-    const Fp12 wPrime = u * PowPublic(m_gs->Base(), signature.h);
+    // h is public, but the table's power is faster than the variable-time one.
+    const Fp12 wPrime = u * m_gs->Pow(signature.h);
     const Big h2 = SM9HashMessagePairing(ctx, message, static_cast<std::size_t>(messageLength), wPrime, N);
     // h as it stands, not modulo N, as in SM9VerifySignature.
     return h2 == signature.h ? 1 : 0;

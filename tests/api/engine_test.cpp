@@ -49,7 +49,7 @@ SM9_UserKey* KeyOf(const UserKeys& user, UserKeyHandle& handle) {
     return handle.key;
 }
 
-// Random bytes, identities, messages and values r below N (31 bytes, so below 2^248 < N).
+// Random bytes, identities, messages and values r below N (32 bytes with a first byte below N's B6).
 class Draws {
 public:
     explicit Draws(unsigned seed) : m_gen(seed) {}
@@ -62,8 +62,9 @@ public:
     }
     Bytes Message() { return Some(m_gen() % 80); }
     Big R() {
-        Bytes r = Some(31);
-        r[0] |= 1;
+        Bytes r = Some(32);
+        r[0] = static_cast<unsigned char>(r[0] % 0xB6);
+        r[31] |= 1;
         return Big::FromBytes(r.data(), r.size());
     }
 
