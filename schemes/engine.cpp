@@ -76,6 +76,104 @@ Fp12 SM9FixedBaseGT::Pow(const Big& k) const {
     return u;
 }
 
+namespace {
+
+// The affine coordinates of a point and the normalised point of affine coordinates, for both groups.
+template <class Point, class Field> void Affine(const Point& p, Field& x, Field& y) {
+    Point copy = p;
+    copy.Get(x, y);
+    copy.Wipe();
+}
+
+ECn FromAffine(const ECn::Fp& x, const ECn::Fp& y) {
+    ECn p;
+    // (x, y) is a point of the table or a sum made from them, so on the curve.
+    (void)p.Set(x, y);
+    return p;
+}
+
+ECn2 FromAffine(const ECn2::Fp2& x, const ECn2::Fp2& y) {
+    ECn2 p;
+    p.SetProjective(x, y, ECn2::Fp2::One());
+    return p;
+}
+
+} // namespace
+
+template <class Point, class Field> SM9FixedBasePoint<Point, Field>::SM9FixedBasePoint(const Point& p) : m_base(p) {
+    m_x.reserve(static_cast<std::size_t>(kWindows * kEntries));
+    m_y.reserve(static_cast<std::size_t>(kWindows * kEntries));
+    // b = [16^i]P for row i; the row holds b, [3]b, ..., [15]b.
+    Point b = p;
+    for (int i = 0; i < kWindows; ++i) {
+        Point b2 = b;
+        b2.Double();
+        Point entry = b;
+        for (int j = 0; j < kEntries; ++j) {
+            Field x, y;
+            Affine(entry, x, y);
+            m_x.push_back(x);
+            m_y.push_back(y);
+            entry += b2;
+        }
+        for (int d = 0; d < kWidth; ++d) {
+            b.Double();
+        }
+    }
+    m_top = b;
+    m_top.Normalise();
+}
+
+// With the recoding k = 2^256 + sum_i d_i 16^i (d_i odd, |d_i| < 16; an even k run as k + 1):
+//   [k]P = [2^256]P + sum_i sign(d_i) (row i, entry (|d_i| - 1)/2)   [minus P for an even k].
+template <class Point, class Field> Point SM9FixedBasePoint<Point, Field>::Multiply(const Big& k) const {
+    if (k.Sign() <= 0 || k.Bits() > kExponentBits) {
+        return Point::Multiply(k, m_base);
+    }
+    const arith::SignedWindow window(k, kWidth, kExponentBits);
+    if (window.Count() != kWindows) {
+        return Point::Multiply(k, m_base);
+    }
+    Point sum = m_top;
+    Field x, y, negated;
+    for (int i = 0; i < kWindows; ++i) {
+        const std::size_t row = static_cast<std::size_t>(i * kEntries);
+        const std::uint64_t slot = window.Slot(i);
+        x = m_x[row];
+        y = m_y[row];
+        for (int j = 1; j < kEntries; ++j) {
+            const std::uint64_t mask = arith::MaskIfEqual(static_cast<std::uint64_t>(j), slot);
+            Field::Select(x, m_x[row + static_cast<std::size_t>(j)], mask);
+            Field::Select(y, m_y[row + static_cast<std::size_t>(j)], mask);
+        }
+        negated = -y;
+        Field::Select(y, negated, window.NegativeMask(i));
+        sum += FromAffine(x, y);
+    }
+    // An even k: the sum less P, chosen by a mask on the affine coordinates of both.
+    Point corrected = sum - m_base;
+    Field cx, cy;
+    Affine(sum, x, y);
+    Affine(corrected, cx, cy);
+    Field::Select(x, cx, window.EvenMask());
+    Field::Select(y, cy, window.EvenMask());
+    // The point at infinity (k = 0 mod the order of P) has no affine coordinates; it is chosen the same way.
+    const std::uint64_t atInfinity = (window.EvenMask() & static_cast<std::uint64_t>(corrected.IsInfinity())) |
+                                     (~window.EvenMask() & static_cast<std::uint64_t>(sum.IsInfinity()));
+    Point result = atInfinity != 0 ? Point() : FromAffine(x, y);
+    corrected.Wipe();
+    sum.Wipe();
+    x.Wipe();
+    y.Wipe();
+    cx.Wipe();
+    cy.Wipe();
+    negated.Wipe();
+    return result;
+}
+
+template class SM9FixedBasePoint<ECn, ECn::Fp>;
+template class SM9FixedBasePoint<ECn2, ECn2::Fp2>;
+
 SM9EngineUserKey::SM9EngineUserKey(const ECn& ds, const ECn2& de02, const ECn2& de03) {
     m_keys.ds = ds;
     m_keys.de02 = de02;
@@ -109,6 +207,8 @@ std::unique_ptr<const SM9MasterEngine> SM9MasterEngine::Create(const SM9Context&
     const SM9CurveParams_SW& params = engine->m_params;
     const ZZn2 X = SM9SchemeFrobeniusConstant();
     engine->m_linesP2.emplace(params.P2);
+    engine->m_p1.emplace(params.P1);
+    engine->m_p2.emplace(params.P2);
     if (ppubs != nullptr && !ppubs->IsInfinity()) {
         engine->m_mpk.ppubs = *ppubs;
         Fp12 g;
@@ -120,6 +220,7 @@ std::unique_ptr<const SM9MasterEngine> SM9MasterEngine::Create(const SM9Context&
     }
     if (ppube != nullptr && !ppube->IsInfinity()) {
         engine->m_mpk.ppube = *ppube;
+        engine->m_ppubeTable.emplace(*ppube);
         Fp12 g;
         if (!SM9SchemePairing(params.P2, *ppube, params, X, g)) {
             return nullptr;
@@ -131,7 +232,24 @@ std::unique_ptr<const SM9MasterEngine> SM9MasterEngine::Create(const SM9Context&
 
 int SM9MasterEngine::ExtractUserKey(const SM9Context& ctx, const SM9ProxyMSK_SW& msk, const std::uint8_t* id, int idLen,
                                     SM9ProxySK_SW& sk) const {
-    return SM9ExtractUserKey(ctx, id, idLen, m_params, msk, sk);
+    // The refusals and exponents of SM9ExtractUserKey; the three multiples from the tables.
+    if (!SM9ScalarInRange(msk.ks, m_params.N) || !SM9SchemeBegin(m_params)) {
+        return 0;
+    }
+    Big h1, t1, t2Sign, t2Exchange, t2Encrypt;
+    if (!SM9UserKeyExponents(ctx, id, idLen, kSM9HidSign, m_params.N, msk.ks, h1, t1, t2Sign) ||
+        !SM9UserKeyExponents(ctx, id, idLen, kSM9HidKeyExchange, m_params.N, msk.ks, h1, t1, t2Exchange) ||
+        !SM9UserKeyExponents(ctx, id, idLen, kSM9HidEncrypt, m_params.N, msk.ks, h1, t1, t2Encrypt)) {
+        return 0;
+    }
+    sk.ds = m_p1->Multiply(t2Sign);
+    sk.de02 = m_p2->Multiply(t2Exchange);
+    sk.de03 = m_p2->Multiply(t2Encrypt);
+    return 1;
+}
+
+ECn SM9MasterEngine::IdentityMultiple(const Big& h1, const Big& r) const {
+    return m_p1->Multiply(Big::Mod(r * h1, m_params.N)) + m_ppubeTable->Multiply(r);
 }
 
 int SM9MasterEngine::Sign(const SM9Context& ctx, const SM9EngineUserKey& userKey, const std::uint8_t* message,
@@ -186,12 +304,13 @@ int SM9MasterEngine::Encrypt(const SM9Context& ctx, int mode, const std::uint8_t
         return 0;
     }
     const auto idLength = static_cast<std::size_t>(identityLength);
-    const ECn QB = SM9IdentityPointG1(ctx, identity, idLength, kSM9HidEncrypt, m_params, m_mpk.ppube);
+    const Big h1 = SM9HashIdentity(ctx, identity, idLength, kSM9HidEncrypt, m_params.N);
     return SM9EncryptWithDraw(
         message, messageLength, mode,
         [&](ECn& C1, SM9SecretBytes& K) {
+            // C1 = [r]QB with QB = [h1]P1 + Ppub-e
             const Big r = SM9DrawEphemeral(ctx, m_params.N);
-            C1 = r * QB;
+            C1 = IdentityMultiple(h1, r);
             Fp12 w = m_ge->Pow(r);
             SM9WipeOnExit<Fp12> wipeW(w);
             SM9DerivePointPairingKey(C1, w, identity, idLength, K);
@@ -232,13 +351,13 @@ int SM9MasterEngine::Wrap(const SM9Context& ctx, const std::uint8_t* identity, i
         return 0;
     }
     const auto idLength = static_cast<std::size_t>(identityLength);
-    const ECn QB = SM9IdentityPointG1(ctx, identity, idLength, kSM9HidEncrypt, m_params, m_mpk.ppube);
+    const Big h1 = SM9HashIdentity(ctx, identity, idLength, kSM9HidEncrypt, m_params.N);
     ECn C;
     SM9SecretBytes K(kSM9WrappedKeyBytes);
     // A new r when K is all zero, as in SM9WrapKey.
     do {
         const Big r = SM9DrawEphemeral(ctx, m_params.N);
-        C = r * QB;
+        C = IdentityMultiple(h1, r);
         Fp12 w = m_ge->Pow(r);
         SM9WipeOnExit<Fp12> wipeW(w);
         SM9DerivePointPairingKey(C, w, identity, idLength, K);
@@ -263,7 +382,18 @@ int SM9MasterEngine::Unwrap(const SM9Context& /*ctx*/, const SM9EngineUserKey& u
 
 int SM9MasterEngine::KeyExchangeInit(const SM9Context& ctx, const std::uint8_t* peerIdentity, int peerIdentityLength,
                                      SM9ProxyEXR_SW& R, SM9ProxyDATA_SW& r) const {
-    return SM9KeyExchangeInit(ctx, m_params, peerIdentity, m_mpk, peerIdentityLength, R, r);
+    // The refusals and the draw of SM9KeyExchangeInit; R = [r]([h1]P1 + Ppub-e) from the tables.
+    if (!SM9ValidBytes(peerIdentity, peerIdentityLength) || !m_ppubeTable) {
+        return 0;
+    }
+    const Big h1 = SM9HashIdentity(ctx, peerIdentity, static_cast<std::size_t>(peerIdentityLength),
+                                   kSM9HidKeyExchange, m_params.N);
+    const Big rValue = SM9DrawEphemeral(ctx, m_params.N);
+    R.point = IdentityMultiple(h1, rValue);
+    SM9SecretBytes rBytes(kSM9Big32Bytes);
+    EncodeBig32(rValue, rBytes.data());
+    r.bytes.Set(kSM9Big32Bytes, rBytes.data());
+    return 1;
 }
 
 int SM9MasterEngine::KeyExchangeFinish(const SM9Context& /*ctx*/, int role, const SM9EngineUserKey& userKey,

@@ -2,6 +2,7 @@
 // The engine for repeated work under one master public key: what every operation of the schemes would compute
 // again from Ppub-s and Ppub-e alone is computed once, when the engine is made, and kept:
 //   - the system parameters, with the generator check e(P1, P2)^N = 1 of the set-up, once per engine;
+//   - fixed-base tables of P1, P2 and Ppub-e for the user keys, C = [r]([h1]P1 + Ppub-e) and R of the exchange;
 //   - gs = e(P1, Ppub-s), the g of signing and verification, with a fixed-base table of its powers;
 //   - ge = e(Ppub-e, P2), the g of encryption, key encapsulation and key exchange, with its table;
 //   - the fixed G2 arguments P2 and Ppub-s of the verification pairings (SM9G2Lines).
@@ -51,6 +52,32 @@ private:
     std::vector<Fp12> m_rows; // row i, entry j: g^((2j + 1) 16^i)
 };
 
+// Multiples [k]P of one fixed point P of G1 (ECn) or G2 (ECn2), for the generators of the user keys. The table
+// holds the affine points [(2j + 1) 16^i]P for the 64 windows i of a 256-bit scalar and the odd digits
+// 2j + 1 < 16, and [2^256]P: a multiple is 64 additions of entries read with a scan of the whole row (masked
+// selection of their coordinates, negated by a mask), after the regular signed-window recoding of k, in place of
+// 256 doublings and 72 additions. Which entries are read does not depend on k; the addition takes its
+// exceptional branches (equal or opposite points) only for the scalars that make a partial sum meet an entry.
+template <class Point, class Field> class SM9FixedBasePoint {
+public:
+    explicit SM9FixedBasePoint(const Point& p);
+    // [k]P for 0 < k < 2^256; other k take Point::Multiply.
+    Point Multiply(const Big& k) const;
+
+private:
+    static constexpr int kWidth = 4;
+    static constexpr int kEntries = 1 << (kWidth - 1);
+    static constexpr int kWindows = 256 / kWidth;
+
+    Point m_base;
+    Point m_top; // [2^256]P
+    std::vector<Field> m_x;
+    std::vector<Field> m_y;
+};
+
+using SM9FixedBaseG1 = SM9FixedBasePoint<ECn, ECn::Fp>;
+using SM9FixedBaseG2 = SM9FixedBasePoint<ECn2, ECn2::Fp2>;
+
 // The three private keys of one identity with the fixed pairing arguments of de02 and de03. A key at infinity
 // (not given) keeps no lines; an operation that needs it fails as the scheme does.
 class SM9EngineUserKey {
@@ -82,7 +109,7 @@ public:
     bool HasSigningKey() const { return m_gs.has_value(); }
     bool HasEncryptionKey() const { return m_ge.has_value(); }
 
-    // As SM9ExtractUserKey.
+    // As SM9ExtractUserKey, with the tables of P1 and P2.
     [[nodiscard]] int ExtractUserKey(const SM9Context& ctx, const SM9ProxyMSK_SW& msk, const std::uint8_t* id, int idLen,
                                      SM9ProxySK_SW& sk) const;
     // As SM9SignMessage with the ds of `userKey`.
@@ -116,6 +143,13 @@ private:
 
     SM9CurveParams_SW m_params;
     SM9ProxyMPK_SW m_mpk;
+    // [r]([h1]P1 + Ppub-e) = [r h1 mod N]P1 + [r]Ppub-e for h1 = H1(ID || hid, N): C of the sending side and R
+    // of the key exchange, from the tables of P1 and Ppub-e.
+    ECn IdentityMultiple(const Big& h1, const Big& r) const;
+
+    std::optional<SM9FixedBaseG1> m_p1; // P1 and P2, for the user keys
+    std::optional<SM9FixedBaseG2> m_p2;
+    std::optional<SM9FixedBaseG1> m_ppubeTable;
     std::optional<SM9G2Lines> m_linesP2;
     std::optional<SM9G2Lines> m_linesPpubs;
     std::optional<SM9FixedBaseGT> m_gs; // e(P1, Ppub-s)
