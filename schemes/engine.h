@@ -75,6 +75,9 @@ private:
     std::vector<Field> m_y;
 };
 
+// Instantiated once, in engine.cpp.
+extern template class SM9FixedBasePoint<ECn, ECn::Fp>;
+extern template class SM9FixedBasePoint<ECn2, ECn2::Fp2>;
 using SM9FixedBaseG1 = SM9FixedBasePoint<ECn, ECn::Fp>;
 using SM9FixedBaseG2 = SM9FixedBasePoint<ECn2, ECn2::Fp2>;
 
