@@ -148,8 +148,8 @@ int SM9EngineSignIn(const SM9Context& ctx, const SM9_Engine* engine, const SM9_U
     }
     return SM9RunEntryPoint([&] {
         std::unique_ptr<SM9ProxySGN_SW> signature;
-        const int built = SM9Build(
-            [&](SM9ProxySGN_SW& s) { return engine->engine->Sign(ctx, key->key, msg, msgLen, s); }, signature);
+        const int built =
+            SM9Build([&](SM9ProxySGN_SW& s) { return engine->engine->Sign(ctx, key->key, msg, msgLen, s); }, signature);
         if (built != SM9_OK) {
             return built;
         }
@@ -236,9 +236,7 @@ int SM9EngineDecryptIn(const SM9Context& ctx, const SM9_Engine* engine, int mode
         }
         std::unique_ptr<SM9ProxyDATA_SW> plaintext;
         const int built = SM9Build(
-            [&](SM9ProxyDATA_SW& p) {
-                return engine->engine->Decrypt(ctx, mode, key->key, id, idLen, *ciphertext, p);
-            },
+            [&](SM9ProxyDATA_SW& p) { return engine->engine->Decrypt(ctx, mode, key->key, id, idLen, *ciphertext, p); },
             plaintext);
         if (built != SM9_OK) {
             return built; // the integrity value does not match
@@ -260,9 +258,9 @@ int SM9EngineWrapIn(const SM9Context& ctx, const SM9_Engine* engine, const unsig
     return SM9RunEntryPoint([&] {
         std::unique_ptr<SM9ProxyDATA_SW> wrappedKey;
         std::unique_ptr<SM9ProxyWRAP_SW> encapsulation;
-        const int built = SM9Build(
-            [&](SM9ProxyDATA_SW& k, SM9ProxyWRAP_SW& c) { return engine->engine->Wrap(ctx, id, idLen, k, c); },
-            wrappedKey, encapsulation);
+        const int built =
+            SM9Build([&](SM9ProxyDATA_SW& k, SM9ProxyWRAP_SW& c) { return engine->engine->Wrap(ctx, id, idLen, k, c); },
+                     wrappedKey, encapsulation);
         if (built != SM9_OK) {
             return built;
         }
@@ -409,20 +407,20 @@ int SM9_EngineSign(const SM9_Engine* engine, const SM9_UserKey* key, const unsig
     return SM9EngineSignIn(ctx, engine, key, msg, msgLen, sig, sigLen);
 }
 
-int SM9_EngineVerify(const SM9_Engine* engine, const unsigned char* id, int idLen, const unsigned char* msg,
-                     int msgLen, const unsigned char* sig) {
+int SM9_EngineVerify(const SM9_Engine* engine, const unsigned char* id, int idLen, const unsigned char* msg, int msgLen,
+                     const unsigned char* sig) {
     const SM9DefaultContext ctx;
     return SM9EngineVerifyIn(ctx, engine, id, idLen, msg, msgLen, sig);
 }
 
-int SM9_EngineEncrypt(const SM9_Engine* engine, int mode, const unsigned char* id, int idLen,
-                      const unsigned char* msg, int msgLen, unsigned char* ct, int* ctLen) {
+int SM9_EngineEncrypt(const SM9_Engine* engine, int mode, const unsigned char* id, int idLen, const unsigned char* msg,
+                      int msgLen, unsigned char* ct, int* ctLen) {
     const SM9DefaultContext ctx;
     return SM9EngineEncryptIn(ctx, engine, mode, id, idLen, msg, msgLen, ct, ctLen);
 }
 
-int SM9_EngineDecrypt(const SM9_Engine* engine, int mode, const SM9_UserKey* key, const unsigned char* id,
-                      int idLen, const unsigned char* ct, int ctLen, unsigned char* msg, int* msgLen) {
+int SM9_EngineDecrypt(const SM9_Engine* engine, int mode, const SM9_UserKey* key, const unsigned char* id, int idLen,
+                      const unsigned char* ct, int ctLen, unsigned char* msg, int* msgLen) {
     const SM9DefaultContext ctx;
     return SM9EngineDecryptIn(ctx, engine, mode, key, id, idLen, ct, ctLen, msg, msgLen);
 }

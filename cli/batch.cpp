@@ -28,9 +28,9 @@
 #include <vector>
 
 #include "commands.h"
-#include "toolsupport/hex_text.h"
 #include "option_reader.h"
 #include "quorvane/sm9_engine.h"
+#include "toolsupport/hex_text.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ public:
             }
         }
         SM9_Engine* made = nullptr;
-        const int status = SM9_EngineNew(ppubs.empty() ? nullptr : ppubs.data(),
-                                         ppube.empty() ? nullptr : ppube.data(), &made);
+        const int status =
+            SM9_EngineNew(ppubs.empty() ? nullptr : ppubs.data(), ppube.empty() ? nullptr : ppube.data(), &made);
         if (status != SM9_OK) {
             return status;
         }
@@ -140,8 +140,8 @@ public:
     Bytes& Fixed(const char* name, std::size_t size, const char* what) {
         Bytes& out = Hex(name);
         if (out.size() != size) {
-            throw LineError{std::string("\"") + name + "\": " + what + " is " + std::to_string(size) +
-                            " bytes, got " + std::to_string(out.size())};
+            throw LineError{std::string("\"") + name + "\": " + what + " is " + std::to_string(size) + " bytes, got " +
+                            std::to_string(out.size())};
         }
         return out;
     }
@@ -385,8 +385,7 @@ void Answer(EngineCache& cache, const std::string& line, std::string& out) {
             }
         }
         if (operation == nullptr) {
-            throw LineError{"unknown op \"" + name +
-                            "\" (userkey, sign, verify, encrypt, decrypt, wrap or unwrap)"};
+            throw LineError{"unknown op \"" + name + "\" (userkey, sign, verify, encrypt, decrypt, wrap or unwrap)"};
         }
         Request request(object);
         operation->run(cache, request);

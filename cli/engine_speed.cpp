@@ -96,8 +96,7 @@ bool TimeEngine(double seconds, int threads) {
     int sigLen = 96, ctLen = Size(ct), keyLen = 32, encLen = 64, rbLen = 32, RBLen = 64;
     if (aliceStatus != SM9_OK || bobStatus != SM9_OK ||
         SM9_EngineSign(engine.get(), aliceKey.get(), msg.data(), Size(msg), sig.data(), &sigLen) != SM9_OK ||
-        SM9_EngineEncrypt(engine.get(), 0, bob.data(), Size(bob), msg.data(), Size(msg), ct.data(), &ctLen) !=
-            SM9_OK ||
+        SM9_EngineEncrypt(engine.get(), 0, bob.data(), Size(bob), msg.data(), Size(msg), ct.data(), &ctLen) != SM9_OK ||
         SM9_EngineWrap(engine.get(), bob.data(), Size(bob), key.data(), &keyLen, enc.data(), &encLen) != SM9_OK ||
         SM9_EngineKeyExchangePre(engine.get(), alice.data(), Size(alice), rb.data(), &rbLen, RB.data(), &RBLen) !=
             SM9_OK) {

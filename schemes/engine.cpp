@@ -386,8 +386,8 @@ int SM9MasterEngine::KeyExchangeInit(const SM9Context& ctx, const std::uint8_t* 
     if (!SM9ValidBytes(peerIdentity, peerIdentityLength) || !m_ppubeTable) {
         return 0;
     }
-    const Big h1 = SM9HashIdentity(ctx, peerIdentity, static_cast<std::size_t>(peerIdentityLength),
-                                   kSM9HidKeyExchange, m_params.N);
+    const Big h1 = SM9HashIdentity(ctx, peerIdentity, static_cast<std::size_t>(peerIdentityLength), kSM9HidKeyExchange,
+                                   m_params.N);
     const Big rValue = SM9DrawEphemeral(ctx, m_params.N);
     R.point = IdentityMultiple(h1, rValue);
     SM9SecretBytes rBytes(kSM9Big32Bytes);

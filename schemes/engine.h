@@ -113,8 +113,8 @@ public:
     bool HasEncryptionKey() const { return m_ge.has_value(); }
 
     // As SM9ExtractUserKey, with the tables of P1 and P2.
-    [[nodiscard]] int ExtractUserKey(const SM9Context& ctx, const SM9ProxyMSK_SW& msk, const std::uint8_t* id, int idLen,
-                                     SM9ProxySK_SW& sk) const;
+    [[nodiscard]] int ExtractUserKey(const SM9Context& ctx, const SM9ProxyMSK_SW& msk, const std::uint8_t* id,
+                                     int idLen, SM9ProxySK_SW& sk) const;
     // As SM9SignMessage with the ds of `userKey`.
     [[nodiscard]] int Sign(const SM9Context& ctx, const SM9EngineUserKey& userKey, const std::uint8_t* message,
                            int messageLength, SM9ProxySGN_SW& signature) const;
@@ -128,8 +128,8 @@ public:
                               const std::uint8_t* identity, int identityLength, const SM9ProxyCipher_SW& ciphertext,
                               SM9ProxyDATA_SW& plaintext) const;
     // As SM9WrapKey and SM9UnwrapKey.
-    [[nodiscard]] int Wrap(const SM9Context& ctx, const std::uint8_t* identity, int identityLength, SM9ProxyDATA_SW& key,
-                           SM9ProxyWRAP_SW& encapsulation) const;
+    [[nodiscard]] int Wrap(const SM9Context& ctx, const std::uint8_t* identity, int identityLength,
+                           SM9ProxyDATA_SW& key, SM9ProxyWRAP_SW& encapsulation) const;
     [[nodiscard]] int Unwrap(const SM9Context& ctx, const SM9EngineUserKey& userKey, const std::uint8_t* identity,
                              int identityLength, const SM9ProxyWRAP_SW& encapsulation, SM9ProxyDATA_SW& key) const;
     // As SM9KeyExchangeInit and SM9KeyExchangeFinish (with the de02 of `userKey`).

@@ -118,13 +118,13 @@ TEST_F(EngineMatchesEntryPoints, SignBitForBitAndVerifyTheSame) {
                                Check{Alice(), msg, changedS}, Check{Bob(), msg, got}}) {
             const int entry = SM9VerifyIn(SM9TestContext(), SharedMaster().ppubs.data(), c.signer.id.data(),
                                           Len(c.signer.id), c.message.data(), Len(c.message), c.sig.data());
-            const int engine = SM9EngineVerifyIn(SM9TestContext(), SharedEngine(), c.signer.id.data(),
-                                                 Len(c.signer.id), c.message.data(), Len(c.message), c.sig.data());
+            const int engine = SM9EngineVerifyIn(SM9TestContext(), SharedEngine(), c.signer.id.data(), Len(c.signer.id),
+                                                 c.message.data(), Len(c.message), c.sig.data());
             EXPECT_EQ(engine, entry);
         }
-        EXPECT_EQ(SM9_EngineVerify(SharedEngine(), Alice().id.data(), Len(Alice().id), msg.data(), Len(msg),
-                                   got.data()),
-                  SM9_OK);
+        EXPECT_EQ(
+            SM9_EngineVerify(SharedEngine(), Alice().id.data(), Len(Alice().id), msg.data(), Len(msg), got.data()),
+            SM9_OK);
     }
 }
 
@@ -149,28 +149,28 @@ TEST_F(EngineMatchesEntryPoints, EncryptBitForBitAndDecryptTheSame) {
             EXPECT_EQ(got, expected);
             got.resize(static_cast<std::size_t>(gotLen));
             // The ciphertext as made, with a bit of C3 changed, with a bit of C2 changed, in the other mode.
-            std::vector<std::pair<Bytes, int>> cases = {{got, mode}, {WithBitFlipped(got, 70, 2), mode},
-                                                        {got, 1 - mode}};
+            std::vector<std::pair<Bytes, int>> cases = {
+                {got, mode}, {WithBitFlipped(got, 70, 2), mode}, {got, 1 - mode}};
             if (got.size() > 96) {
                 cases.emplace_back(WithBitFlipped(got, got.size() - 1, 6), mode);
             }
             for (const auto& [ct, decryptMode] : cases) {
                 Bytes plainEntry(ct.size(), 0xAA), plainEngine(ct.size(), 0xAA);
                 int entryLen = Len(plainEntry), engineLen = Len(plainEngine);
-                const int entry = SM9DecryptIn(SM9TestContext(), decryptMode, SharedMaster().ppube.data(),
-                                               Bob().de03.data(), Bob().id.data(), Len(Bob().id), ct.data(), Len(ct),
-                                               plainEntry.data(), &entryLen);
-                const int engine = SM9EngineDecryptIn(SM9TestContext(), SharedEngine(), decryptMode, key,
-                                                      Bob().id.data(), Len(Bob().id), ct.data(), Len(ct),
-                                                      plainEngine.data(), &engineLen);
+                const int entry =
+                    SM9DecryptIn(SM9TestContext(), decryptMode, SharedMaster().ppube.data(), Bob().de03.data(),
+                                 Bob().id.data(), Len(Bob().id), ct.data(), Len(ct), plainEntry.data(), &entryLen);
+                const int engine =
+                    SM9EngineDecryptIn(SM9TestContext(), SharedEngine(), decryptMode, key, Bob().id.data(),
+                                       Len(Bob().id), ct.data(), Len(ct), plainEngine.data(), &engineLen);
                 EXPECT_EQ(engine, entry);
                 EXPECT_EQ(engineLen, entryLen);
                 EXPECT_EQ(plainEngine, plainEntry);
             }
             Bytes plain(got.size());
             int plainLen = Len(plain);
-            ASSERT_EQ(SM9_EngineDecrypt(SharedEngine(), mode, key, Bob().id.data(), Len(Bob().id), got.data(),
-                                        Len(got), plain.data(), &plainLen),
+            ASSERT_EQ(SM9_EngineDecrypt(SharedEngine(), mode, key, Bob().id.data(), Len(Bob().id), got.data(), Len(got),
+                                        plain.data(), &plainLen),
                       SM9_OK);
             plain.resize(static_cast<std::size_t>(plainLen));
             EXPECT_EQ(plain, msg);
@@ -186,8 +186,8 @@ TEST_F(EngineMatchesEntryPoints, WrapBitForBitAndUnwrapTheSame) {
         Bytes keyEntry(32), encEntry(64), keyEngine(32), encEngine(64);
         int a = 32, b = 64, c = 32, d = 64;
         Queued forEntry(r), forEngine(r);
-        ASSERT_EQ(SM9WrapIn(forEntry.ctx, SharedMaster().ppube.data(), Bob().id.data(), Len(Bob().id),
-                            keyEntry.data(), &a, encEntry.data(), &b),
+        ASSERT_EQ(SM9WrapIn(forEntry.ctx, SharedMaster().ppube.data(), Bob().id.data(), Len(Bob().id), keyEntry.data(),
+                            &a, encEntry.data(), &b),
                   SM9_OK);
         ASSERT_EQ(SM9EngineWrapIn(forEngine.ctx, SharedEngine(), Bob().id.data(), Len(Bob().id), keyEngine.data(), &c,
                                   encEngine.data(), &d),
@@ -199,8 +199,8 @@ TEST_F(EngineMatchesEntryPoints, WrapBitForBitAndUnwrapTheSame) {
             int e = 32, f = 32;
             const int entry = SM9UnwrapIn(SM9TestContext(), SharedMaster().ppube.data(), Bob().de03.data(),
                                           Bob().id.data(), Len(Bob().id), enc.data(), unEntry.data(), &e);
-            const int engine = SM9EngineUnwrapIn(SM9TestContext(), SharedEngine(), key, Bob().id.data(),
-                                                 Len(Bob().id), enc.data(), unEngine.data(), &f);
+            const int engine = SM9EngineUnwrapIn(SM9TestContext(), SharedEngine(), key, Bob().id.data(), Len(Bob().id),
+                                                 enc.data(), unEngine.data(), &f);
             EXPECT_EQ(engine, entry);
             EXPECT_EQ(unEngine, unEntry);
         }
@@ -369,12 +369,12 @@ TEST_P(EngineRefusals, SameStatusAsTheEntryPoints) {
     EXPECT_EQ(k1, k2);
     const Bytes r(32, 0x11);
     int s1 = 64, s2 = 32, s3 = 32, t1 = 64, t2 = 32, t3 = 32;
-    EXPECT_EQ(SM9_EngineKeyExchange(engine.engine, 0, key.key, Alice().id.data(), Len(Alice().id), id.data(),
-                                    Len(id), c.klen, r.data(), Len(r), enc.data(), enc.data(), out.data(), &t1,
-                                    out.data() + 64, &t2, out.data() + 96, &t3),
+    EXPECT_EQ(SM9_EngineKeyExchange(engine.engine, 0, key.key, Alice().id.data(), Len(Alice().id), id.data(), Len(id),
+                                    c.klen, r.data(), Len(r), enc.data(), enc.data(), out.data(), &t1, out.data() + 64,
+                                    &t2, out.data() + 96, &t3),
               SM9_KeyExchangeEx(0, ppube.data(), de02.data(), Alice().id.data(), Len(Alice().id), id.data(), Len(id),
-                                c.klen, r.data(), Len(r), enc.data(), enc.data(), out.data(), &s1, out.data() + 64,
-                                &s2, out.data() + 96, &s3));
+                                c.klen, r.data(), Len(r), enc.data(), enc.data(), out.data(), &s1, out.data() + 64, &s2,
+                                out.data() + 96, &s3));
     EXPECT_EQ(s1, t1);
 }
 
@@ -383,8 +383,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EngineRefusals,
                                            BadCase{"MasterKeysAtInfinity", true, true, false, 96, 100, 16, 32},
                                            BadCase{"UserKeysAtInfinity", false, false, true, 96, 100, 16, 32},
                                            BadCase{"BuffersTooSmall", false, false, false, 95, 100, 64, 31},
-                                           BadCase{"ShortCiphertextNegativeKlen", false, false, false, 96, 95, -1,
-                                                   32}),
+                                           BadCase{"ShortCiphertextNegativeKlen", false, false, false, 96, 95, -1, 32}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EngineThreads, OneEngineAndOneUserKeyFromEightThreads) {

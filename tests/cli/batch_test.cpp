@@ -79,8 +79,8 @@ std::vector<Expected> BadLines(const Master& m, const User& u) {
         {R"({"op":"verify","ppubs":")" + std::string(256, 'F') + R"(","id-text":"x","msg-text":"m","sig":")" +
              sigOfZeros + R"("})",
          nullptr, "not on the twist curve"},
-        {R"({"op":"decrypt","ppube":")" + m.ppube + R"(","key":")" + u.hid03 + R"(","id-text":"x","ct":"00"})",
-         nullptr, "at least 96 bytes"},
+        {R"({"op":"decrypt","ppube":")" + m.ppube + R"(","key":")" + u.hid03 + R"(","id-text":"x","ct":"00"})", nullptr,
+         "at least 96 bytes"},
         {R"({"op":"encrypt","ppube":")" + m.ppube + R"(","id-text":"x","msg-text":"m","mode":"rot13"})", nullptr,
          "kdf or sm4"},
     };
@@ -95,8 +95,8 @@ protected:
         }
         for (int i = 0; i < 3; ++i) {
             const std::string msg = "message " + std::to_string(i);
-            const RunResult r = RunSm9(
-                {"sign", "--ppubs", s_master.ppubs, "--key", s_users[static_cast<std::size_t>(i)].hid01, "--msg-text", msg});
+            const RunResult r = RunSm9({"sign", "--ppubs", s_master.ppubs, "--key",
+                                        s_users[static_cast<std::size_t>(i)].hid01, "--msg-text", msg});
             EXPECT_EQ(r.exitCode, 0) << r.err;
             s_signatures.push_back(Field(r.out, "sig"));
         }
@@ -115,8 +115,7 @@ protected:
             const User& u = s_users[static_cast<std::size_t>(i) % s_users.size()];
             if (i % 3 == 0) {
                 lines.push_back({Json{{"op", "userkey"}, {"msk", s_master.msk}, {"id-text", u.id}}.dump(),
-                                 Json{{"ok", true}, {"hid01", u.hid01}, {"hid02", u.hid02}, {"hid03", u.hid03}},
-                                 ""});
+                                 Json{{"ok", true}, {"hid01", u.hid01}, {"hid02", u.hid02}, {"hid03", u.hid03}}, ""});
                 continue;
             }
             const std::size_t k = static_cast<std::size_t>(i) % s_signatures.size();
@@ -224,12 +223,8 @@ TEST_F(Batch, WhatSignEncryptAndWrapMakeTheSecondBatchUndoes) {
                        {"sig", sig["sig"]}}
                       .dump() +
                   "\n";
-        second += Json{{"op", "decrypt"},
-                       {"ppube", s_master.ppube},
-                       {"key", bob.hid03},
-                       {"id-text", bob.id},
-                       {"ct", ct["ct"]},
-                       {"mode", i % 2 == 0 ? "kdf" : "sm4"}}
+        second += Json{{"op", "decrypt"},   {"ppube", s_master.ppube}, {"key", bob.hid03},
+                       {"id-text", bob.id}, {"ct", ct["ct"]},          {"mode", i % 2 == 0 ? "kdf" : "sm4"}}
                       .dump() +
                   "\n";
         second += Json{{"op", "unwrap"},

@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{"TopBitOnly", "8000000000000000000000000000000000000000000000000000000000000000"},
                       EdgeCase{"AllOnes", "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"},
                       EdgeCase{"AllOnesEven", "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFE"},
-                      EdgeCase{"LongerThan256Bits", "1000000000000000000000000000000000000000000000000000000000000000F"},
+                      EdgeCase{"LongerThan256Bits",
+                               "1000000000000000000000000000000000000000000000000000000000000000F"},
                       EdgeCase{"NMinusOne", "N-1"}, EdgeCase{"N", "N"}),
     [](const auto& info) { return std::string(info.param.name); });
 

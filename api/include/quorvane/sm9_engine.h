@@ -51,13 +51,13 @@ int SM9_EngineUserKey(const SM9_Engine* engine, const unsigned char* msk, const 
 int SM9_EngineSign(const SM9_Engine* engine, const SM9_UserKey* key, const unsigned char* msg, int msgLen,
                    unsigned char* sig, int* sigLen);
 /* SM9_Verify with the engine's Ppub-s. */
-int SM9_EngineVerify(const SM9_Engine* engine, const unsigned char* id, int idLen, const unsigned char* msg,
-                     int msgLen, const unsigned char* sig);
+int SM9_EngineVerify(const SM9_Engine* engine, const unsigned char* id, int idLen, const unsigned char* msg, int msgLen,
+                     const unsigned char* sig);
 /* SM9_EncryptEx and SM9_DecryptEx with the engine's Ppub-e and the key's de03. */
-int SM9_EngineEncrypt(const SM9_Engine* engine, int mode, const unsigned char* id, int idLen,
-                      const unsigned char* msg, int msgLen, unsigned char* ct, int* ctLen);
-int SM9_EngineDecrypt(const SM9_Engine* engine, int mode, const SM9_UserKey* key, const unsigned char* id,
-                      int idLen, const unsigned char* ct, int ctLen, unsigned char* msg, int* msgLen);
+int SM9_EngineEncrypt(const SM9_Engine* engine, int mode, const unsigned char* id, int idLen, const unsigned char* msg,
+                      int msgLen, unsigned char* ct, int* ctLen);
+int SM9_EngineDecrypt(const SM9_Engine* engine, int mode, const SM9_UserKey* key, const unsigned char* id, int idLen,
+                      const unsigned char* ct, int ctLen, unsigned char* msg, int* msgLen);
 /* SM9_Wrap and SM9_Unwrap with the engine's Ppub-e and the key's de03. */
 int SM9_EngineWrap(const SM9_Engine* engine, const unsigned char* id, int idLen, unsigned char* key, int* keyLen,
                    unsigned char* enc, int* encLen);
