@@ -89,3 +89,12 @@ bool SM9SignatureScalar(const Big& r, const Big& h, Big& l) {
     l = difference.ToBig();
     return true;
 }
+
+Big SM9ScalarProduct(const Big& a, const Big& b) {
+    Fr x, y;
+    const WipeFrOnExit wipeX(x), wipeY(y);
+    ToFr(a, x);
+    ToFr(b, y);
+    Fr::Mul(x, x, y);
+    return x.ToBig();
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The secret scalars of the schemes modulo the group order N, on Fr (arith/fr.h): the range check of a master
-// private key or an ephemeral r, the exponents t1 and t2 of user key extraction and l of signing. The sums,
+// private key or an ephemeral r, the exponents t1 and t2 of user key extraction, l of signing and the product
+// r h1 of the sending side's [r]QB = [r h1]P1 + [r]Ppub-e. The sums,
 // the inverse (Fermat's x^(N - 2)) and the zero tests run on the fixed limbs with no branch and no memory
 // index on the values, so their time does not depend on them; GMP's own arithmetic is variable-time and is
 // kept to the public numbers. Scalars come and go as Big, the form the objects hold them in: what the
@@ -22,3 +23,7 @@ std::uint64_t SM9ScalarInRangeMask(const Big& k);
 // l = (r - h) mod N, the scalar of the signature S = [l]ds (GM/T 0044-2016 §6.2, step A5), for r and h below
 // 2^256. False when l = 0 (the signer then draws a new r); l is then unchanged.
 [[nodiscard]] bool SM9SignatureScalar(const Big& r, const Big& h, Big& l);
+
+// a b mod N, for a and b below 2^256 (others are reduced first, in variable time): the scalar r h1 of
+// [r]QB = [r h1]P1 + [r]Ppub-e, with r secret.
+Big SM9ScalarProduct(const Big& a, const Big& b);

@@ -18,7 +18,8 @@
 #include "objects/sm9_objects.h"
 #include "schemes/encryption.h"
 #include "schemes/master_key.h"
-#include "schemes/scheme_common.h"
+#include "schemes/hashes.h"
+#include "schemes/scheme_pairing.h"
 #include "schemes/signature.h"
 #include "schemes/user_key.h"
 

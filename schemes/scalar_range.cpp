@@ -1,0 +1,21 @@
+#include "schemes/scalar_range.h"
+
+#include "arith/fr.h"
+#include "core/scalar.h"
+
+bool SM9ScalarInRange(const Big& k, const Big& N) {
+    // N of the system curve: the limbs of k against those of N in constant time; any other N (which no
+    // scheme accepts) by GMP's comparison.
+    if (N == Fr::Modulus()) {
+        return SM9ScalarInRangeMask(k) != 0;
+    }
+    return k.Sign() > 0 && k < N;
+}
+
+Big SM9DrawEphemeral(const SM9Context& ctx, const Big& N) {
+    Big r = ctx.RandomBelow(N);
+    while (r.IsZero()) {
+        r = ctx.RandomBelow(N);
+    }
+    return r;
+}
