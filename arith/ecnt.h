@@ -157,9 +157,16 @@ template <class C> ECnT<C> ECnT<C>::MultiplyGlv(const Big& k, const ECnT& p) {
     }
     static constexpr Fp kBeta = Fp::FromPlainLimbs(detail::GlvConstants::kBeta);
     static const Big& n = FpT<SM9Fr>::Modulus();
-    Big reduced = Big::Mod(k, n);
     std::uint64_t limbs[4], k1[4], k2[4], negative1 = 0, negative2 = 0;
-    reduced.ToLimbs4(limbs);
+    if (k.Sign() > 0 && k.FitsLimbs4()) {
+        // k mod N on the fixed limbs, in constant time: k may be secret (GMP's residue is variable-time).
+        k.ToLimbs4(limbs);
+        FpT<SM9Fr> reduced = FpT<SM9Fr>::FromPlainLimbsConstantTime(limbs);
+        reduced.ToPlainLimbs(limbs);
+        reduced.Wipe();
+    } else {
+        Big::Mod(k, n).ToLimbs4(limbs);
+    }
     detail::GlvSplit(limbs, k1, negative1, k2, negative2);
     const Big part1 = Big::FromLimbs4(k1);
     const Big part2 = Big::FromLimbs4(k2);

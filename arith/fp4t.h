@@ -112,6 +112,8 @@ public:
         return z;
     }
     Fp4T Inverse() const; // (a - b v) / (a^2 - b^2 i); 0 for 0
+    // The same with the norm inverted by Fp2T::InverseConstantTime, for a value that may be secret.
+    Fp4T InverseConstantTime() const;
     // Frobenius step: a -> conj(a), b -> conj(b) * f (conj of Fp2).
     Fp4T PowQ(const Fp2& f) const {
         Fp4T z;
@@ -246,6 +248,12 @@ template <class P> inline void Fp4T<P>::PowQ(Fp4T& z, const Fp4T& x, const Fp2& 
 template <class P> Fp4T<P> Fp4T<P>::Inverse() const {
     Fp2 norm = m_a.Square() - m_b.Square().MulI();
     const Fp2 inv = norm.Inverse();
+    return Fp4T(m_a * inv, -(m_b * inv));
+}
+
+template <class P> Fp4T<P> Fp4T<P>::InverseConstantTime() const {
+    Fp2 norm = m_a.Square() - m_b.Square().MulI();
+    const Fp2 inv = norm.InverseConstantTime();
     return Fp4T(m_a * inv, -(m_b * inv));
 }
 

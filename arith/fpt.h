@@ -52,6 +52,12 @@ public:
     void ToBytes(std::uint8_t out[kBytes]) const;
 
     Big ToBig() const; // the ordinary value in [0, q - 1]
+    // The ordinary value in [0, q - 1] as limbs, little-endian, in a time that does not depend on it.
+    void ToPlainLimbs(std::uint64_t out[4]) const {
+        static constexpr std::uint64_t kOne[4] = {1, 0, 0, 0};
+        // (x R)(1) R^-1 = x
+        detail::MontgomeryMul<P>(out, m_v, kOne);
+    }
     constexpr bool IsZero() const { return (m_v[0] | m_v[1] | m_v[2] | m_v[3]) == 0; }
     // All ones when the value is 0, zero otherwise, without a branch (for a value that may be secret).
     std::uint64_t IsZeroMask() const;

@@ -341,7 +341,8 @@ Fp12 Inverse(const Fp12& x) {
     Fp4::Mul(t, x.m_c, y.m_b);
     Fp4::Tx(t, t);
     Fp4::Add(f, f, t);
-    f = f.Inverse();
+    // In constant time: x may be secret (the Miller value of a pairing with a private key).
+    f = f.InverseConstantTime();
 
     Fp4::Mul(y.m_c, y.m_c, f);
     Fp4::Mul(y.m_b, y.m_b, f);

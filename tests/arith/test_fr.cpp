@@ -65,6 +65,8 @@ TEST_F(FrTest, BytesAndBigConversionsReduceModuloN) {
         std::uint64_t limbs[4];
         v.ToLimbs4(limbs);
         EXPECT_EQ(Fr::FromPlainLimbsConstantTime(limbs), fromBig) << v.ToHex();
+        fromBig.ToPlainLimbs(limbs);
+        EXPECT_EQ(Big::FromLimbs4(limbs), RefMod(v, m_n)) << v.ToHex();
         EXPECT_EQ(fromBytes.ToBig(), RefMod(v, m_n)) << v.ToHex();
         std::uint8_t out[32];
         fromBytes.ToBytes(out);
