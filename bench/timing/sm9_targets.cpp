@@ -17,8 +17,9 @@
 #include "objects/curve_params.h"
 #include "objects/sm9_objects.h"
 #include "schemes/encryption.h"
-#include "schemes/master_key.h"
+#include "schemes/engine.h"
 #include "schemes/hashes.h"
+#include "schemes/master_key.h"
 #include "schemes/scheme_pairing.h"
 #include "schemes/signature.h"
 #include "schemes/user_key.h"
@@ -53,6 +54,8 @@ struct World {
     SM9ProxySK_SW userKey;
     std::vector<std::uint8_t> identity{'A', 'l', 'i', 'c', 'e'};
     std::uint8_t message[kMessageLength] = {};
+    std::unique_ptr<const SM9MasterEngine> engine;
+    std::unique_ptr<SM9EngineUserKey> engineKey;
     Fp12 g; // e(P1, Ppub-s)
     Big h1; // H1(ID || 01, N)
     // Where the multiples and powers are stored, so that no call is dropped as unused.
@@ -246,6 +249,41 @@ void AddScalarTargets(const std::shared_ptr<World>& w, std::vector<Target>& targ
     }
 }
 
+// The engine's own paths: extraction from the tables of P1 and P2, signing with the table of g, and the
+// sending side's [r h1 mod N]P1 + [r]Ppub-e.
+void AddEngineTargets(const std::shared_ptr<World>& w, std::vector<Target>& targets) {
+    targets.push_back({"engine-userkey-extract/ks-small", kScalarBytes,
+                       [w](int cls, Rng& rng, std::uint8_t* input) {
+                           WriteScalar(ClassScalar(cls, rng, w->params.N, nullptr), input);
+                       },
+                       [w](const std::uint8_t* input) {
+                           SM9ProxyMSK_SW msk;
+                           msk.ks = Big::FromBytes(input, kScalarBytes);
+                           SM9ProxySK_SW sk;
+                           static_cast<void>(
+                               w->engine->ExtractUserKey(w->ctx, msk, w->identity.data(), w->IdLength(), sk));
+                       }});
+    auto ephemerals = std::make_shared<Slots<Big>>();
+    auto fixedR = std::make_shared<Big>();
+    Rng rng(kFixedSeed + 3);
+    *fixedR = RandomScalar(rng, w->params.N);
+    auto make = [w, ephemerals, fixedR](int cls, Rng& r, std::uint8_t* input) {
+        ephemerals->Fill(input) = ClassScalar(cls, r, w->params.N, fixedR.get());
+    };
+    targets.push_back({"engine-sign/r-fixed", kSlotInput, make, [w, ephemerals](const std::uint8_t* input) {
+                           w->feed.Set(&ephemerals->At(input));
+                           SM9ProxySGN_SW signature;
+                           static_cast<void>(
+                               w->engine->Sign(w->fed, *w->engineKey, w->message, kMessageLength, signature));
+                       }});
+    targets.push_back({"engine-encrypt/r-fixed", kSlotInput, make, [w, ephemerals](const std::uint8_t* input) {
+                           w->feed.Set(&ephemerals->At(input));
+                           SM9ProxyCipher_SW ciphertext;
+                           static_cast<void>(w->engine->Encrypt(w->fed, kSM9KeyStreamMode, w->identity.data(),
+                                                                w->IdLength(), w->message, kMessageLength, ciphertext));
+                       }});
+}
+
 } // namespace
 
 void AddSM9Targets(std::vector<Target>& targets) {
@@ -269,10 +307,17 @@ void AddSM9Targets(std::vector<Target>& targets) {
         std::fprintf(stderr, "ct_timing: the SM9 keys could not be made; no SM9 targets\n");
         return;
     }
+    w->engine = SM9MasterEngine::Create(w->ctx, &w->mpk.ppubs, &w->mpk.ppube);
+    if (w->engine == nullptr) {
+        std::fprintf(stderr, "ct_timing: the engine could not be made; no SM9 targets\n");
+        return;
+    }
+    w->engineKey = std::make_unique<SM9EngineUserKey>(w->userKey.ds, w->userKey.de02, w->userKey.de03);
     AddUserKeyTargets(w, targets);
     AddSignTargets(w, targets);
     AddDecryptTarget(w, targets);
     AddScalarTargets(w, targets);
+    AddEngineTargets(w, targets);
 }
 
 } // namespace cttiming

@@ -12,6 +12,9 @@
 //   g1-mul/k-fixed, /k-small     [k]P1
 //   g2-mul/k-fixed, /k-small     [k]P2
 //   gt-pow/k-fixed, /k-small     g^k, g = e(P1, Ppub-s)
+//   engine-userkey-extract/ks-small, engine-sign/r-fixed, engine-encrypt/r-fixed
+//                                the master-public-key engine's extraction, signing and encryption (its
+//                                fixed-base tables and [r h1 mod N]P1 + [r]Ppub-e)
 // The master key of the user key targets is their input, 32 bytes, made into a Big in the timed call as the
 // entry point makes it. The other secrets are made into the objects of a ring of slots ahead of their timed
 // calls (the input names the slot), so that the timed call reads them as the schemes do.
