@@ -3,10 +3,12 @@
 #include <climits>
 #include <vector>
 
+#include "core/error.h"
 #include "core/fp12.h"
 #include "core/text_form.h"
 #include "core/trace.h"
 #include "objects/fixed_width.h"
+#include "primitives/hmac_sm3.h"
 #include "primitives/sm3.h"
 #include "primitives/sm4.h"
 #include "primitives/wipe.h"
@@ -20,9 +22,16 @@ constexpr std::size_t kK2Bytes = 32;
 // lengths of the key derivation and of the ciphertext object.
 constexpr int kMaxMessageLength = INT_MAX - 64;
 
-// C3 = SM3(C2 || K2), absorbed in two pieces so that C2 is not copied.
-void IntegrityValue(const std::uint8_t* c2, std::size_t c2Length, const std::uint8_t* k2,
+// C3 = SM3(C2 || K2), absorbed in two pieces so that C2 is not copied; in the HMAC-SM3 profile
+// C3 = HMAC-SM3(K2, C2).
+void IntegrityValue(const std::uint8_t* c2, std::size_t c2Length, const std::uint8_t* k2, SM9IntegrityMac mac,
                     std::uint8_t digest[kSM3DigestSize]) {
+    if (mac == SM9IntegrityMac::HmacSM3) {
+        if (HmacSM3(k2, kK2Bytes, c2, c2Length, digest) != 0) {
+            throw SM9Failure("HMAC-SM3 of C2 failed");
+        }
+        return;
+    }
     SM3Context ctx;
     SM3Init(&ctx);
     SM3Update(&ctx, c2, static_cast<std::uint32_t>(c2Length));
@@ -35,7 +44,7 @@ void IntegrityValue(const std::uint8_t* c2, std::size_t c2Length, const std::uin
 
 int SM9EncryptMessage(const std::uint8_t* identity, const std::uint8_t* message, const SM9CurveParams_SW& params,
                       const SM9ProxyMPK_SW& mpk, int identityLength, int messageLength, SM9ProxyCipher_SW& ciphertext,
-                      int mode) {
+                      int mode, SM9IntegrityMac mac) {
     if (!SM9ValidBytes(identity, identityLength) || !SM9ValidBytes(message, messageLength) ||
         messageLength > kMaxMessageLength) {
         return 0;
@@ -73,7 +82,7 @@ int SM9EncryptMessage(const std::uint8_t* identity, const std::uint8_t* message,
     }
 
     std::uint8_t c3[kSM3DigestSize];
-    IntegrityValue(c2.data(), c2.size(), K.data() + k1Length, c3);
+    IntegrityValue(c2.data(), c2.size(), K.data() + k1Length, mac, c3);
 
     ciphertext.C1 = C1;
     ciphertext.C3 = Big::FromBytes(c3, sizeof c3);
@@ -82,7 +91,8 @@ int SM9EncryptMessage(const std::uint8_t* identity, const std::uint8_t* message,
 }
 
 int SM9DecryptMessage(SM9ProxyDATA_SW& plaintext, const SM9CurveParams_SW& params, const SM9ProxySK_SW& userKey,
-                      const std::uint8_t* identity, int identityLength, const SM9ProxyCipher_SW& ciphertext, int mode) {
+                      const std::uint8_t* identity, int identityLength, const SM9ProxyCipher_SW& ciphertext, int mode,
+                      SM9IntegrityMac mac) {
     const int c2Length = ciphertext.C2.Length();
     const std::uint8_t* c2 = ciphertext.C2.Bytes();
     if (!SM9ValidBytes(identity, identityLength) || !SM9ValidBytes(c2, c2Length) || c2Length > kMaxMessageLength) {
@@ -99,7 +109,7 @@ int SM9DecryptMessage(SM9ProxyDATA_SW& plaintext, const SM9CurveParams_SW& param
     }
 
     std::uint8_t u[kSM3DigestSize];
-    IntegrityValue(c2, c, K.data() + k1Length, u);
+    IntegrityValue(c2, c, K.data() + k1Length, mac, u);
     SM9Trace("u:", SM9Text(Big::FromBytes(u, sizeof u)));
 
     // C3 is a number: its 32-byte form is compared with u in constant time. A C3 that needs more than 32
