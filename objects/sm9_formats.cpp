@@ -5,6 +5,7 @@
 #include "arith/big.h"
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
+#include "core/trace.h"
 #include "objects/fixed_width.h"
 #include "objects/pem.h"
 #include "objects/pkcs8.h"
@@ -90,6 +91,10 @@ public:
             ECn point;
             valid = DecodeG1(coordinates, point);
             point.Wipe();
+        }
+        if (!valid) {
+            m_out.offCurve = name;
+            m_out.offTwist = g2;
         }
         if (!valid || (der && infinity)) {
             m_error = At(offset) + name +
@@ -476,11 +481,16 @@ public:
         const std::size_t expectedSize = SM9RawSize(kind);
         if (kind == SM9Kind::Ciphertext ? size < kSM9G1Bytes + kSM9Big32Bytes : size != expectedSize) {
             m_error = SM9KindDescription(kind) + " is " +
-                      (kind == SM9Kind::Ciphertext ? "at least 96 bytes (C1 || C3 || C2) raw"
-                                                   : std::to_string(expectedSize) + " bytes raw") +
-                      ", got " + std::to_string(size) + (data[0] == der::kSequence ? " (and it is no DER either)" : "");
+                      (kind == SM9Kind::Ciphertext
+                           ? std::string("at least 96 bytes (C1 || C3 || C2)")
+                           : std::to_string(expectedSize) + " bytes (" + std::to_string(2 * expectedSize) +
+                                 " hex digits)") +
+                      ", got " + std::to_string(size);
             return false;
         }
+        // The bytes are kept also when a check fails, for a caller that leaves a point's check to the
+        // operation interface.
+        m_out.value.assign(data, data + size);
         bool ok = true;
         switch (kind) {
         case SM9Kind::Msk:
@@ -514,9 +524,6 @@ public:
             ok = CheckPoint(data, IsG2Kind(kind), 0, 0, size, std::string(SM9KindName(kind)), SM9IsPrivateKind(kind),
                             false);
             break;
-        }
-        if (ok) {
-            m_out.value.assign(data, data + size);
         }
         return ok;
     }
@@ -689,7 +696,7 @@ std::string_view SM9KindName(SM9Kind kind) {
 std::string SM9KindDescription(SM9Kind kind) {
     switch (kind) {
     case SM9Kind::Msk:
-        return "a master private key (ks)";
+        return "a master private key";
     case SM9Kind::SignMasterPublic:
         return "a sign master public key (Ppub-s)";
     case SM9Kind::EncMasterPublic:
@@ -830,6 +837,8 @@ SM9DecodeStatus SM9DecodeObject(const std::uint8_t* data, std::size_t size, SM9K
             out.structure = raw.structure;
             out.value = raw.value;
             out.enType = -1;
+            out.offCurve = raw.offCurve;
+            out.offTwist = raw.offTwist;
         }
         if (dump != nullptr) {
             const der::Dump& chosen = useRaw ? rawDump : derDump;
@@ -846,8 +855,9 @@ SM9DecodeStatus SM9DecodeObject(const std::uint8_t* data, std::size_t size, SM9K
             error = "neither PEM nor DER, and raw bytes (" + std::to_string(size) +
                     ") do not say what they are: give --type";
         } else {
-            error = SM9KindDescription(expected) + " is " + std::to_string(rawSize) + " bytes raw, got " +
-                    std::to_string(size) + ", and it is no DER (which starts with SEQUENCE, INTEGER or BIT STRING)";
+            error = SM9KindDescription(expected) + " is " + std::to_string(rawSize) + " bytes (" +
+                    std::to_string(2 * rawSize) + " hex digits), got " + std::to_string(size) +
+                    ", and it is no DER (which starts with SEQUENCE, INTEGER or BIT STRING)";
         }
         return SM9DecodeStatus::Invalid;
     }
@@ -966,6 +976,8 @@ bool SM9MasterPublicKeys(const SM9Bytes& ks, const SM9CurveParams_SW& params, SM
 }
 
 std::unique_ptr<SM9CurveParams_SW> SM9FormatParameters() {
+    // Reading and writing the forms writes no trace, so the set-up lines are not written here either.
+    const SM9ScopedTraceSink silent(nullptr);
     auto params = std::make_unique<SM9CurveParams_SW>();
     if (params->Setup() != 1) {
         return nullptr;

@@ -62,6 +62,8 @@ struct SM9Material {
     SM9Bytes value;            // the raw form (wiped on destruction: ks and user keys are secret)
     SM9Bytes masterPublic;     // Ppub-s (128 bytes) or Ppub-e (64) when the object carries it, else empty
     int enType = -1;           // a DER ciphertext's EnType, else -1
+    std::string offCurve;      // after a failed decoding: the point that is not on its curve ("S", "C1", ...)
+    bool offTwist = false;     // and whether that point is a G2 point
 };
 
 enum class SM9DecodeStatus {
@@ -108,5 +110,5 @@ extern const char kSM9WrongPassword[];
 [[nodiscard]] bool SM9MasterPublicKeys(const SM9Bytes& ks, const SM9CurveParams_SW& params, SM9Bytes& ppube,
                                        SM9Bytes& ppubs);
 
-// The system parameters after Setup, or null when Setup fails.
+// The system parameters after Setup (without its trace lines), or null when Setup fails.
 std::unique_ptr<SM9CurveParams_SW> SM9FormatParameters();
