@@ -23,8 +23,9 @@ int SM9_DecryptWithMac(const unsigned char* ppube, const unsigned char* de03, co
                        const unsigned char* ct, int ctLen, int mode, int mac, unsigned char* msg, int* msgLen);
 
 /* Whether a user key belongs to an identity under a master public key:
- *   hid 01: e(ds, [H1(ID || 01, N)]P2 + Ppub-s) = e(P1, P2), ppub is Ppub-s (128 bytes), key ds (64);
- *   hid 02 and 03: e([H1(ID || hid, N)]P1 + Ppub-e, de) = e(P1, P2), ppub is Ppub-e (64), key de (128).
+ *   hid 01: e(ds, [H1(ID || 01, N)]P2 + Ppub-s) = e(P1, Ppub-s), ppub is Ppub-s (128 bytes), key ds (64);
+ *   hid 02 and 03: e([H1(ID || hid, N)]P1 + Ppub-e, de) = e(Ppub-e, P2), ppub is Ppub-e (64), key de (128).
+ * (Both sides are e(P1, P2)^ks for the key extracted from ks.)
  * SM9_OK when it does, SM9_FAILED when it does not, SM9_BAD_INPUT for another hid, a null key or master public
  * key, or a point not on its curve. */
 int SM9_CheckUserKey(int hid, const unsigned char* ppub, const unsigned char* id, int idLen,

@@ -535,8 +535,16 @@ private:
     der::Dump* m_dump;
 };
 
+// DER of the objects starts with one of their three tags; other bytes whose first element spans the whole
+// input are taken as DER too, so that a wrong tag is reported as such.
 bool LooksLikeDer(const std::uint8_t* data, std::size_t size) {
-    return size >= 2 && (data[0] == der::kSequence || data[0] == der::kInteger || data[0] == der::kBitString);
+    if (size >= 2 && (data[0] == der::kSequence || data[0] == der::kInteger || data[0] == der::kBitString)) {
+        return true;
+    }
+    der::Reader reader(data, size);
+    der::Element element;
+    std::string ignored;
+    return reader.NextAny("", element, ignored) && reader.AtEnd();
 }
 
 // The DER or EncryptedPrivateKeyInfo part of a decoding.

@@ -118,29 +118,31 @@ int SM9_CheckUserKey(int hid, const unsigned char* ppub, const unsigned char* id
         }
         const auto h = static_cast<std::uint8_t>(hid);
         const auto length = static_cast<std::size_t>(idLen);
-        ECn g1;  // ds, or Q = [h1]P1 + Ppub-e
-        ECn2 g2; // [h1]P2 + Ppub-s, or de
+        // With t2 = ks / (h1 + ks): e(ds, [h1]P2 + Ppub-s) = e([t2]P1, [h1 + ks]P2) = e(P1, P2)^ks = e(P1, Ppub-s),
+        // and likewise e([h1]P1 + Ppub-e, de) = e(Ppub-e, P2).
+        ECn g1, masterG1;   // ds and P1, or Q = [h1]P1 + Ppub-e and Ppub-e
+        ECn2 g2, masterG2;  // [h1]P2 + Ppub-s and Ppub-s, or de and P2
         SM9WipeOnExit<ECn> wipeG1(g1);
         SM9WipeOnExit<ECn2> wipeG2(g2);
         if (hid == kSM9HidSign) {
-            ECn2 ppubs;
-            if (!SM9DecodeInputG2(ppub, ppubs) || !SM9DecodeInputG1(key, g1)) {
+            if (!SM9DecodeInputG2(ppub, masterG2) || !SM9DecodeInputG1(key, g1)) {
                 return SM9_BAD_INPUT;
             }
-            g2 = SM9HashIdentity(id, length, h, params->N) * params->P2 + ppubs;
+            g2 = SM9HashIdentity(id, length, h, params->N) * params->P2 + masterG2;
+            masterG1 = params->P1;
         } else {
-            ECn ppube;
-            if (!SM9DecodeInputG1(ppub, ppube) || !SM9DecodeInputG2(key, g2)) {
+            if (!SM9DecodeInputG1(ppub, masterG1) || !SM9DecodeInputG2(key, g2)) {
                 return SM9_BAD_INPUT;
             }
-            g1 = SM9IdentityPointG1(id, length, h, *params, ppube);
+            g1 = SM9IdentityPointG1(id, length, h, *params, masterG1);
+            masterG2 = params->P2;
         }
-        if (g1.IsInfinity() || g2.IsInfinity()) {
+        if (g1.IsInfinity() || g2.IsInfinity() || masterG1.IsInfinity() || masterG2.IsInfinity()) {
             return SM9_FAILED;
         }
         const ZZn2 X = SM9SchemeFrobeniusConstant();
         Fp12 left, right;
-        if (!SM9SchemePairing(g2, g1, *params, X, left) || !SM9SchemePairing(params->P2, params->P1, *params, X, right)) {
+        if (!SM9SchemePairing(g2, g1, *params, X, left) || !SM9SchemePairing(masterG2, masterG1, *params, X, right)) {
             return SM9_FAILED;
         }
         return left == right ? SM9_OK : SM9_FAILED;
