@@ -47,7 +47,8 @@ bool KeyBelongs(const SM9Material& key, int hid, const SM9Material& ppub, const 
     if (key.masterPublic.empty()) {
         return true;
     }
-    const int status = SM9_CheckUserKey(hid, ppub.value.data(), id.data(), static_cast<int>(id.size()), key.value.data());
+    const int status =
+        SM9_CheckUserKey(hid, ppub.value.data(), id.data(), static_cast<int>(id.size()), key.value.data());
     if (status == SM9_OK) {
         return true;
     }

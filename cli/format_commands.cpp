@@ -157,7 +157,8 @@ int RunConvert(const Invocation& invocation) {
         // The master public key a key carries goes with it in the raw form and the bare DER forms.
         if (written && form == SM9Form::Raw && !material.masterPublic.empty() &&
             invocation.values.count("out-file") == 0) {
-            PrintValue(material.masterPublic.size() == SM9RawSize(SM9Kind::SignMasterPublic) ? "ppubs" : "ppube", material.masterPublic);
+            PrintValue(material.masterPublic.size() == SM9RawSize(SM9Kind::SignMasterPublic) ? "ppubs" : "ppube",
+                       material.masterPublic);
         }
     }
     if (password) {

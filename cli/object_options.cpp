@@ -277,8 +277,8 @@ bool ObjectOptions::Password(std::string_view option, std::optional<std::string>
         const std::string number(after("fd:"));
         char* end = nullptr;
         const long fd = std::strtol(number.c_str(), &end, 10);
-        std::FILE* file = number.empty() || *end != '\0' || fd < 0 || fd > 65535 ? nullptr
-                                                                              : fdopen(static_cast<int>(fd), "rb");
+        std::FILE* file =
+            number.empty() || *end != '\0' || fd < 0 || fd > 65535 ? nullptr : fdopen(static_cast<int>(fd), "rb");
         if (file == nullptr || !ReadStream(file, data)) {
             ReportError(Describe(option) + ": cannot read the file descriptor " + number);
             return false;

@@ -36,7 +36,8 @@ void AppendLength(Bytes& out, std::size_t length) {
 
 void AddField(Dump* dump, const Element& element, std::string name, std::string value) {
     if (dump != nullptr) {
-        dump->push_back({element.offset, element.tag, element.length, std::move(name), std::move(value), true, "valid"});
+        dump->push_back(
+            {element.offset, element.tag, element.length, std::move(name), std::move(value), true, "valid"});
     }
 }
 

@@ -26,8 +26,8 @@ bool ExpectOid(der::Reader& reader, std::string_view expected, std::string_view 
         return false;
     }
     if (dotted != expected) {
-        error = "at offset " + std::to_string(oid.offset) + ": " + std::string(what) + " is " + dotted +
-                ", only " + std::string(expected) + " is supported";
+        error = "at offset " + std::to_string(oid.offset) + ": " + std::string(what) + " is " + dotted + ", only " +
+                std::string(expected) + " is supported";
         return false;
     }
     der::AddField(dump, oid, std::string(what), dotted);

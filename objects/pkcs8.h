@@ -49,7 +49,7 @@ bool LooksEncrypted(const std::uint8_t* data, std::size_t size);
 // Encrypts a PrivateKeyInfo with a fresh salt and IV from OpenSSL's random source. `iterations` is what the
 // written file says; files for others use kWriteIterations. False only when the random source or the
 // cipher fails.
-[[nodiscard]] bool Encrypt(const Bytes& privateKeyInfo, std::string_view password, std::uint32_t iterations,
-                           Bytes& out, std::string& error);
+[[nodiscard]] bool Encrypt(const Bytes& privateKeyInfo, std::string_view password, std::uint32_t iterations, Bytes& out,
+                           std::string& error);
 
 } // namespace pkcs8

@@ -28,8 +28,7 @@ int SM9_DecryptWithMac(const unsigned char* ppube, const unsigned char* de03, co
  * (Both sides are e(P1, P2)^ks for the key extracted from ks.)
  * SM9_OK when it does, SM9_FAILED when it does not, SM9_BAD_INPUT for another hid, a null key or master public
  * key, or a point not on its curve. */
-int SM9_CheckUserKey(int hid, const unsigned char* ppub, const unsigned char* id, int idLen,
-                     const unsigned char* key);
+int SM9_CheckUserKey(int hid, const unsigned char* ppub, const unsigned char* id, int idLen, const unsigned char* key);
 
 #ifdef __cplusplus
 }

@@ -63,8 +63,8 @@ bool IsG2Kind(SM9Kind kind) {
 
 // Whether what the bytes say (`found`) serves where `expected` is asked for.
 bool Compatible(SM9Kind found, SM9Kind expected) {
-    return expected == SM9Kind::Unknown || found == expected ||
-           (found == SM9Kind::G1Point && IsG1Kind(expected)) || (found == SM9Kind::G2Point && IsG2Kind(expected));
+    return expected == SM9Kind::Unknown || found == expected || (found == SM9Kind::G1Point && IsG1Kind(expected)) ||
+           (found == SM9Kind::G2Point && IsG2Kind(expected));
 }
 
 std::string SecretValue(std::size_t length) {
@@ -78,8 +78,8 @@ public:
         : m_params(params), m_out(out), m_error(error), m_dump(dump) {}
 
     // A point's coordinates (raw form): on the curve (G1) or the twist (G2) by the one point codec.
-    bool CheckPoint(const std::uint8_t* coordinates, bool g2, std::size_t offset, std::uint8_t tag,
-                    std::size_t length, const std::string& name, bool secret, bool der) {
+    bool CheckPoint(const std::uint8_t* coordinates, bool g2, std::size_t offset, std::uint8_t tag, std::size_t length,
+                    const std::string& name, bool secret, bool der) {
         bool valid = false;
         bool infinity = std::all_of(coordinates, coordinates + (g2 ? kSM9G2Bytes : kSM9G1Bytes),
                                     [](std::uint8_t b) { return b == 0; });
@@ -190,7 +190,10 @@ public:
             return false;
         }
         if (enType != kKeyStreamEnType && enType != kSM4EcbEnType) {
-            const std::string name = enType == 2 ? " (SM4-CBC)" : enType == 4 ? " (SM4-OFB)" : enType == 8 ? " (SM4-CFB)" : "";
+            const std::string name = enType == 2   ? " (SM4-CBC)"
+                                     : enType == 4 ? " (SM4-OFB)"
+                                     : enType == 8 ? " (SM4-CFB)"
+                                                   : "";
             m_error = At(type.offset) + "EnType " + std::to_string(enType) + name +
                       (name.empty() ? " is unknown" : " is not supported") +
                       ": only 0 (key stream) and 1 (SM4-ECB) are";
@@ -218,8 +221,8 @@ public:
             der::AddInvalid(m_dump, c2.offset, c2.tag, c2.length, "C2", m_error);
             return false;
         }
-        der::AddField(m_dump, c2, "C2", der::Hex(c2.content, std::min<std::size_t>(c2.length, 64)) +
-                                            (c2.length > 64 ? "..." : ""));
+        der::AddField(m_dump, c2, "C2",
+                      der::Hex(c2.content, std::min<std::size_t>(c2.length, 64)) + (c2.length > 64 ? "..." : ""));
         m_out.kind = SM9Kind::Ciphertext;
         m_out.enType = static_cast<int>(enType);
         m_out.value = point;
@@ -269,7 +272,8 @@ public:
         der::Reader r = der::Reader::Inside(sequence);
         std::uint8_t tag = 0;
         if (!r.PeekTag(tag) || (tag != der::kInteger && tag != der::kBitString)) {
-            m_error = At(sequence.ContentOffset()) + "a key SEQUENCE starts with ks (INTEGER) or a user key (BIT STRING)";
+            m_error =
+                At(sequence.ContentOffset()) + "a key SEQUENCE starts with ks (INTEGER) or a user key (BIT STRING)";
             return false;
         }
         der::AddField(m_dump, sequence, "key with its master public key", "");
@@ -285,9 +289,9 @@ public:
         // length tells.
         bool signFamily = family == SM9Kind::SignKey;
         if (family == SM9Kind::Unknown) {
-            signFamily = expected == SM9Kind::SignKey || (expected == SM9Kind::Unknown || expected == SM9Kind::Msk
-                                                              ? second.length == 2 + kSM9G2Bytes
-                                                              : false);
+            signFamily =
+                expected == SM9Kind::SignKey ||
+                (expected == SM9Kind::Unknown || expected == SM9Kind::Msk ? second.length == 2 + kSM9G2Bytes : false);
         }
         if (tag == der::kInteger) {
             if (expected != SM9Kind::Unknown && expected != SM9Kind::Msk) {
@@ -302,8 +306,8 @@ public:
             // The user key: G1 for signing, G2 for key exchange and encryption.
             SM9Kind kind = family != SM9Kind::Unknown ? family : signFamily ? SM9Kind::SignKey : SM9Kind::G2Point;
             if (!Compatible(kind, expected)) {
-                m_error = At(first.offset) + "this is " + SM9KindDescription(kind) + ", not " +
-                          SM9KindDescription(expected);
+                m_error =
+                    At(first.offset) + "this is " + SM9KindDescription(kind) + ", not " + SM9KindDescription(expected);
                 return false;
             }
             if (kind == SM9Kind::G2Point && expected != SM9Kind::Unknown) {
@@ -353,8 +357,8 @@ public:
         if (!der::ReadOid(a, "the SM9 algorithm", oid, oidElement, m_error)) {
             return false;
         }
-        const SM9Kind family = oid == kSignOid ? SM9Kind::SignKey
-                               : oid == kEncOid ? SM9Kind::EncKey
+        const SM9Kind family = oid == kSignOid   ? SM9Kind::SignKey
+                               : oid == kEncOid  ? SM9Kind::EncKey
                                : oid == kExchOid ? SM9Kind::ExchKey
                                                  : SM9Kind::Unknown;
         if (family == SM9Kind::Unknown) {
@@ -454,8 +458,8 @@ public:
         if (expected == SM9Kind::Signature || (expected == SM9Kind::Unknown && firstTag == der::kOctetString)) {
             return Signature(sequence);
         }
-        if (expected == SM9Kind::Ciphertext ||
-            (expected == SM9Kind::Unknown && firstTag == der::kInteger && tags.size() > 2 && tags[1] == der::kBitString)) {
+        if (expected == SM9Kind::Ciphertext || (expected == SM9Kind::Unknown && firstTag == der::kInteger &&
+                                                tags.size() > 2 && tags[1] == der::kBitString)) {
             return Ciphertext(sequence);
         }
         if (firstTag == der::kInteger && tags.size() >= 2 && tags[1] == der::kSequence) {
@@ -481,10 +485,9 @@ public:
         const std::size_t expectedSize = SM9RawSize(kind);
         if (kind == SM9Kind::Ciphertext ? size < kSM9G1Bytes + kSM9Big32Bytes : size != expectedSize) {
             m_error = SM9KindDescription(kind) + " is " +
-                      (kind == SM9Kind::Ciphertext
-                           ? std::string("at least 96 bytes (C1 || C3 || C2)")
-                           : std::to_string(expectedSize) + " bytes (" + std::to_string(2 * expectedSize) +
-                                 " hex digits)") +
+                      (kind == SM9Kind::Ciphertext ? std::string("at least 96 bytes (C1 || C3 || C2)")
+                                                   : std::to_string(expectedSize) + " bytes (" +
+                                                         std::to_string(2 * expectedSize) + " hex digits)") +
                       ", got " + std::to_string(size);
             return false;
         }
@@ -512,8 +515,8 @@ public:
         case SM9Kind::Ciphertext:
             ok = CheckPoint(data, false, 0, 0, kSM9G1Bytes, "C1", false, false);
             if (ok && m_dump != nullptr) {
-                m_dump->push_back({kSM9G1Bytes, 0, kSM9Big32Bytes, "C3", der::Hex(data + kSM9G1Bytes, 32), true,
-                                   "valid"});
+                m_dump->push_back(
+                    {kSM9G1Bytes, 0, kSM9Big32Bytes, "C3", der::Hex(data + kSM9G1Bytes, 32), true, "valid"});
                 const std::size_t c2 = size - kSM9G1Bytes - kSM9Big32Bytes;
                 m_dump->push_back({kSM9G1Bytes + kSM9Big32Bytes, 0, c2, "C2",
                                    der::Hex(data + 96, std::min<std::size_t>(c2, 64)) + (c2 > 64 ? "..." : ""), true,
@@ -573,8 +576,9 @@ SM9DecodeStatus DecodeDerOrEncrypted(const std::uint8_t* data, std::size_t size,
         der::Dump inner;
         std::string innerError;
         const std::string outer = out.structure;
-        const bool ok = opened && DecodeDerOrEncrypted(plain.data(), plain.size(), expected, nullptr, params, out,
-                                                       innerError, &inner) == SM9DecodeStatus::Ok &&
+        const bool ok = opened &&
+                        DecodeDerOrEncrypted(plain.data(), plain.size(), expected, nullptr, params, out, innerError,
+                                             &inner) == SM9DecodeStatus::Ok &&
                         out.structure.rfind("PrivateKeyInfo", 0) == 0;
         SecureWipe(plain.data(), plain.size());
         if (!ok) {
@@ -633,13 +637,13 @@ std::string_view OidFor(const SM9Material& material) {
 
 bool PrivateKeyInfoDer(const SM9Material& material, SM9Bytes& out, std::string& error) {
     const std::size_t publicSize = material.kind == SM9Kind::SignKey ? kSM9G2Bytes
-                                   : material.kind == SM9Kind::Msk    ? material.masterPublic.size()
-                                                                      : kSM9G1Bytes;
+                                   : material.kind == SM9Kind::Msk   ? material.masterPublic.size()
+                                                                     : kSM9G1Bytes;
     if (material.masterPublic.empty() || material.masterPublic.size() != publicSize) {
         error = "a PKCS#8 key carries its master public key: give " +
                 std::string(material.kind == SM9Kind::SignKey ? "Ppub-s"
-                            : material.kind == SM9Kind::Msk    ? "Ppub-s or Ppub-e"
-                                                               : "Ppub-e");
+                            : material.kind == SM9Kind::Msk   ? "Ppub-s or Ppub-e"
+                                                              : "Ppub-e");
         return false;
     }
     SM9Bytes pair;
@@ -732,9 +736,9 @@ std::string SM9KindDescription(SM9Kind kind) {
 }
 
 bool SM9ParseKindName(std::string_view name, SM9Kind& kind) {
-    for (const SM9Kind k : {SM9Kind::Msk, SM9Kind::SignMasterPublic, SM9Kind::EncMasterPublic, SM9Kind::SignKey,
-                            SM9Kind::EncKey, SM9Kind::ExchKey, SM9Kind::Signature, SM9Kind::Ciphertext,
-                            SM9Kind::Encapsulation}) {
+    for (const SM9Kind k :
+         {SM9Kind::Msk, SM9Kind::SignMasterPublic, SM9Kind::EncMasterPublic, SM9Kind::SignKey, SM9Kind::EncKey,
+          SM9Kind::ExchKey, SM9Kind::Signature, SM9Kind::Ciphertext, SM9Kind::Encapsulation}) {
         if (SM9KindName(k) == name) {
             kind = k;
             return true;
@@ -945,8 +949,8 @@ bool SM9EncodeEncryptedDer(const SM9Material& material, const std::string& passw
     return ok;
 }
 
-bool SM9EncodePem(const SM9Material& material, const std::string* password, std::uint32_t iterations,
-                  std::string& out, std::string& error) {
+bool SM9EncodePem(const SM9Material& material, const std::string* password, std::uint32_t iterations, std::string& out,
+                  std::string& error) {
     const bool isPrivate = SM9IsPrivateKind(material.kind);
     if (password != nullptr && !isPrivate) {
         error = "only a private key is written encrypted";

@@ -21,10 +21,9 @@
 
 namespace {
 
-constexpr SM9Kind kKinds[] = {SM9Kind::Unknown,    SM9Kind::Msk,     SM9Kind::SignMasterPublic,
-                              SM9Kind::EncMasterPublic, SM9Kind::SignKey, SM9Kind::EncKey,
-                              SM9Kind::ExchKey,    SM9Kind::Signature, SM9Kind::Ciphertext,
-                              SM9Kind::Encapsulation};
+constexpr SM9Kind kKinds[] = {
+    SM9Kind::Unknown, SM9Kind::Msk,     SM9Kind::SignMasterPublic, SM9Kind::EncMasterPublic, SM9Kind::SignKey,
+    SM9Kind::EncKey,  SM9Kind::ExchKey, SM9Kind::Signature,        SM9Kind::Ciphertext,      SM9Kind::Encapsulation};
 
 constexpr std::uint32_t kMostIterations = 16;
 
@@ -105,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(der == input);
         }
         if (object.kind == SM9Kind::SignMasterPublic || object.kind == SM9Kind::EncMasterPublic) {
-            FUZZ_CHECK(der == input || SM9Bytes(der.end() - static_cast<std::ptrdiff_t>(input.size()), der.end()) == input);
+            FUZZ_CHECK(der == input ||
+                       SM9Bytes(der.end() - static_cast<std::ptrdiff_t>(input.size()), der.end()) == input);
         }
     }
 

@@ -105,8 +105,7 @@ int SM9_DecryptWithMac(const unsigned char* ppube, const unsigned char* de03, co
     });
 }
 
-int SM9_CheckUserKey(int hid, const unsigned char* ppub, const unsigned char* id, int idLen,
-                     const unsigned char* key) {
+int SM9_CheckUserKey(int hid, const unsigned char* ppub, const unsigned char* id, int idLen, const unsigned char* key) {
     return SM9RunEntryPoint([&] {
         if ((hid != kSM9HidSign && hid != kSM9HidKeyExchange && hid != kSM9HidEncrypt) || ppub == nullptr ||
             key == nullptr || !SM9UsableBytes(id, idLen)) {
@@ -120,8 +119,8 @@ int SM9_CheckUserKey(int hid, const unsigned char* ppub, const unsigned char* id
         const auto length = static_cast<std::size_t>(idLen);
         // With t2 = ks / (h1 + ks): e(ds, [h1]P2 + Ppub-s) = e([t2]P1, [h1 + ks]P2) = e(P1, P2)^ks = e(P1, Ppub-s),
         // and likewise e([h1]P1 + Ppub-e, de) = e(Ppub-e, P2).
-        ECn g1, masterG1;   // ds and P1, or Q = [h1]P1 + Ppub-e and Ppub-e
-        ECn2 g2, masterG2;  // [h1]P2 + Ppub-s and Ppub-s, or de and P2
+        ECn g1, masterG1;  // ds and P1, or Q = [h1]P1 + Ppub-e and Ppub-e
+        ECn2 g2, masterG2; // [h1]P2 + Ppub-s and Ppub-s, or de and P2
         SM9WipeOnExit<ECn> wipeG1(g1);
         SM9WipeOnExit<ECn2> wipeG2(g2);
         if (hid == kSM9HidSign) {

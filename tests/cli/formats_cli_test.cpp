@@ -2,9 +2,9 @@
 // convert and inspect, password-protected keys, the HMAC-SM3 integrity profile, large messages through
 // files, and one table of the malformed DER the tool refuses.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -114,8 +114,8 @@ TEST(FormatsCli, TheExampleSignatureInDerVerifies) {
     EXPECT_EQ(pem.out.rfind("-----BEGIN SM9 SIGN MASTER PUBLIC KEY-----\n", 0), 0u) << pem.out;
     WriteFile(TempPath("ppubs.pem"), pem.out);
     WriteFile(TempPath("sig.der"), FromHex(SignatureDer()));
-    const RunResult files = RunSm9({"verify", "--ppubs-file", TempPath("ppubs.pem"), "--id-text", "Alice",
-                                    "--msg-text", "Chinese IBS standard", "--sig-file", TempPath("sig.der")});
+    const RunResult files = RunSm9({"verify", "--ppubs-file", TempPath("ppubs.pem"), "--id-text", "Alice", "--msg-text",
+                                    "Chinese IBS standard", "--sig-file", TempPath("sig.der")});
     EXPECT_EQ(files.exitCode, 0) << files.err;
     EXPECT_EQ(files.out, "valid\n");
 
@@ -143,8 +143,8 @@ TEST(FormatsCli, TheExampleCiphertextsInDerDecryptInTheModeOfTheirEnType) {
 }
 
 TEST(FormatsCli, TheExampleEncapsulationInDerUnwraps) {
-    const RunResult r = RunSm9({"unwrap", "--ppube", Ex().ppube, "--key", Ex().de, "--id-text", "Bob", "--enc",
-                                "03420004" + Ex().enc});
+    const RunResult r =
+        RunSm9({"unwrap", "--ppube", Ex().ppube, "--key", Ex().de, "--id-text", "Bob", "--enc", "03420004" + Ex().enc});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(Value(r.out, "key"), Ex().key);
 }
@@ -249,15 +249,15 @@ TEST(FormatsCli, AMegabyteMessageRoundTripsThroughFiles) {
     WriteFile(TempPath("big.msg"), message);
     for (const auto& [mode, form] : {std::pair{"kdf", "raw"}, std::pair{"sm4", "der"}}) {
         SCOPED_TRACE(std::string(mode) + " " + form);
-        const RunResult ct = RunSm9({"encrypt", "--ppube", Value(master.out, "ppube"), "--id-text", "Bob",
-                                     "--msg-file", TempPath("big.msg"), "--mode", mode, "--form", form, "--out-file",
-                                     TempPath("big.ct")});
+        const RunResult ct =
+            RunSm9({"encrypt", "--ppube", Value(master.out, "ppube"), "--id-text", "Bob", "--msg-file",
+                    TempPath("big.msg"), "--mode", mode, "--form", form, "--out-file", TempPath("big.ct")});
         ASSERT_EQ(ct.exitCode, 0) << ct.err;
         EXPECT_EQ(ct.out, "");
         EXPECT_GE(ReadFile(TempPath("big.ct")).size(), message.size() + 96);
-        const RunResult msg = RunSm9({"decrypt", "--ppube", Value(master.out, "ppube"), "--key",
-                                      Value(bob.out, "hid03"), "--id-text", "Bob", "--ct-file", TempPath("big.ct"),
-                                      "--mode", mode, "--out-file", TempPath("big.out")});
+        const RunResult msg =
+            RunSm9({"decrypt", "--ppube", Value(master.out, "ppube"), "--key", Value(bob.out, "hid03"), "--id-text",
+                    "Bob", "--ct-file", TempPath("big.ct"), "--mode", mode, "--out-file", TempPath("big.out")});
         ASSERT_EQ(msg.exitCode, 0) << msg.err;
         EXPECT_EQ(msg.out, "");
         EXPECT_TRUE(ReadFile(TempPath("big.out")) == message);
@@ -331,9 +331,9 @@ TEST(FormatsCli, AProtectedKeyOpensWithItsPasswordFromEverySource) {
     for (const Source& s : sources) {
         SCOPED_TRACE(s.pass);
         // The key file carries Ppub-e, so --ppube is left out.
-        const RunResult r = clitest::Run(SM9_BINARY, {"decrypt", "--key-file", k.file, "--pass", s.pass, "--id-text", "Bob",
-                                             "--ct", ct},
-                                s.input, s.environment);
+        const RunResult r = clitest::Run(
+            SM9_BINARY, {"decrypt", "--key-file", k.file, "--pass", s.pass, "--id-text", "Bob", "--ct", ct}, s.input,
+            s.environment);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(Value(r.out, "msg"), HexOf("for Bob"));
     }
@@ -374,8 +374,8 @@ TEST_P(WrongPasswords, ExitTwoAndPrintNothing) {
         if (password == "open sesame") {
             continue;
         }
-        const RunResult r = RunSm9({"decrypt", "--key-file", k.file, "--pass", "pass:" + password, "--id-text", "Bob",
-                                    "--ct", ct});
+        const RunResult r =
+            RunSm9({"decrypt", "--key-file", k.file, "--pass", "pass:" + password, "--id-text", "Bob", "--ct", ct});
         EXPECT_EQ(r.exitCode, 2) << password;
         EXPECT_EQ(r.out, "") << password;
         EXPECT_EQ(r.err, "sm9: error: --key-file: wrong password or damaged key file\n") << password;
@@ -393,8 +393,8 @@ TEST(FormatsCli, APlainPrivateKeyPemNeedsNoPass) {
     EXPECT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_EQ(plain.out.rfind("-----BEGIN SM9 ENC PRIVATE KEY-----\n", 0), 0u);
     // Re-encrypting an encrypted file under a new password.
-    const RunResult again = RunSm9({"convert", "--in-file", k.file, "--pass", "pass:open sesame", "--to", "pem",
-                                    "--out-pass", "pass:new"});
+    const RunResult again =
+        RunSm9({"convert", "--in-file", k.file, "--pass", "pass:open sesame", "--to", "pem", "--out-pass", "pass:new"});
     ASSERT_EQ(again.exitCode, 0) << again.err;
     EXPECT_NE(again.out, ReadFile(k.file));
     const RunResult opened = RunSm9({"convert", "--in-file", "-", "--pass", "pass:new", "--to", "raw"}, again.out);
@@ -415,8 +415,8 @@ std::string HmacSM3(const std::string& keyHex, const std::string& dataHex) {
 
 TEST(FormatsCli, TheHmacProfileOfTheKeyStreamExampleDecryptsWithANote) {
     const std::string ct = Ex().c1 + HmacSM3(Ex().k2Stream, Ex().c2Stream) + Ex().c2Stream;
-    const std::vector<std::string> base = {"decrypt", "--ppube", Ex().ppube, "--key", Ex().de, "--id-text", "Bob",
-                                           "--ct", ct};
+    const std::vector<std::string> base = {"decrypt",   "--ppube", Ex().ppube, "--key", Ex().de,
+                                           "--id-text", "Bob",     "--ct",     ct};
     const RunResult either = RunSm9(base);
     EXPECT_EQ(either.exitCode, 0) << either.err;
     EXPECT_EQ(Value(either.out, "msg"), Ex().message);
@@ -446,8 +446,8 @@ TEST(FormatsCli, EncryptWritesTheHmacProfileOnlyWhenTold) {
     const RunResult master = RunSm9({"genmaster"});
     const RunResult bob = RunSm9({"userkey", "--msk", Value(master.out, "msk"), "--id-text", "Bob"});
     for (const char* mac : {"sm3", "hmac-sm3"}) {
-        const RunResult ct = RunSm9({"encrypt", "--ppube", Value(master.out, "ppube"), "--id-text", "Bob",
-                                     "--msg-text", "x", "--mac", mac});
+        const RunResult ct = RunSm9(
+            {"encrypt", "--ppube", Value(master.out, "ppube"), "--id-text", "Bob", "--msg-text", "x", "--mac", mac});
         ASSERT_EQ(ct.exitCode, 0);
         const RunResult standardOnly =
             RunSm9({"decrypt", "--ppube", Value(master.out, "ppube"), "--key", Value(bob.out, "hid03"), "--id-text",
@@ -537,9 +537,10 @@ std::vector<StrictCase> StrictCases() {
         {"EnTypeCfb", Decrypt(StreamCiphertextDer("08")), "EnType 8 (SM4-CFB) is not supported"},
         {"NonMinimalInteger", Inspect("02200001" + std::string(60, '1'), "msk"), "non-minimal INTEGER encoding"},
         {"NegativeInteger", Inspect("020180", "msk"), "a negative INTEGER"},
-        {"NotBase64Pem", Inspect("2D2D2D2D2D424547494E20534D39205349474E41545552452D2D2D2D2D0A21210A2D2D2D2D2D454E"
-                                 "4420534D39205349474E41545552452D2D2D2D2D0A",
-                                 "sig"),
+        {"NotBase64Pem",
+         Inspect("2D2D2D2D2D424547494E20534D39205349474E41545552452D2D2D2D2D0A21210A2D2D2D2D2D454E"
+                 "4420534D39205349474E41545552452D2D2D2D2D0A",
+                 "sig"),
          "PEM: a character that is not base64"},
     };
 }

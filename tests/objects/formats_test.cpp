@@ -93,9 +93,15 @@ std::vector<DerCase> DerCases() {
     return {
         {"signature", SM9Kind::Signature, e.sig, -1, "30660420" + e.h + "03420004" + e.S, true},
         {"ciphertext-key-stream", SM9Kind::Ciphertext, e.c1 + e.c3Stream + e.c2Stream, 0,
-         "307F020100034200" "04" + e.c1 + "0420" + e.c3Stream + "0414" + e.c2Stream, true},
+         "307F020100034200"
+         "04" +
+             e.c1 + "0420" + e.c3Stream + "0414" + e.c2Stream,
+         true},
         {"ciphertext-sm4", SM9Kind::Ciphertext, e.c1 + e.c3Sm4 + e.c2Sm4, 1,
-         "30818B020101034200" "04" + e.c1 + "0420" + e.c3Sm4 + "0420" + e.c2Sm4, true},
+         "30818B020101034200"
+         "04" +
+             e.c1 + "0420" + e.c3Sm4 + "0420" + e.c2Sm4,
+         true},
         {"encapsulation", SM9Kind::Encapsulation, e.enc, -1, "03420004" + e.enc, false},
         {"sign-master-public-key", SM9Kind::SignMasterPublic, e.ppubs, -1, "3081850381820004" + e.ppubs, true},
         {"enc-master-public-key", SM9Kind::EncMasterPublic, e.ppube, -1, "304403420004" + e.ppube, true},
@@ -138,9 +144,8 @@ TEST(Formats, EveryExampleObjectInDerBothDirections) {
 
 TEST(Formats, MasterPublicKeysAreReadBareAndInASequence) {
     const Example& e = Examples();
-    for (const auto& [kind, bare, raw] :
-         {std::tuple{SM9Kind::SignMasterPublic, "0381820004" + e.ppubs, e.ppubs},
-          std::tuple{SM9Kind::EncMasterPublic, "03420004" + e.ppube, e.ppube}}) {
+    for (const auto& [kind, bare, raw] : {std::tuple{SM9Kind::SignMasterPublic, "0381820004" + e.ppubs, e.ppubs},
+                                          std::tuple{SM9Kind::EncMasterPublic, "03420004" + e.ppube, e.ppube}}) {
         SM9Material m;
         ASSERT_EQ(Decode(FromHex(bare), kind, m), SM9DecodeStatus::Ok);
         EXPECT_EQ(ToHex(m.value), raw);
@@ -151,8 +156,8 @@ TEST(Formats, MasterPublicKeysAreReadBareAndInASequence) {
 // for the example's signing key, written out byte for byte.
 TEST(Formats, PrivateKeyInfoOfASigningKey) {
     const Example& e = Examples();
-    const std::string expected = "3081DF020100300B06092A811CCF5501822E010481CC3081C903420004" + e.ds +
-                                 "0381820004" + e.ppubs;
+    const std::string expected =
+        "3081DF020100300B06092A811CCF5501822E010481CC3081C903420004" + e.ds + "0381820004" + e.ppubs;
     SM9Material key;
     Set(key, SM9Kind::SignKey, e.ds, e.ppubs);
     Bytes der;

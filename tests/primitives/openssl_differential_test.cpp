@@ -192,9 +192,9 @@ TEST(OpenSSLDifferential, HmacSM3OnRandomInputs) {
         Bytes ours(32), theirs(32);
         ASSERT_EQ(HmacSM3(key.data(), key.size(), data.data(), data.size(), ours.data()), 0);
         unsigned int size = 0;
-        ASSERT_NE(HMAC(EVP_sm3(), key.data(), static_cast<int>(key.size()), data.data(), data.size(), theirs.data(),
-                       &size),
-                  nullptr);
+        ASSERT_NE(
+            HMAC(EVP_sm3(), key.data(), static_cast<int>(key.size()), data.data(), data.size(), theirs.data(), &size),
+            nullptr);
         ASSERT_EQ(size, 32u);
         ASSERT_EQ(ToHex(ours), ToHex(theirs)) << "trial " << trial << ", key of " << key.size() << " bytes";
     }
