@@ -85,7 +85,7 @@ int RunConvert(const Invocation& invocation) {
         ReportError("set-up of the system parameters failed");
         return kExitRefused;
     }
-    const ObjectOptions objects(invocation, *params);
+    const ObjectOptions objects(invocation, *params, true);
     SM9Kind kind = SM9Kind::Unknown;
     int target = -1;
     int mode = -1;
@@ -173,7 +173,7 @@ int RunInspect(const Invocation& invocation) {
         ReportError("set-up of the system parameters failed");
         return kExitRefused;
     }
-    const ObjectOptions objects(invocation, *params);
+    const ObjectOptions objects(invocation, *params, true);
     SM9Kind kind = SM9Kind::Unknown;
     if (!ReadKind(invocation, kind)) {
         return kExitUsage;

@@ -201,9 +201,8 @@ bool ObjectOptions::Read(std::string_view name, SM9Kind kind, SM9Material& out) 
     if (ReadForInspect(name, kind, out, dump, error, code)) {
         return true;
     }
-    if (out.form == SM9Form::Raw && !out.offCurve.empty() && out.value.size() >= SM9RawSize(kind)) {
-        // A raw point that is not on its curve goes to the operation interface, which refuses it with
-        // status 2 as it always has (after every option has been read).
+    if (!m_rawPointsChecked && out.form == SM9Form::Raw && !out.offCurve.empty() &&
+        out.value.size() >= SM9RawSize(kind)) {
         return true;
     }
     if (!error.empty()) {

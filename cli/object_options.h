@@ -17,8 +17,11 @@
 
 class ObjectOptions {
 public:
-    ObjectOptions(const Invocation& invocation, const SM9CurveParams_SW& params)
-        : m_invocation(invocation), m_params(params) {}
+    // `rawPointsChecked`: a raw point that is not on its curve is refused here; otherwise it is read as it is
+    // and left to the operation interface, which refuses it with status 2 once every option has been read
+    // (the order of the messages the commands have always had).
+    ObjectOptions(const Invocation& invocation, const SM9CurveParams_SW& params, bool rawPointsChecked = false)
+        : m_invocation(invocation), m_params(params), m_rawPointsChecked(rawPointsChecked) {}
 
     // --NAME or --NAME-file is given.
     bool Given(std::string_view name) const;
@@ -44,6 +47,7 @@ private:
 
     const Invocation& m_invocation;
     const SM9CurveParams_SW& m_params;
+    bool m_rawPointsChecked;
 };
 
 // --form raw|der (default raw).

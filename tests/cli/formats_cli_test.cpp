@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/objects.h>
+#include <openssl/pkcs12.h>
+#include <openssl/x509.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -384,6 +387,43 @@ TEST_P(WrongPasswords, ExitTwoAndPrintNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, WrongPasswords, ::testing::Range(0, 4));
 
+// The encrypted DER that convert writes, opened by OpenSSL's own PKCS#8 routines (told that
+// 1.2.156.10197.1.401.2 is HMAC with SM3, which OpenSSL 3.0 has no name for): the PrivateKeyInfo of the key
+// and its master public key.
+TEST(FormatsCli, OpenSslOpensTheEncryptedKeyConvertWrites) {
+    const ProtectedKey& k = Protected();
+    const RunResult der = RunSm9({"convert", "--in", k.hid03, "--type", "enc-key", "--ppube", k.ppube, "--to", "der",
+                                  "--out-pass", "env:SM9_TEST_PASSWORD"});
+    const RunResult encrypted = clitest::Run(SM9_BINARY,
+                                             {"convert", "--in", k.hid03, "--type", "enc-key", "--ppube", k.ppube,
+                                              "--to", "der", "--out-pass", "env:SM9_TEST_PASSWORD"},
+                                             "", {"SM9_TEST_PASSWORD=pw"});
+    ExpectUsageError(der, "SM9_TEST_PASSWORD is not set");
+    ASSERT_EQ(encrypted.exitCode, 0) << encrypted.err;
+    const Bytes file = FromHex(Value(encrypted.out, "hid03"));
+
+    int nid = OBJ_txt2nid("1.2.156.10197.1.401.2");
+    if (nid == NID_undef) {
+        nid = OBJ_create("1.2.156.10197.1.401.2", "hmacWithSM3-test", "hmacWithSM3 (test)");
+    }
+    ASSERT_EQ(EVP_PBE_alg_add_type(EVP_PBE_TYPE_PRF, nid, -1, NID_sm3, nullptr), 1);
+    const unsigned char* p = file.data();
+    X509_SIG* sig = d2i_X509_SIG(nullptr, &p, static_cast<long>(file.size()));
+    ASSERT_NE(sig, nullptr);
+    PKCS8_PRIV_KEY_INFO* info = PKCS8_decrypt(sig, "pw", 2);
+    ASSERT_NE(info, nullptr);
+    unsigned char* plain = nullptr;
+    const int length = i2d_PKCS8_PRIV_KEY_INFO(info, &plain);
+    ASSERT_GT(length, 0);
+    // PrivateKeyInfo { 0, { 1.2.156.10197.1.302.3 }, OCTET STRING { SEQUENCE { de, Ppub-e } } }
+    EXPECT_EQ(ToHex(plain, static_cast<std::size_t>(length)),
+              "3081DF020100300B06092A811CCF5501822E030481CC3081C90381820004" + k.hid03 + "03420004" + k.ppube);
+    OPENSSL_free(plain);
+    PKCS8_PRIV_KEY_INFO_free(info);
+    EXPECT_EQ(PKCS8_decrypt(sig, "pW", 2), nullptr);
+    X509_SIG_free(sig);
+}
+
 TEST(FormatsCli, APlainPrivateKeyPemNeedsNoPass) {
     const ProtectedKey& k = Protected();
     ExpectUsageError(RunSm9({"convert", "--in", k.hid03, "--type", "enc-key", "--ppube", k.ppube, "--to", "pem"}),
@@ -535,6 +575,9 @@ std::vector<StrictCase> StrictCases() {
         {"EnTypeCbc", Decrypt(StreamCiphertextDer("02")), "EnType 2 (SM4-CBC) is not supported"},
         {"EnTypeOfb", Decrypt(StreamCiphertextDer("04")), "EnType 4 (SM4-OFB) is not supported"},
         {"EnTypeCfb", Decrypt(StreamCiphertextDer("08")), "EnType 8 (SM4-CFB) is not supported"},
+        {"RawPointOffItsCurve",
+         {"convert", "--in", Flip(Ex().ppube, 127), "--type", "ppube", "--to", "der"},
+         "ppube is not a point on the curve"},
         {"NonMinimalInteger", Inspect("02200001" + std::string(60, '1'), "msk"), "non-minimal INTEGER encoding"},
         {"NegativeInteger", Inspect("020180", "msk"), "a negative INTEGER"},
         {"NotBase64Pem",
