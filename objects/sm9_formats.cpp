@@ -79,10 +79,10 @@ public:
 
     // A point's coordinates (raw form): on the curve (G1) or the twist (G2) by the one point codec.
     bool CheckPoint(const std::uint8_t* coordinates, bool g2, std::size_t offset, std::uint8_t tag, std::size_t length,
-                    const std::string& name, bool secret, bool der) {
+                    const std::string& name, bool secret) {
         bool valid = false;
-        bool infinity = std::all_of(coordinates, coordinates + (g2 ? kSM9G2Bytes : kSM9G1Bytes),
-                                    [](std::uint8_t b) { return b == 0; });
+        const bool infinity = std::all_of(coordinates, coordinates + (g2 ? kSM9G2Bytes : kSM9G1Bytes),
+                                          [](std::uint8_t b) { return b == 0; });
         if (g2) {
             ECn2 point;
             valid = DecodeG2(coordinates, point);
@@ -92,14 +92,14 @@ public:
             valid = DecodeG1(coordinates, point);
             point.Wipe();
         }
-        if (!valid) {
+        // No object of the schemes is the point at infinity (and DER has no form for it): it is refused as
+        // a point off its curve is.
+        if (!valid || infinity) {
             m_out.offCurve = name;
             m_out.offTwist = g2;
-        }
-        if (!valid || (der && infinity)) {
             m_error = At(offset) + name +
                       (!valid ? (g2 ? " is not a point on the twist curve" : " is not a point on the curve")
-                              : " is the point at infinity, which has no 04 form");
+                              : " is the point at infinity");
             der::AddInvalid(m_dump, offset, tag, length, name, m_error);
             return false;
         }
@@ -132,7 +132,7 @@ public:
             der::AddInvalid(m_dump, bits.offset, bits.tag, bits.length, name, m_error);
             return false;
         }
-        return CheckPoint(out.data(), g2, bits.offset, bits.tag, bits.length, name, secret, true);
+        return CheckPoint(out.data(), g2, bits.offset, bits.tag, bits.length, name, secret);
     }
 
     // INTEGER ks: minimal, at most 32 bytes, in range.
@@ -509,11 +509,11 @@ public:
             if (m_dump != nullptr) {
                 m_dump->push_back({0, 0, kSM9Big32Bytes, "h", der::Hex(data, kSM9Big32Bytes), true, "valid"});
             }
-            ok = CheckPoint(data + kSM9Big32Bytes, false, kSM9Big32Bytes, 0, kSM9G1Bytes, "S", false, false);
+            ok = CheckPoint(data + kSM9Big32Bytes, false, kSM9Big32Bytes, 0, kSM9G1Bytes, "S", false);
             break;
         }
         case SM9Kind::Ciphertext:
-            ok = CheckPoint(data, false, 0, 0, kSM9G1Bytes, "C1", false, false);
+            ok = CheckPoint(data, false, 0, 0, kSM9G1Bytes, "C1", false);
             if (ok && m_dump != nullptr) {
                 m_dump->push_back(
                     {kSM9G1Bytes, 0, kSM9Big32Bytes, "C3", der::Hex(data + kSM9G1Bytes, 32), true, "valid"});
@@ -524,8 +524,7 @@ public:
             }
             break;
         default:
-            ok = CheckPoint(data, IsG2Kind(kind), 0, 0, size, std::string(SM9KindName(kind)), SM9IsPrivateKind(kind),
-                            false);
+            ok = CheckPoint(data, IsG2Kind(kind), 0, 0, size, std::string(SM9KindName(kind)), SM9IsPrivateKind(kind));
             break;
         }
         return ok;

@@ -86,8 +86,9 @@ std::string_view SM9FormName(SM9Form form);
 // Decodes PEM text, DER or raw bytes (hexadecimal text is the caller's business) of the `expected` kind
 // (Unknown: any kind the bytes name themselves). Raw bytes are taken when their length is the raw size of a
 // fixed-size kind; a ciphertext is DER when it parses as one, else raw. Every point must lie on its curve
-// (the twist for G2), ks in [1, N - 1], and a master public key that comes with ks must be [ks]P1 or [ks]P2.
-// `params` must have been set up; its curve is made current. Each field goes to `dump` when not null.
+// (the twist for G2) and not be the point at infinity, ks in [1, N - 1], and a master public key that comes with ks
+// must be [ks]P1 or [ks]P2. `params` must have been set up; its curve is made current. Each field goes to `dump` when
+// not null.
 [[nodiscard]] SM9DecodeStatus SM9DecodeObject(const std::uint8_t* data, std::size_t size, SM9Kind expected,
                                               const std::string* password, const SM9CurveParams_SW& params,
                                               SM9Material& out, std::string& error, der::Dump* dump = nullptr);
