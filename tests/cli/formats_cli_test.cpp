@@ -442,6 +442,31 @@ TEST(FormatsCli, APlainPrivateKeyPemNeedsNoPass) {
     EXPECT_EQ(Value(opened.out, "ppube"), k.ppube);
 }
 
+// A master key in an encrypted file, for either master public key, gives the same user keys as the raw one.
+TEST(FormatsCli, AProtectedMasterKeyDerivesTheSameUserKeys) {
+    const RunResult master = RunSm9({"genmaster"});
+    const std::string msk = Value(master.out, "msk");
+    const RunResult raw = RunSm9({"userkey", "--msk", msk, "--id-text", "Carol"});
+    for (const auto& [option, label] : {std::pair{"--ppubs", "SIGN"}, std::pair{"--ppube", "ENC"}}) {
+        SCOPED_TRACE(option);
+        const std::string file = TempPath(std::string("master-") + label + ".pem");
+        const RunResult pem = RunSm9({"convert", "--in", msk, "--type", "msk", option, Value(master.out, option + 2),
+                                      "--to", "pem", "--out-pass", "pass:m", "--out-file", file});
+        ASSERT_EQ(pem.exitCode, 0) << pem.err;
+        EXPECT_EQ(ReadFile(file).rfind(std::string("-----BEGIN ENCRYPTED SM9 ") + label + " MASTER KEY-----\n", 0), 0u);
+        const RunResult derived = RunSm9({"userkey", "--msk-file", file, "--pass", "pass:m", "--id-text", "Carol"});
+        EXPECT_EQ(derived.exitCode, 0) << derived.err;
+        EXPECT_EQ(derived.out, raw.out);
+        ExpectUsageError(RunSm9({"userkey", "--msk-file", file, "--pass", "pass:M", "--id-text", "Carol"}),
+                         "wrong password or damaged key file");
+    }
+    // A master public key of another ks is refused.
+    const RunResult other = RunSm9({"genmaster"});
+    ExpectUsageError(RunSm9({"convert", "--in", msk, "--type", "msk", "--ppubs", Value(other.out, "ppubs"), "--to",
+                             "pem", "--no-pass"}),
+                     "is not the master public key of this master private key");
+}
+
 // --- the HMAC-SM3 integrity profile ----------------------------------------------------------------------
 
 std::string HmacSM3(const std::string& keyHex, const std::string& dataHex) {

@@ -25,7 +25,7 @@ using testsupport::LoadVectorRecord;
 using testsupport::ToHex;
 
 struct Example {
-    std::string ks, ppubs, ppube, ds, de, h, S, sig, c1, c3Stream, c2Stream, c3Sm4, c2Sm4, enc, deExch;
+    std::string ks, ppubs, ppube, ds, de, h, S, sig, c1, c3Stream, c2Stream, c3Sm4, c2Sm4, enc, deExch, ppubeExch;
 };
 
 // The values of the standard's signature, encryption, encapsulation and key-exchange examples.
@@ -53,6 +53,7 @@ const Example& Examples() {
         x.c2Sm4 = sm4.at("C2");
         x.enc = kem.at("Encapsulation");
         x.deExch = kx.at("PrivateKeyA");
+        x.ppubeExch = kx.at("MasterPublicKeyEnc");
         return x;
     }();
     return e;
@@ -203,6 +204,7 @@ std::vector<PemCase> PemCases() {
         {"sign-master-key", SM9Kind::Msk, e.ks, e.ppubs, -1, "SM9 SIGN MASTER KEY"},
         {"sign-key", SM9Kind::SignKey, e.ds, e.ppubs, -1, "SM9 SIGN PRIVATE KEY"},
         {"enc-key", SM9Kind::EncKey, e.de, e.ppube, -1, "SM9 ENC PRIVATE KEY"},
+        {"exch-key", SM9Kind::ExchKey, e.deExch, e.ppubeExch, -1, "SM9 EXCH PRIVATE KEY"},
     };
 }
 
