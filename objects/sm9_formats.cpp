@@ -912,6 +912,14 @@ bool SM9EncodeDer(const SM9Material& material, SM9Bytes& out, std::string& error
             return PrivateKeyInfoDer(material, out, error);
         }
         der::AppendUnsigned(out, v.data(), v.size());
+        // A ks below 2^240 and from 2^232 has a 32-byte INTEGER, which reads back as the raw form (32 bytes
+        // are always raw, as they have always been): it is not written bare.
+        if (out.size() == kSM9Big32Bytes) {
+            out.clear();
+            error = "this ks has a 32-byte DER INTEGER, which would read back as the raw form: write it raw or "
+                    "with its master public key (PKCS#8)";
+            return false;
+        }
         return true;
     case SM9Kind::SignKey:
     case SM9Kind::EncKey:

@@ -97,7 +97,8 @@ std::string_view SM9FormName(SM9Form form);
 extern const char kSM9WrongPassword[];
 
 // The DER of an object: the forms above (a private key with a master public key as a PrivateKeyInfo). A
-// ciphertext needs its EnType (0 or 1). False with the reason otherwise.
+// ciphertext needs its EnType (0 or 1); a bare ks whose INTEGER is 32 bytes (ks in [2^232, 2^240)) is not
+// written, since 32 bytes read as the raw form. False with the reason otherwise.
 [[nodiscard]] bool SM9EncodeDer(const SM9Material& material, SM9Bytes& out, std::string& error);
 // The PEM of an object. A private key needs its master public key; with a password it is written as an
 // EncryptedPrivateKeyInfo with `iterations`, fresh salt and IV.

@@ -5,9 +5,9 @@
 // Checks: the decoder returns one of its four statuses, with a message unless it succeeds, and a dump whose
 // fields lie inside the input (the decrypted ones inside the plaintext); a decoded object has the raw size
 // of its kind and is of the kind asked for; its DER and, for a kind with one, its PEM decode back to the same
-// object; DER that is accepted is canonical: a signature, a ciphertext, an encapsulation and a bare ks come
-// back byte for byte, a master public key as itself or as itself in a SEQUENCE. PBKDF2 runs only for inputs
-// with at most 16 iterations, so that an input costs microseconds.
+// object (but a bare ks whose INTEGER would be 32 bytes, which is not written); DER that is accepted is canonical: a
+// signature, a ciphertext, an encapsulation and a bare ks come back byte for byte, a master public key as itself or as
+// itself in a SEQUENCE. PBKDF2 runs only for inputs with at most 16 iterations, so that an input costs microseconds.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -86,9 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     SM9Bytes der;
     std::string encodeError;
+    // Not encoded: a ciphertext without its mode, and a bare ks whose INTEGER would be 32 bytes (read as raw).
     const bool ciphertextWithoutMode = object.kind == SM9Kind::Ciphertext && object.enType < 0;
-    FUZZ_CHECK(SM9EncodeDer(object, der, encodeError) != ciphertextWithoutMode);
-    if (ciphertextWithoutMode) {
+    const bool encoded = SM9EncodeDer(object, der, encodeError);
+    FUZZ_CHECK(encoded != ciphertextWithoutMode ||
+               (!encoded && object.kind == SM9Kind::Msk && object.masterPublic.empty() &&
+                encodeError.find("32-byte DER INTEGER") != std::string::npos));
+    if (!encoded) {
         return 0;
     }
     SM9Material back;

@@ -241,6 +241,25 @@ TEST(Formats, AMasterKeyIsRefusedWithAMasterPublicKeyOfAnotherKs) {
     EXPECT_NE(error.find("does not belong to ks"), std::string::npos) << error;
 }
 
+// 32 bytes are the raw form of ks; a ks in [2^232, 2^240) would have a 32-byte INTEGER, so its bare DER is
+// not written (it would read back as another ks).
+TEST(Formats, AKsWhoseIntegerWouldBeThirtyTwoBytesIsNotWrittenBare) {
+    const std::string ks = "0000" + std::string(58, '1') + "01";
+    SM9Material m;
+    Set(m, SM9Kind::Msk, ks);
+    Bytes der;
+    std::string error;
+    EXPECT_FALSE(SM9EncodeDer(m, der, error));
+    EXPECT_NE(error.find("32-byte DER INTEGER"), std::string::npos) << error;
+    SM9Material read;
+    ASSERT_EQ(Decode(FromHex("021E" + ks.substr(4)), SM9Kind::Msk, read), SM9DecodeStatus::Ok);
+    EXPECT_EQ(read.form, SM9Form::Raw);
+    // With a byte more of magnitude the INTEGER is 33 bytes and written.
+    Set(m, SM9Kind::Msk, "00" + std::string(60, '1') + "01");
+    ASSERT_TRUE(SM9EncodeDer(m, der, error)) << error;
+    EXPECT_EQ(der.size(), 33u);
+}
+
 TEST(Formats, MasterPublicKeysOfTheExampleKs) {
     SM9Bytes ppube, ppubs;
     ASSERT_TRUE(SM9MasterPublicKeys(FromHex(Examples().ks), Params(), ppube, ppubs));
