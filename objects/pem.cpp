@@ -91,7 +91,7 @@ bool Parse(const std::uint8_t* data, std::size_t size, Block& out, std::string& 
         body.append(line);
     }
     std::size_t padding = 0;
-    while (padding < 2 && !body.empty() && body[body.size() - 1 - padding] == '=') {
+    while (padding < 2 && padding < body.size() && body[body.size() - 1 - padding] == '=') {
         ++padding;
     }
     const auto bad = std::find_if(body.begin(), body.end() - static_cast<std::ptrdiff_t>(padding),
