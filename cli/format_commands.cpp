@@ -162,7 +162,8 @@ int RunConvert(const Invocation& invocation) {
         }
     }
     if (password) {
-        SecureWipe(password->data(), password->size());
+        std::string& secret = *password;
+        SecureWipe(secret.data(), secret.size());
     }
     return written ? kExitOk : kExitUsage;
 }

@@ -181,7 +181,8 @@ bool ObjectOptions::ReadForInspect(std::string_view name, SM9Kind kind, SM9Mater
         dump.clear();
         out.kind = SM9Kind::Unknown;
         status = SM9DecodeObject(data.data(), data.size(), kind, &*password, m_params, out, error, &dump);
-        SecureWipe(password->data(), password->size());
+        std::string& secret = *password;
+        SecureWipe(secret.data(), secret.size());
     }
     SecureWipe(data.data(), data.size());
     if (status == SM9DecodeStatus::WrongPassword) {
