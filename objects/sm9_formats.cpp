@@ -929,9 +929,20 @@ bool SM9EncodeDer(const SM9Material& material, SM9Bytes& out, std::string& error
         }
         der::AppendPointBitString(out, v.data(), v.size());
         return true;
-    case SM9Kind::Encapsulation:
     case SM9Kind::G1Point:
     case SM9Kind::G2Point:
+        if (!material.masterPublic.empty()) {
+            // A user key whose algorithm is not known (hid 02 or 03) stays in the pair it came in.
+            SM9Bytes pair;
+            der::AppendPointBitString(pair, v.data(), v.size());
+            der::AppendPointBitString(pair, material.masterPublic.data(), material.masterPublic.size());
+            der::AppendElement(out, der::kSequence, pair);
+            SecureWipe(pair.data(), pair.size());
+            return true;
+        }
+        der::AppendPointBitString(out, v.data(), v.size());
+        return true;
+    case SM9Kind::Encapsulation:
         der::AppendPointBitString(out, v.data(), v.size());
         return true;
     case SM9Kind::Unknown:
