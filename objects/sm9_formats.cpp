@@ -276,6 +276,12 @@ public:
                 At(sequence.ContentOffset()) + "a key SEQUENCE starts with ks (INTEGER) or a user key (BIT STRING)";
             return false;
         }
+        if (expected != SM9Kind::Unknown && expected != SM9Kind::G1Point && expected != SM9Kind::G2Point &&
+            !SM9IsPrivateKind(expected)) {
+            m_error =
+                At(sequence.offset) + "a private key with its master public key, not " + SM9KindDescription(expected);
+            return false;
+        }
         der::AddField(m_dump, sequence, "key with its master public key", "");
         der::Element first, second;
         if (!r.NextAny("the key", first, m_error)) {
@@ -554,7 +560,8 @@ SM9DecodeStatus DecodeDerOrEncrypted(const std::uint8_t* data, std::size_t size,
                                      const std::string* password, const SM9CurveParams_SW& params, SM9Material& out,
                                      std::string& error, der::Dump* dump) {
     if (pkcs8::LooksEncrypted(data, size)) {
-        if (expected != SM9Kind::Unknown && !SM9IsPrivateKind(expected)) {
+        if (expected != SM9Kind::Unknown && expected != SM9Kind::G1Point && expected != SM9Kind::G2Point &&
+            !SM9IsPrivateKind(expected)) {
             error = "an encrypted private key, not " + SM9KindDescription(expected);
             return SM9DecodeStatus::Invalid;
         }

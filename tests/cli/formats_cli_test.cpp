@@ -603,6 +603,8 @@ std::vector<StrictCase> StrictCases() {
         {"RawPointOffItsCurve",
          {"convert", "--in", Flip(Ex().ppube, 127), "--type", "ppube", "--to", "der"},
          "ppube is not a point on the curve"},
+        {"KeyPairWhereAPublicKeyIsAsked", Inspect("3081C90381820004" + Ex().de + "03420004" + Ex().ppube, "ppubs"),
+         "a private key with its master public key, not a sign master public key"},
         {"NonMinimalInteger", Inspect("02200001" + std::string(60, '1'), "msk"), "non-minimal INTEGER encoding"},
         {"NegativeInteger", Inspect("020180", "msk"), "a negative INTEGER"},
         {"NotBase64Pem",
