@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/hex.h"
+
 namespace {
 
 int DigitValue(char c) {
@@ -36,7 +38,6 @@ int HexDecode(int textLength, int* length, const char* text, unsigned char* buff
 }
 
 int HexEncode(char* text, int* length, int byteCount, const unsigned char* bytes) {
-    static const char kDigits[] = "0123456789ABCDEF";
     const auto capacity = static_cast<unsigned int>(*length);
     const unsigned int needed = 2u * static_cast<unsigned int>(byteCount);
     *length = static_cast<int>(needed);
@@ -46,10 +47,7 @@ int HexEncode(char* text, int* length, int byteCount, const unsigned char* bytes
     if (text == nullptr) {
         return 0;
     }
-    for (int i = 0; i < byteCount; ++i) {
-        text[2 * i] = kDigits[bytes[i] >> 4];
-        text[2 * i + 1] = kDigits[bytes[i] & 0x0F];
-    }
+    SM9WriteHex(bytes, static_cast<std::size_t>(byteCount), text);
     text[needed] = '\0';
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "key_pages.h"
 
-#include "sm9_api.h"
+#include "quorvane/sm9_api.h"
 
 namespace {
 
@@ -19,6 +19,7 @@ const PageControl kGenControls[] = {
 const int kGenOutputs[] = {kGenPubG1, kGenPubG2, kGenPrivate};
 const PageTemplate kGenTemplate = {
     355, 224, kGenControls, {}, kGenOutputs, "生成主密钥成功！", "生成主密钥失败！",
+    "系统参数的建立或检验出错", "genmaster", {}, PageSetting::None,
 };
 
 // ---- "计算私钥" (template 134) ------------------------------------------------------------------------
@@ -45,12 +46,16 @@ const PageControl kCalcControls[] = {
     {ControlKind::Edit, kCalcEncryptKey, nullptr, {7, 209, 341, 25}, "encryptKeyEdit"},
 };
 const PageField kCalcInputs[] = {
-    {kCalcMasterKey, "主私钥", FieldKind::Fixed, 32, "未设置主私钥！"},
-    {kCalcId, "用户ID", FieldKind::Hex, 0, nullptr},
+    {kCalcMasterKey, "主私钥", FieldKind::Fixed, 32, "未设置主私钥！", "msk"},
+    {kCalcId, "用户ID", FieldKind::Hex, 0, nullptr, "id"},
 };
+const int kCalcTextFields[] = {kCalcId};
 const int kCalcOutputs[] = {kCalcSignKey, kCalcExchangeKey, kCalcEncryptKey};
+// The identity always decodes, so status 2 says that the master private key is no key (0, or N or more).
 const PageTemplate kCalcTemplate = {
     355, 280, kCalcControls, kCalcInputs, kCalcOutputs, "计算成功！", "计算失败！",
+    "这个主私钥算不出此用户ID的私钥（t1 = 0），请换一个主私钥", "userkey", kCalcTextFields, PageSetting::None,
+    "主私钥",
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "keyex_pages.h"
 
-#include "sm9_api.h"
+#include "quorvane/sm9_api.h"
 
 namespace {
 
@@ -20,6 +20,8 @@ enum KeyExId {
 };
 
 constexpr int kVariableCapacity = 4096;
+// The agreed-key buffer holds 64 bytes: a longer key makes the entry point report a too-small buffer.
+constexpr int kAgreedKeyCapacity = 64;
 
 // ---- "密钥交换预处理" (template 141) ---------------------------------------------------------------------
 const PageControl kPreControls[] = {
@@ -34,12 +36,14 @@ const PageControl kPreControls[] = {
     {ControlKind::Edit, kBox1005, nullptr, {7, 24, 340, 24}, "masterPublicKeyEdit"},
 };
 const PageField kPreInputs[] = {
-    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！"},
-    {kBox1004, "对方用户ID", FieldKind::Hex, 0, nullptr},
+    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！", "ppube"},
+    {kBox1004, "对方用户ID", FieldKind::Hex, 0, nullptr, "peer-id"},
 };
 const int kPreOutputs[] = {kBox1003, kBox1002};
+const int kPreTextFields[] = {kBox1004};
 const PageTemplate kPreTemplate = {
     356, 300, kPreControls, kPreInputs, kPreOutputs, "执行成功！", "执行失败！",
+    "预处理出错", "kx-pre", kPreTextFields, PageSetting::None,
 };
 
 // ---- "密钥交换" (template 142, two columns) ------------------------------------------------------------
@@ -69,19 +73,21 @@ const PageControl kExchangeControls[] = {
     {ControlKind::Edit, kBox1012, nullptr, {180, 21, 168, 24}, "keyLengthEdit"},
 };
 const PageField kExchangeInputs[] = {
-    {kBox1012, "协商密钥长度（字节）", FieldKind::Decimal, 0, "未设置协商密钥长度！"},
-    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！"},
-    {kBox1003, "己方临时私钥r", FieldKind::Hex, 0, "未设置临时私钥！"},
+    {kBox1012, "协商密钥长度（字节）", FieldKind::Decimal, kAgreedKeyCapacity, "未设置协商密钥长度！", "klen"},
+    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！", "ppube"},
+    {kBox1003, "己方临时私钥r", FieldKind::Hex, 0, "未设置临时私钥！", "r"},
     // An empty own key raises no message: the zero-filled buffer is passed.
-    {kBox1007, "己方私钥（hid02）", FieldKind::Fixed, 128, nullptr},
-    {kBox1002, "发起方临时公钥R（RA）", FieldKind::Fixed, 64, "未设置RA！"},
-    {kBox1008, "响应方临时公钥R（RB）", FieldKind::Fixed, 64, "未设置RB！"},
-    {kBox1004, "发起方用户ID（IDA）", FieldKind::Hex, 0, nullptr},
-    {kBox1006, "响应方用户ID（IDB）", FieldKind::Hex, 0, nullptr},
+    {kBox1007, "己方私钥（hid02）", FieldKind::Fixed, 128, nullptr, "key"},
+    {kBox1002, "发起方临时公钥R（RA）", FieldKind::Fixed, 64, "未设置RA！", "ra"},
+    {kBox1008, "响应方临时公钥R（RB）", FieldKind::Fixed, 64, "未设置RB！", "rb"},
+    {kBox1004, "发起方用户ID（IDA）", FieldKind::Hex, 0, nullptr, "ida"},
+    {kBox1006, "响应方用户ID（IDB）", FieldKind::Hex, 0, nullptr, "idb"},
 };
 const int kExchangeOutputs[] = {kBox1010, kBox1009, kBox1011};
+const int kExchangeTextFields[] = {kBox1004, kBox1006};
 const PageTemplate kExchangeTemplate = {
     356, 323, kExchangeControls, kExchangeInputs, kExchangeOutputs, "协商成功！", "协商失败！",
+    "协商出错：私钥、r、RA、RB 或本方角色与对方不对应", "kx", kExchangeTextFields, PageSetting::KeyExchangeRole,
 };
 
 } // namespace
@@ -98,12 +104,22 @@ int CSM9KeyExPreDlg::Call(PageIo& io) {
 CSM9KeyExDlg::CSM9KeyExDlg(QWidget* parent) : CSM9PageDlg(kExchangeTemplate, "keyExchangePage", parent) {}
 
 int CSM9KeyExDlg::Call(PageIo& io) {
-    // The agreed-key buffer holds 64 bytes: a longer key makes the entry point report a too-small buffer.
-    PageIo::Output& sk = io.MakeOutput(kBox1010, 64);
+    PageIo::Output& sk = io.MakeOutput(kBox1010, kAgreedKeyCapacity);
     PageIo::Output& s82 = io.MakeOutput(kBox1009, 64);
     PageIo::Output& s83 = io.MakeOutput(kBox1011, 128);
     return SM9_KeyExchange(io.Bytes(kBox1005), io.Bytes(kBox1007), io.Bytes(kBox1004), io.Count(kBox1004),
                            io.Bytes(kBox1006), io.Count(kBox1006), io.Number(kBox1012), io.Bytes(kBox1003),
                            io.Count(kBox1003), io.Bytes(kBox1002), io.Bytes(kBox1008), sk.buffer.data(), &sk.length,
                            s82.buffer.data(), &s82.length, s83.buffer.data(), &s83.length);
+}
+
+QString CSM9KeyExDlg::FailureDetail(int status, const PageIo& io) const {
+    const int length = io.Number(kBox1012);
+    if (length > kAgreedKeyCapacity || length < 0) {
+        return QStringLiteral("协商密钥长度应为 1 至 %1 字节，实为 %2（返回值 %3）。")
+            .arg(kAgreedKeyCapacity)
+            .arg(length)
+            .arg(status);
+    }
+    return CSM9PageDlg::FailureDetail(status, io);
 }

@@ -20,4 +20,5 @@ public:
 
 private:
     int Call(PageIo& io) override;
+    QString FailureDetail(int status, const PageIo& io) const override;
 };

@@ -1,6 +1,6 @@
 #include "message_pages.h"
 
-#include "sm9_api.h"
+#include "quorvane/sm9_api.h"
 
 namespace {
 
@@ -24,13 +24,15 @@ const PageControl kEncryptControls[] = {
     {ControlKind::Edit, kBox1005, nullptr, {7, 24, 340, 30}, "masterPublicKeyEdit"},
 };
 const PageField kEncryptInputs[] = {
-    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！"},
-    {kBox1004, "用户ID", FieldKind::Hex, 0, nullptr},
-    {kBox1003, "输入", FieldKind::Hex, 0, nullptr},
+    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！", "ppube"},
+    {kBox1004, "用户ID", FieldKind::Hex, 0, nullptr, "id"},
+    {kBox1003, "输入", FieldKind::Hex, 0, nullptr, "msg"},
 };
 const int kEncryptOutputs[] = {kBox1002};
+const int kEncryptTextFields[] = {kBox1004, kBox1003};
 const PageTemplate kEncryptTemplate = {
     355, 310, kEncryptControls, kEncryptInputs, kEncryptOutputs, "加密成功！", "加密失败！",
+    "加密出错", "encrypt", kEncryptTextFields, PageSetting::CipherMode,
 };
 
 // ---- "解密" (template 136) ------------------------------------------------------------------------------
@@ -48,14 +50,17 @@ const PageControl kDecryptControls[] = {
     {ControlKind::Edit, kBox1005, nullptr, {7, 24, 340, 24}, "masterPublicKeyEdit"},
 };
 const PageField kDecryptInputs[] = {
-    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！"},
-    {kBox1003, "输入", FieldKind::Hex, 0, nullptr},
-    {kBox1006, "用户私钥hid03", FieldKind::Fixed, 128, "未设置用户私钥！"},
-    {kBox1004, "用户ID", FieldKind::Hex, 0, nullptr},
+    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！", "ppube"},
+    {kBox1003, "输入", FieldKind::Hex, 0, nullptr, "ct"},
+    {kBox1006, "用户私钥hid03", FieldKind::Fixed, 128, "未设置用户私钥！", "key"},
+    {kBox1004, "用户ID", FieldKind::Hex, 0, nullptr, "id"},
 };
 const int kDecryptOutputs[] = {kBox1002};
+const int kDecryptTextFields[] = {kBox1004, kBox1002};
 const PageTemplate kDecryptTemplate = {
     356, 300, kDecryptControls, kDecryptInputs, kDecryptOutputs, "解密成功！", "解密失败！",
+    "密文的校验值不符：私钥、用户ID或加密模式与加密时不同，或密文有改动", "decrypt", kDecryptTextFields,
+    PageSetting::CipherMode,
 };
 
 // ---- "签名" (template 137) ------------------------------------------------------------------------------
@@ -71,13 +76,15 @@ const PageControl kSignControls[] = {
     {ControlKind::Edit, kBox1005, nullptr, {7, 24, 340, 24}, "masterPublicKeyEdit"},
 };
 const PageField kSignInputs[] = {
-    {kBox1005, "主公钥G2", FieldKind::Fixed, 128, "未设置主公钥！"},
-    {kBox1006, "用户私钥hid01", FieldKind::Fixed, 64, "未设置用户私钥！"},
-    {kBox1003, "原文", FieldKind::Hex, 0, nullptr},
+    {kBox1005, "主公钥G2", FieldKind::Fixed, 128, "未设置主公钥！", "ppubs"},
+    {kBox1006, "用户私钥hid01", FieldKind::Fixed, 64, "未设置用户私钥！", "key"},
+    {kBox1003, "原文", FieldKind::Hex, 0, nullptr, "msg"},
 };
 const int kSignOutputs[] = {kBox1002};
+const int kSignTextFields[] = {kBox1003};
 const PageTemplate kSignTemplate = {
     357, 258, kSignControls, kSignInputs, kSignOutputs, "签名成功！", "签名失败！",
+    "签名出错", "sign", kSignTextFields, PageSetting::None,
 };
 
 // ---- "验证" (template 138) ------------------------------------------------------------------------------
@@ -93,13 +100,15 @@ const PageControl kVerifyControls[] = {
     {ControlKind::Edit, kBox1005, nullptr, {7, 24, 340, 24}, "masterPublicKeyEdit"},
 };
 const PageField kVerifyInputs[] = {
-    {kBox1005, "主公钥G2", FieldKind::Fixed, 128, "未设置主公钥！"},
-    {kBox1004, "用户ID", FieldKind::Hex, 0, nullptr},
-    {kBox1003, "原文", FieldKind::Hex, 0, nullptr},
-    {kBox1002, "签名值", FieldKind::Fixed, 96, "未设置签名值！"},
+    {kBox1005, "主公钥G2", FieldKind::Fixed, 128, "未设置主公钥！", "ppubs"},
+    {kBox1004, "用户ID", FieldKind::Hex, 0, nullptr, "id"},
+    {kBox1003, "原文", FieldKind::Hex, 0, nullptr, "msg"},
+    {kBox1002, "签名值", FieldKind::Fixed, 96, "未设置签名值！", "sig"},
 };
+const int kVerifyTextFields[] = {kBox1004, kBox1003};
 const PageTemplate kVerifyTemplate = {
     355, 302, kVerifyControls, kVerifyInputs, {}, "验证成功！", "验证失败！",
+    "签名与主公钥、用户ID或原文不符，或签名有改动", "verify", kVerifyTextFields, PageSetting::None,
 };
 
 // ---- "封装" (template 139) ------------------------------------------------------------------------------
@@ -115,12 +124,14 @@ const PageControl kWrapControls[] = {
     {ControlKind::Edit, kBox1005, nullptr, {7, 24, 340, 30}, "masterPublicKeyEdit"},
 };
 const PageField kWrapInputs[] = {
-    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！"},
-    {kBox1004, "用户ID", FieldKind::Hex, 0, nullptr},
+    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！", "ppube"},
+    {kBox1004, "用户ID", FieldKind::Hex, 0, nullptr, "id"},
 };
 const int kWrapOutputs[] = {kBox1003, kBox1002};
+const int kWrapTextFields[] = {kBox1004};
 const PageTemplate kWrapTemplate = {
     355, 310, kWrapControls, kWrapInputs, kWrapOutputs, "封装成功！", "封装失败！",
+    "封装出错", "wrap", kWrapTextFields, PageSetting::None,
 };
 
 // ---- "解封" (template 140) ------------------------------------------------------------------------------
@@ -138,14 +149,16 @@ const PageControl kUnwrapControls[] = {
     {ControlKind::Edit, kBox1005, nullptr, {7, 24, 340, 24}, "masterPublicKeyEdit"},
 };
 const PageField kUnwrapInputs[] = {
-    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！"},
-    {kBox1003, "封装", FieldKind::Fixed, 64, nullptr},
-    {kBox1006, "用户私钥hid03", FieldKind::Fixed, 128, "未设置用户私钥！"},
-    {kBox1004, "用户ID", FieldKind::Hex, 0, nullptr},
+    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！", "ppube"},
+    {kBox1003, "封装", FieldKind::Fixed, 64, nullptr, "enc"},
+    {kBox1006, "用户私钥hid03", FieldKind::Fixed, 128, "未设置用户私钥！", "key"},
+    {kBox1004, "用户ID", FieldKind::Hex, 0, nullptr, "id"},
 };
 const int kUnwrapOutputs[] = {kBox1002};
+const int kUnwrapTextFields[] = {kBox1004};
 const PageTemplate kUnwrapTemplate = {
     356, 300, kUnwrapControls, kUnwrapInputs, kUnwrapOutputs, "解封成功！", "解封失败！",
+    "解封出错", "unwrap", kUnwrapTextFields, PageSetting::None,
 };
 
 } // namespace

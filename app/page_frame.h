@@ -1,9 +1,14 @@
 #pragma once
-// The page frame shared by the ten pages: it builds a page's controls from its template table, and its
-// confirm handler reads the input fields in the page's reading order, checks them, calls the page's entry
-// point, reports the outcome in a message box and on success writes the outputs in the page's writing
-// order. A page adds only its template and its call.
+// The page frame shared by the pages: it builds a page's controls from its template table, lays them out
+// (the template's positions at the window's default size; the value boxes take what the window grows by),
+// and its confirm handler reads the input fields in the page's reading order, checks them, calls the page's
+// entry point, reports the outcome in a message box and on success writes the outputs in the page's writing
+// order. Around that it gives every value box its byte count, file open and save, and for identities and
+// messages a switch between text (UTF-8) and hexadecimal; and it writes the equivalent sm9 command line.
+// A page adds only its template and its call.
 #include <QByteArray>
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QWidget>
 
@@ -14,8 +19,11 @@
 
 #include "dialog_units.h"
 
-class QPlainTextEdit;
+class QGroupBox;
+class QLabel;
 class QPushButton;
+class QTabWidget;
+class QToolButton;
 
 enum class ControlKind {
     GroupBox,
@@ -26,7 +34,7 @@ enum class ControlKind {
     DefaultPushButton, // the page's default button
 };
 
-// One control of a page template, in template order (which is also the tab order).
+// One control of a page template, in template order.
 struct PageControl {
     ControlKind kind;
     int id;           // control id; 0 for a group box, which has none
@@ -38,7 +46,7 @@ struct PageControl {
 enum class FieldKind {
     Hex,     // hexadecimal text of any length, passed with its byte count
     Fixed,   // hexadecimal text of exactly `size` bytes, passed alone (zero-filled when empty)
-    Decimal, // a decimal number read as the C library reads an int
+    Decimal, // a decimal number read as the C library reads an int; `size` is the largest that can succeed
 };
 
 // One input field, in the page's reading order.
@@ -48,7 +56,11 @@ struct PageField {
     FieldKind kind;
     int size;                   // byte size of a Fixed field
     const char* missingMessage; // the message for an empty required field; nullptr: optional
+    const char* option;         // the sm9 option of the value ("ppube"); a text value goes to "<option>-text"
 };
+
+// The process-wide setting a page's operation reads, shown on the page.
+enum class PageSetting { None, CipherMode, KeyExchangeRole };
 
 struct PageTemplate {
     int width; // page size in dialog units
@@ -58,6 +70,13 @@ struct PageTemplate {
     std::span<const int> outputs;      // writing order (edit ids)
     const char* successMessage;
     const char* failureMessage;
+    const char* failureHint;         // second line of a failure (status -1): what usually causes it
+    const char* command;             // the sm9 command that does what the page does
+    std::span<const int> textFields; // edit ids that can show text (UTF-8) instead of hexadecimal
+    PageSetting setting;
+    // The caption of the one field that the entry point's SM9_BAD_INPUT (2) can only be about, so that it is
+    // reported as that field's format error; nullptr: status 2 shows the failure message like any other.
+    const char* badInputCaption = nullptr;
 };
 
 // What the frame hands to a page's entry-point call: the decoded inputs by edit id, and the output buffers
@@ -94,42 +113,149 @@ private:
 // digits up to the first other character; no digits give 0. Out-of-range values saturate.
 int DecimalToInt(const QByteArray& text);
 
-// Whitespace-free hex digits of a field, or the reason the text is not well-formed hexadecimal.
+// Whitespace-free hex digits of a field, or where the text stops being well-formed hexadecimal.
 struct HexFieldText {
     bool wellFormed = false;
-    QByteArray digits; // the digits with all whitespace removed (valid only when wellFormed)
+    QByteArray digits;     // the digits with all whitespace removed (valid only when wellFormed)
+    int badCharacter = -1; // 0-based index (in characters) of the first character that is no digit, or -1
+    int digitCount = 0;    // the hexadecimal digits before the first bad character (all of them when none is)
 };
-// Checks a field's text with the shared strict parser: spaces, tabs and line breaks are ignored; any other
-// non-hex character or an odd number of digits makes it malformed.
-HexFieldText CheckHexField(const QByteArray& text);
+// Checks a field's text by the rules of the strict hexadecimal text that sm9 reads too: spaces, tabs and line
+// breaks are ignored; any other non-hex character or an odd number of digits makes it malformed. It works on
+// the box's characters, so that a message can name the character that is wrong.
+HexFieldText CheckHexField(const QString& text);
+
+// The height of one line of text in a text box with this font, as the box's document lays it out (a line
+// that is not the last, which also carries the bottom margin).
+qreal BoxLineHeight(const QFont& font);
+
+// The text of a byte string in a box: UTF-8 text when that is asked for and the bytes are valid UTF-8
+// (*asText tells which it became), otherwise upper-case hexadecimal.
+QString BytesToBoxText(const QByteArray& bytes, bool* asText);
+
+// Quotes a word for a POSIX shell (single quotes where needed).
+QString ShellQuote(const QString& word);
+
+// A drop-down list that only a click or the keyboard changes: the mouse wheel passes over it, so scrolling
+// a page never changes a setting by accident.
+class SelectorBox final : public QComboBox {
+    Q_OBJECT
+public:
+    explicit SelectorBox(QWidget* parent) : QComboBox(parent) {}
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+};
+
+// A text box that shows whole lines however its text is scrolled: the room around the text lies outside its
+// viewport, so the viewport holds lines only.
+class LineBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit LineBox(QWidget* parent);
+    // The height of the box that shows `lines` whole lines (with lines <= 0: as many as fit in `height`).
+    int WholeLinesHeight(int height, int lines = 0) const;
+};
 
 class CSM9PageDlg : public QWidget {
     Q_OBJECT
 public:
     // Where the pages' messages go. By default a modal message box with the application's name as caption,
-    // one OK button and no icon; tests install a hook that records the text instead.
-    using MessageHook = std::function<void(QWidget* owner, const QString& text)>;
+    // the message, a second line (detail) that says what was expected and what was found, one OK button and
+    // no icon; tests install a hook that records the texts instead.
+    using MessageHook = std::function<void(QWidget* owner, const QString& text, const QString& detail)>;
     static void SetMessageHook(MessageHook hook);
-    static void ShowMessage(QWidget* owner, const QString& text);
+    static void ShowMessage(QWidget* owner, const QString& text, const QString& detail = QString());
+
+    // Where the file dialogs go: returns the chosen path, or an empty string for none. By default the
+    // platform's file dialog; tests install a hook.
+    enum class FileDialog { Open, Save };
+    using FileDialogHook = std::function<QString(QWidget* owner, FileDialog kind, const QString& title)>;
+    static void SetFileDialogHook(FileDialogHook hook);
 
     QPlainTextEdit* Edit(int id) const;
     QPushButton* ConfirmButton() const { return m_confirm; }
+    QPushButton* CommandButton() const { return m_commandButton; }
     // The page's size in pixels as its template gives it.
     QSize TemplateSize() const { return m_templateSize; }
+    // The page rectangle within a tab control of the given size: its area below the tabs, 8 pixels in from
+    // its left, right and bottom edges. Pages lay out their controls in it.
+    static QRect PageRect(const QTabWidget& tabs, QSize tabSize);
+    // The size of the page rectangle at the window's default size: there every control has its template
+    // position; what the page grows beyond it goes to the value boxes.
+    void SetReferenceSize(QSize size);
+
+    // Whether a box shows text (UTF-8) rather than hexadecimal, and switching it. Switching keeps the
+    // value: the hexadecimal of the text, or the text of the bytes; it is refused (with a message) when the
+    // box's hexadecimal is malformed or its bytes are no UTF-8 text.
+    bool IsTextMode(int editId) const;
+    bool SetTextMode(int editId, bool text);
+    bool CanShowText(int editId) const;
+
+    // Reads a file into a box (its bytes; a key box also takes a file of hexadecimal text as it stands) and
+    // writes a box to a file (a text box its bytes, any other box its hexadecimal text and a line end).
+    // Through the file dialog hook.
+    bool OpenFromFile(int editId);
+    bool SaveToFile(int editId);
+
+    // The sm9 command line that does what the page would do with its current values and settings.
+    QString CommandLine() const;
+    // True when any box holds text.
+    bool HasContent() const;
+
+    // The settings shown on the page: the cipher mode (0 KDF, 1 SM4) and the key-exchange role (0 initiator,
+    // 1 responder). The main window passes each change on; the page's own role selector reports a user's
+    // choice through roleChosen.
+    void ShowSettings(int cipherMode, int keyExchangeRole);
+
+signals:
+    // Around the call of the entry point: the trace of one operation lies between the two.
+    void operationStarted();
+    void operationFinished(int status);
+    void roleChosen(int role);
 
 protected:
     CSM9PageDlg(const PageTemplate& pageTemplate, const char* objectName, QWidget* parent);
 
     // Calls the page's entry point with the inputs and the output buffers of io; returns its status.
     virtual int Call(PageIo& io) = 0;
+    // The second line of the failure message for a status other than 0.
+    virtual QString FailureDetail(int status, const PageIo& io) const;
+
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct Box {
+        QPlainTextEdit* edit = nullptr;
+        QGroupBox* group = nullptr; // the group box whose caption names the box
+        QLabel* count = nullptr;    // the byte count beside the caption
+        QToolButton* textSwitch = nullptr;
+        QToolButton* fileButton = nullptr;
+        const PageField* field = nullptr; // null for an output
+        bool text = false;
+    };
+
     void OnConfirm();
     bool ReadInputs(PageIo& io);
     void WriteOutputs(const PageIo& io);
+    void CopyCommandLine();
+    void UpdateCount(int editId);
+    void ShowBoxMenu(int editId, const QPoint& globalPos);
+    void LayoutControls();
+    void SetTabOrder();
+    void BuildBoxExtras(Box& box, int editId);
+    QString BoxValueForCommand(const Box& box) const;
 
     const PageTemplate& m_template;
-    std::map<int, QPlainTextEdit*> m_edits;
+    QWidget* m_canvas = nullptr; // the page rectangle inside the tab control's frame
+    std::map<int, Box> m_boxes;
+    std::vector<std::pair<QWidget*, QRect>> m_placed; // every control with its template rectangle in pixels
     QPushButton* m_confirm = nullptr;
+    QPushButton* m_commandButton = nullptr;
+    QLabel* m_settingLabel = nullptr;
+    QComboBox* m_roleSelector = nullptr;
     QSize m_templateSize;
+    QSize m_referenceSize;
+    int m_cipherMode = 0;
+    int m_role = 0;
 };

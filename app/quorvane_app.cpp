@@ -1,21 +1,33 @@
 #include "quorvane_app.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QTabWidget>
 
 #include "about_dlg.h"
 #include "app_icon.h"
+#include "desktop_session.h"
+#include "page_frame.h"
 #include "quorvane_dlg.h"
+#include "selftest_dlg.h"
 
 namespace {
 
-// Writes page-0.png ... page-9.png (the window with that tab selected) and about.png into directory.
+// Writes page-0.png ... page-9.png (the window with that tab selected), page-9-large.png (the key
+// exchange page with its boxes filled in a larger window), trace.png (the key-exchange
+// pre-processing page after one run, with the trace panel open), selftest.png (the self-test window after
+// its run) and about.png into directory. The window
+// is shown as it starts, without the remembered panel.
 bool WriteScreenshots(CquorvaneDlg& window, const QString& directory) {
     if (!QDir().mkpath(directory)) {
         return false;
     }
+    const bool remembered = window.TracePanelVisible();
+    window.ShowTracePanel(false);
     window.show();
     bool ok = true;
     for (int i = 0; i < CquorvaneDlg::kPageCount; ++i) {
@@ -23,6 +35,44 @@ bool WriteScreenshots(CquorvaneDlg& window, const QString& directory) {
         QApplication::processEvents();
         ok = window.grab().save(QDir(directory).filePath(QStringLiteral("page-%1.png").arg(i))) && ok;
     }
+
+    // The key exchange page in a window half as large again, its boxes filled: the boxes take the room.
+    const QSize normal = window.size();
+    window.Tabs()->setCurrentIndex(9);
+    for (const int id : {1002, 1003, 1005, 1007, 1008, 1009, 1010, 1011}) {
+        window.Page(9)->Edit(id)->setPlainText(QStringLiteral("0123456789ABCDEF").repeated(id == 1007 ? 16 : 8));
+    }
+    window.resize(normal * 3 / 2);
+    QApplication::processEvents();
+    ok = window.grab().save(QDir(directory).filePath(QStringLiteral("page-9-large.png"))) && ok;
+    for (const int id : {1002, 1003, 1005, 1007, 1008, 1009, 1010, 1011}) {
+        window.Page(9)->Edit(id)->clear();
+    }
+    window.resize(normal);
+    QApplication::processEvents();
+
+    // One operation with its trace: a fresh master key pair, then the pre-processing for the peer "Bob".
+    CSM9PageDlg::SetMessageHook([](QWidget*, const QString&, const QString&) {});
+    window.Tabs()->setCurrentIndex(0);
+    window.Page(0)->ConfirmButton()->click();
+    const QString ppube = window.Page(0)->Edit(1002)->toPlainText();
+    window.Tabs()->setCurrentIndex(8);
+    window.Page(8)->Edit(1005)->setPlainText(ppube);
+    window.Page(8)->SetTextMode(1004, true);
+    window.Page(8)->Edit(1004)->setPlainText(QStringLiteral("Bob"));
+    window.Page(8)->ConfirmButton()->click();
+    window.ShowTracePanel(true);
+    QApplication::processEvents();
+    ok = window.grab().save(QDir(directory).filePath(QStringLiteral("trace.png"))) && ok;
+    window.ShowTracePanel(remembered);
+    CSM9PageDlg::SetMessageHook({});
+
+    CSelfTestDlg selfTest(&window);
+    selfTest.show();
+    selfTest.Run();
+    ok = selfTest.grab().save(QDir(directory).filePath(QStringLiteral("selftest.png"))) && ok;
+    selfTest.hide();
+
     CAboutDlg about(&window);
     about.show();
     QApplication::processEvents();
@@ -38,6 +88,8 @@ CquorvaneApp::CquorvaneApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
     setWindowIcon(AppIcon());
     setDesktopFileName(QStringLiteral("quorvane"));
+    // The standard buttons and the edit boxes' context menu in Chinese, like the rest of the window.
+    InstallQtTranslations(*this, QLocale::system());
 }
 
 CquorvaneApp::~CquorvaneApp() = default;
@@ -50,6 +102,9 @@ bool CquorvaneApp::InitInstance() {
         m_exitStatus = WriteScreenshots(window, args.at(shots + 1)) ? 0 : 1;
         return false;
     }
+    // A second window (the other party of a key exchange) opens offset from the first.
+    const InstanceSlot slot(InstanceSlot::DefaultDirectory());
+    window.PlaceAsInstance(slot.Index());
     window.exec();
     return false;
 }

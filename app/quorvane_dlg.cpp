@@ -1,9 +1,21 @@
 #include "quorvane_dlg.h"
 
-#include <QComboBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "about_dlg.h"
 #include "app_icon.h"
@@ -11,13 +23,44 @@
 #include "key_pages.h"
 #include "keyex_pages.h"
 #include "message_pages.h"
-#include "sm9_api.h"
+#include "page_frame.h"
+#include "quorvane/sm9_api.h"
+#include "selftest_dlg.h"
+#include "trace_log.h"
 
 namespace {
 
 const char* const kTabLabels[CquorvaneDlg::kPageCount] = {
     "生成主密钥", "计算私钥", "加密", "解密", "签名", "验证", "封装", "解封", "密钥交换预处理", "密钥交换",
 };
+
+// The remembered choice of showing the trace panel.
+const char kTracePanelKey[] = "window/tracePanel";
+// Height of the trace panel in dialog units, and how far each further window opens down and right (pixels).
+constexpr int kTracePanelHeight = 110;
+constexpr int kInstanceOffset = 40;
+
+CquorvaneDlg::QuestionHook& Question() {
+    static CquorvaneDlg::QuestionHook hook;
+    return hook;
+}
+
+bool Ask(QWidget* owner, const QString& text, const QString& detail) {
+    if (Question()) {
+        return Question()(owner, text, detail);
+    }
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text, QMessageBox::NoButton, owner);
+    box.setInformativeText(detail);
+    QPushButton* close = box.addButton(QStringLiteral("关闭"), QMessageBox::DestructiveRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == close;
+}
+
+QSettings Settings() {
+    return QSettings(QStringLiteral("quorvane"), QStringLiteral("quorvane"));
+}
 
 CSM9PageDlg* CreatePage(int index, QWidget* parent) {
     switch (index) {
@@ -54,55 +97,130 @@ QRect ComboRect(const DialogUnits& units, const DlgRect& r, const QComboBox& com
 
 } // namespace
 
+void CquorvaneDlg::SetQuestionHook(QuestionHook hook) {
+    Question() = std::move(hook);
+}
+
 CquorvaneDlg::CquorvaneDlg() : QDialog(nullptr), m_icon(AppIcon()) {
     setObjectName(QStringLiteral("mainWindow"));
-    // A window with caption, system menu and close box, no minimise or maximise box.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // A window with caption, system menu and close box; it can be made larger (maximised too), not smaller
+    // than its template.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMaximizeButtonHint);
     setWindowTitle(QStringLiteral("quorvane"));
+    m_trace = new TraceLog(this);
     OnInitDialog();
 }
+
+CquorvaneDlg::~CquorvaneDlg() = default;
 
 void CquorvaneDlg::OnInitDialog() {
     setFont(DialogFont());
     const DialogUnits units(font());
-    setFixedSize(units.ToPixels(379, 333));
+    m_defaultSize = units.ToPixels(379, 333);
+    m_traceHeight = units.ToPixelsY(kTracePanelHeight);
     setWindowIcon(m_icon);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("pageTabs"));
-    m_tabs->setGeometry(units.ToPixels(DlgRect{7, 0, 365, 286}));
+    m_tabsRect = units.ToPixels(DlgRect{7, 0, 365, 286});
+    m_tabs->setGeometry(m_tabsRect);
     m_tabs->setUsesScrollButtons(true);
     for (int i = 0; i < kPageCount; ++i) {
-        m_pages[static_cast<std::size_t>(i)] = CreatePage(i, m_tabs);
-        m_tabs->addTab(m_pages[static_cast<std::size_t>(i)], QString::fromUtf8(kTabLabels[i]));
+        CSM9PageDlg* page = CreatePage(i, m_tabs);
+        m_pages[static_cast<std::size_t>(i)] = page;
+        m_tabs->addTab(page, QString::fromUtf8(kTabLabels[i]));
+        connect(page, &CSM9PageDlg::operationStarted, this, [this] { m_trace->BeginOperation(); });
+        connect(page, &CSM9PageDlg::operationFinished, this,
+                [this] { m_traceView->setPlainText(m_trace->Lines().join(QLatin1Char('\n'))); });
+        connect(page, &CSM9PageDlg::roleChosen, this, [this](int role) {
+            m_keyExchangeRole->setCurrentIndex(role);
+            OnSelChangeKeyExchangeRole(role);
+        });
+    }
+    // At the default size every page has its template layout; what the window grows by goes to the boxes.
+    const QSize pageReference = CSM9PageDlg::PageRect(*m_tabs, m_tabsRect.size()).size();
+    for (CSM9PageDlg* page : m_pages) {
+        page->SetReferenceSize(pageReference);
     }
 
+    const auto placeBottom = [&](QWidget* widget, const QRect& rect, bool right) {
+        widget->setGeometry(rect);
+        m_bottomRow.push_back(Placed{widget, rect, right});
+    };
+
     auto* modeLabel = new QLabel(QStringLiteral("加密模式"), this);
-    modeLabel->setGeometry(units.ToPixels(DlgRect{18, 298, 33, 8}));
-    m_cipherMode = new QComboBox(this);
+    placeBottom(modeLabel, units.ToPixels(DlgRect{18, 298, 33, 8}), false);
+    m_cipherMode = new SelectorBox(this);
     m_cipherMode->setObjectName(QStringLiteral("cipherModeCombo"));
     m_cipherMode->insertItem(0, QStringLiteral("基于KDF"));
     m_cipherMode->insertItem(1, QStringLiteral("结合KDF"));
     m_cipherMode->setCurrentIndex(0);
-    m_cipherMode->setGeometry(ComboRect(units, DlgRect{56, 295, 48, 112}, *m_cipherMode));
+    placeBottom(m_cipherMode, ComboRect(units, DlgRect{56, 295, 48, 112}, *m_cipherMode), false);
     modeLabel->setBuddy(m_cipherMode);
 
     auto* roleLabel = new QLabel(QStringLiteral("密钥交换"), this);
-    roleLabel->setGeometry(units.ToPixels(DlgRect{115, 297, 33, 8}));
-    m_keyExchangeRole = new QComboBox(this);
+    placeBottom(roleLabel, units.ToPixels(DlgRect{115, 297, 33, 8}), false);
+    m_keyExchangeRole = new SelectorBox(this);
     m_keyExchangeRole->setObjectName(QStringLiteral("keyExchangeRoleCombo"));
     m_keyExchangeRole->insertItem(0, QStringLiteral("发起方"));
     m_keyExchangeRole->insertItem(1, QStringLiteral("响应方"));
     m_keyExchangeRole->setCurrentIndex(0);
-    m_keyExchangeRole->setGeometry(ComboRect(units, DlgRect{153, 294, 48, 112}, *m_keyExchangeRole));
+    placeBottom(m_keyExchangeRole, ComboRect(units, DlgRect{153, 294, 48, 112}, *m_keyExchangeRole), false);
     roleLabel->setBuddy(m_keyExchangeRole);
+
+    // Between the selectors and the about entry: the trace panel's switch and the self-test.
+    m_traceToggle = new QPushButton(QStringLiteral("运算过程"), this);
+    m_traceToggle->setObjectName(QStringLiteral("traceToggle"));
+    m_traceToggle->setCheckable(true);
+    m_traceToggle->setAutoDefault(false);
+    m_traceToggle->setToolTip(QStringLiteral("显示或隐藏上一次运算的过程（trace 各行）"));
+    placeBottom(m_traceToggle, units.ToPixels(DlgRect{206, 294, 38, 14}), true);
+    m_selfTest = new QPushButton(QStringLiteral("自检"), this);
+    m_selfTest->setObjectName(QStringLiteral("selfTestButton"));
+    m_selfTest->setAutoDefault(false);
+    m_selfTest->setToolTip(QStringLiteral("用标准中公布的示例和各算法的往返运算检查本程序"));
+    placeBottom(m_selfTest, units.ToPixels(DlgRect{247, 294, 32, 14}), true);
 
     // The about entry: there is no window system menu to extend, so it is a button at the end of the
     // selector row.
     m_about = new QPushButton(QStringLiteral("&About quorvane..."), this);
     m_about->setObjectName(QStringLiteral("aboutButton"));
     m_about->setAutoDefault(false);
-    m_about->setGeometry(units.ToPixels(DlgRect{282, 294, 90, 14}));
+    placeBottom(m_about, units.ToPixels(DlgRect{282, 294, 90, 14}), true);
+
+    // The trace panel, below everything else: the lines of the last operation as the library wrote them.
+    m_tracePanel = new QGroupBox(QStringLiteral("运算过程"), this);
+    m_tracePanel->setObjectName(QStringLiteral("tracePanel"));
+    m_traceView = new LineBox(m_tracePanel);
+    m_traceView->setObjectName(QStringLiteral("traceView"));
+    m_traceView->setReadOnly(true);
+    m_traceView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_traceView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_traceView->setWordWrapMode(QTextOption::WrapAnywhere);
+    m_traceView->setFont(Page(0)->Edit(1002)->font());
+    auto* copy = new QPushButton(QStringLiteral("复制"), m_tracePanel);
+    copy->setObjectName(QStringLiteral("traceCopyButton"));
+    copy->setAutoDefault(false);
+    auto* clear = new QPushButton(QStringLiteral("清空"), m_tracePanel);
+    clear->setObjectName(QStringLiteral("traceClearButton"));
+    clear->setAutoDefault(false);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(copy);
+    buttons->addWidget(clear);
+    buttons->addStretch();
+    auto* panelLayout = new QHBoxLayout(m_tracePanel);
+    panelLayout->addWidget(m_traceView, 1);
+    panelLayout->addLayout(buttons);
+    connect(copy, &QPushButton::clicked, this, [this] {
+        m_traceView->selectAll();
+        m_traceView->copy();
+    });
+    connect(clear, &QPushButton::clicked, this, [this] {
+        m_trace->BeginOperation();
+        m_traceView->clear();
+    });
+    m_tracePanel->hide();
 
     // Only a user's choice changes a setting (activated, not currentIndexChanged): the start selections
     // match the settings' start value 0.
@@ -110,9 +228,107 @@ void CquorvaneDlg::OnInitDialog() {
     connect(m_cipherMode, &QComboBox::activated, this, &CquorvaneDlg::OnSelChangeCipherMode);
     connect(m_keyExchangeRole, &QComboBox::activated, this, &CquorvaneDlg::OnSelChangeKeyExchangeRole);
     connect(m_about, &QPushButton::clicked, this, &CquorvaneDlg::OnAbout);
+    connect(m_selfTest, &QPushButton::clicked, this, &CquorvaneDlg::OnSelfTest);
+    connect(m_traceToggle, &QPushButton::toggled, this, &CquorvaneDlg::ShowTracePanel);
+
+    setMinimumSize(m_defaultSize);
+    resize(m_defaultSize);
+    ShowTracePanel(Settings().value(QString::fromLatin1(kTracePanelKey), false).toBool());
 
     m_tabs->setCurrentIndex(0);
     m_visiblePage = 0;
+    ShowSettingsOnPages();
+}
+
+void CquorvaneDlg::ShowTracePanel(bool visible) {
+    if (m_traceToggle->isChecked() != visible) {
+        m_traceToggle->setChecked(visible); // comes back here through toggled
+        return;
+    }
+    Settings().setValue(QString::fromLatin1(kTracePanelKey), visible);
+    if (m_tracePanel->isVisibleTo(this) == visible) {
+        return;
+    }
+    // The panel adds its height to the window; the pages keep theirs. The height is taken before the new
+    // minimum, which may already resize the window.
+    const int height = this->height() + (visible ? m_traceHeight : -m_traceHeight);
+    m_tracePanel->setVisible(visible);
+    const QSize minimum(m_defaultSize.width(), m_defaultSize.height() + (visible ? m_traceHeight : 0));
+    setMinimumSize(minimum);
+    resize(QSize(width(), std::max(height, minimum.height())));
+    LayoutControls();
+}
+
+bool CquorvaneDlg::TracePanelVisible() const {
+    return m_tracePanel->isVisibleTo(this);
+}
+
+void CquorvaneDlg::PlaceAsInstance(int slot) {
+    // The caption tells the windows apart too: the second one is "quorvane (2)".
+    setWindowTitle(slot == 0 ? QStringLiteral("quorvane") : QStringLiteral("quorvane (%1)").arg(slot + 1));
+    const QScreen* screen = this->screen() != nullptr ? this->screen() : QApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    const QPoint centred = available.center() - QPoint(width() / 2, height() / 2);
+    QPoint origin(std::max(available.left(), centred.x()), std::max(available.top(), centred.y()));
+    // Past half the screen the windows start again at the centre.
+    const int steps = std::max(1, std::min(available.width(), available.height()) / 2 / kInstanceOffset);
+    origin += QPoint(kInstanceOffset, kInstanceOffset) * (slot % steps);
+    move(origin);
+}
+
+void CquorvaneDlg::keyPressEvent(QKeyEvent* event) {
+    // Escape would end the dialog and with it the program: here it does nothing.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CquorvaneDlg::closeEvent(QCloseEvent* event) {
+    if (HasContent() && !Ask(this, QStringLiteral("关闭 quorvane？"),
+                             QStringLiteral("各页的密钥、输入和结果都不保存，关闭后即丢失。"))) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool CquorvaneDlg::HasContent() const {
+    return std::any_of(m_pages.begin(), m_pages.end(), [](const CSM9PageDlg* page) { return page->HasContent(); });
+}
+
+void CquorvaneDlg::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    LayoutControls();
+}
+
+void CquorvaneDlg::LayoutControls() {
+    if (m_tabs == nullptr || m_tracePanel == nullptr) {
+        return;
+    }
+    // What the window has beyond its template size, less the trace panel, goes to the tab control; the
+    // row below it keeps its distance from the bottom, its right part from the right edge.
+    const int panel = m_tracePanel->isVisibleTo(this) ? m_traceHeight : 0;
+    const int extraWidth = std::max(0, width() - m_defaultSize.width());
+    const int extraHeight = std::max(0, height() - panel - m_defaultSize.height());
+    m_tabs->setGeometry(m_tabsRect.adjusted(0, 0, extraWidth, extraHeight));
+    for (const Placed& placed : m_bottomRow) {
+        placed.widget->move(placed.rect.topLeft() + QPoint(placed.right ? extraWidth : 0, extraHeight));
+    }
+    const int top = m_defaultSize.height() + extraHeight;
+    m_tracePanel->setGeometry(m_tabsRect.x(), top - m_tabsRect.x() / 2, m_tabsRect.width() + extraWidth,
+                              panel - m_tabsRect.x() / 2);
+    if (panel > 0) {
+        // The trace shows whole lines, as the value boxes do.
+        m_traceView->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_tracePanel->layout()->activate();
+        m_traceView->setMaximumHeight(static_cast<LineBox*>(m_traceView)->WholeLinesHeight(m_traceView->height()));
+        m_tracePanel->layout()->activate();
+    }
 }
 
 void CquorvaneDlg::OnSelChangeTab(int index) {
@@ -121,13 +337,26 @@ void CquorvaneDlg::OnSelChangeTab(int index) {
 
 void CquorvaneDlg::OnSelChangeCipherMode(int index) {
     g_cipherMode = index == 1 ? 1 : 0;
+    ShowSettingsOnPages();
 }
 
 void CquorvaneDlg::OnSelChangeKeyExchangeRole(int index) {
     g_keyExchangeRole = index == 1 ? 1 : 0;
+    ShowSettingsOnPages();
+}
+
+void CquorvaneDlg::ShowSettingsOnPages() {
+    for (CSM9PageDlg* page : m_pages) {
+        page->ShowSettings(g_cipherMode, g_keyExchangeRole);
+    }
 }
 
 void CquorvaneDlg::OnAbout() {
     CAboutDlg about(this);
     about.exec();
+}
+
+void CquorvaneDlg::OnSelfTest() {
+    CSelfTestDlg selfTest(this);
+    selfTest.exec();
 }

@@ -1,15 +1,21 @@
 #pragma once
-// The main window: a fixed-size window holding the tab control with the ten pages, the two selectors that
-// set the cipher mode and the key-exchange role, and the entry to the about box.
+// The main window: the tab control with the ten pages, the two selectors that set the cipher mode and the
+// key-exchange role, the trace panel, the self-test and the about box. It opens at the size of its template
+// and can be made larger; the value boxes take the room. Escape does not close it, and closing it with
+// values in its boxes asks first.
 #include <QDialog>
 #include <QIcon>
 
 #include <array>
+#include <functional>
 
 class CSM9PageDlg;
 class QComboBox;
+class QGroupBox;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class TraceLog;
 
 class CquorvaneDlg final : public QDialog {
     Q_OBJECT
@@ -17,10 +23,33 @@ public:
     static constexpr int kPageCount = 10;
 
     CquorvaneDlg();
+    ~CquorvaneDlg() override;
 
     QTabWidget* Tabs() const { return m_tabs; }
     CSM9PageDlg* Page(int index) const { return m_pages.at(static_cast<std::size_t>(index)); }
     int VisiblePage() const { return m_visiblePage; }
+    TraceLog& Trace() const { return *m_trace; }
+    // The window's size as its template gives it: the size it opens at and the smallest it can take (the
+    // trace panel adds its height).
+    QSize DefaultSize() const { return m_defaultSize; }
+
+    // Shows or hides the trace panel; the choice is remembered for the next start.
+    void ShowTracePanel(bool visible);
+    bool TracePanelVisible() const;
+
+    // Moves the window to the centre of its screen, offset down and right by the instance slot, so that a
+    // second window does not cover the first, and numbers its caption from the second window on.
+    void PlaceAsInstance(int slot);
+
+    // Where the question before closing goes: true closes. By default a modal question box; tests install a
+    // hook.
+    using QuestionHook = std::function<bool(QWidget* owner, const QString& text, const QString& detail)>;
+    static void SetQuestionHook(QuestionHook hook);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void OnInitDialog();
@@ -28,6 +57,10 @@ private:
     void OnSelChangeCipherMode(int index);
     void OnSelChangeKeyExchangeRole(int index);
     void OnAbout();
+    void OnSelfTest();
+    void ShowSettingsOnPages();
+    void LayoutControls();
+    bool HasContent() const;
 
     QIcon m_icon;
     QTabWidget* m_tabs = nullptr;
@@ -36,4 +69,20 @@ private:
     QComboBox* m_cipherMode = nullptr;
     QComboBox* m_keyExchangeRole = nullptr;
     QPushButton* m_about = nullptr;
+    QPushButton* m_selfTest = nullptr;
+    QPushButton* m_traceToggle = nullptr;
+    QGroupBox* m_tracePanel = nullptr;
+    QPlainTextEdit* m_traceView = nullptr;
+    TraceLog* m_trace = nullptr;
+    QSize m_defaultSize;
+    int m_traceHeight = 0;
+    // Template rectangles (pixels) of the controls below the tab control, and whether each stays at the
+    // right edge when the window grows.
+    struct Placed {
+        QWidget* widget;
+        QRect rect;
+        bool right;
+    };
+    std::vector<Placed> m_bottomRow;
+    QRect m_tabsRect;
 };

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/error.h"
+#include "base/error.h"
 
 // Big::m_storage is 16 bytes aligned like a pointer.
 static_assert(sizeof(__mpz_struct) <= 16, "mpz_t must fit Big's storage");

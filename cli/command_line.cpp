@@ -241,11 +241,13 @@ bool ParseCommandLine(int argc, const char* const* argv, Invocation& invocation,
             continue;
         }
         if (arg.size() > 2 && arg.substr(0, 2) == "--") {
-            std::string name(arg.substr(2));
+            // The name is taken up to '=' only: the value (a key, perhaps) is copied once, into the value.
+            const std::string_view nameAndValue = arg.substr(2);
+            const std::size_t equals = nameAndValue.find('=');
+            std::string name(nameAndValue.substr(0, equals));
             std::string value;
-            if (const auto equals = name.find('='); equals != std::string::npos) {
-                value = name.substr(equals + 1);
-                name.erase(equals);
+            if (equals != std::string_view::npos) {
+                value = nameAndValue.substr(equals + 1);
                 if (name == "help" || name == "trace" || IsFlag(name)) {
                     error = "--" + name + " takes no value";
                     return false;

@@ -42,3 +42,7 @@ const CommandInfo* FindCommand(std::string_view name);
 
 // The help of one command: synopsis, summary and example.
 std::string CommandHelp(const CommandInfo& command);
+
+// The tool: parses argv, runs the command (or prints help or the error) and returns the exit code. The option
+// values are wiped before it returns.
+int Sm9Main(int argc, const char* const* argv);

@@ -2,15 +2,17 @@
 // calls its entry point and prints the outputs in a fixed order.
 #include "commands.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "base/wipe.h"
 #include "object_options.h"
 #include "option_reader.h"
-#include "primitives/wipe.h"
-#include "sm9_api.h"
-#include "sm9_api_profiles.h"
+#include "quorvane/sm9_api.h"
+#include "quorvane/sm9_api_profiles.h"
 
 namespace {
 
@@ -58,9 +60,31 @@ bool KeyBelongs(const SM9Material& key, int hid, const SM9Material& ppub, const 
     return false;
 }
 
+// An option whose value must not be all zero bytes: as a point, the point at infinity, which no operation
+// computes with; as a number, 0.
+struct NonZeroOption {
+    std::string_view option; // without the leading "--"
+    const Bytes& bytes;
+    std::string_view what; // "a signing key (hid 01) cannot be the point at infinity"
+};
+
+bool AllZero(const Bytes& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
+}
+
 // What a status of an entry point means for the tool. `undecodable` names the inputs that status 2 can be
-// about; `refused` says what a status of -1 means for this command.
-int ExitCodeFor(int status, std::string_view refused, std::string_view undecodable) {
+// about; `refused` says what a status of -1 means for this command. With status 2, an option of `nonZero`
+// given as all zero bytes is named on its own, as the error of that option.
+int ExitCodeFor(int status, std::string_view refused, std::string_view undecodable,
+                std::initializer_list<NonZeroOption> nonZero = {}) {
+    if (status == SM9_BAD_INPUT) {
+        for (const NonZeroOption& o : nonZero) {
+            if (AllZero(o.bytes)) {
+                ReportError("--" + std::string(o.option) + ": " + std::string(o.what) + " (all zero bytes)");
+                return kExitUsage;
+            }
+        }
+    }
     switch (status) {
     case SM9_OK:
         return kExitOk;
@@ -115,7 +139,7 @@ int RunGenMaster(const Invocation& invocation) {
         }
         Bytes ppube, ppubs;
         if (!SM9MasterPublicKeys(mskObject.value, *params, ppube, ppubs)) {
-            ReportError("--msk: the master public keys cannot be computed");
+            ReportError("--msk: a master private key is a number from 1 to N - 1");
             return kExitUsage;
         }
         SetObject(ppubeObject, SM9Kind::EncMasterPublic, ppube);
@@ -126,6 +150,7 @@ int RunGenMaster(const Invocation& invocation) {
                    : kExitUsage;
     }
     Bytes msk(kNumberBytes), ppube(kG1Bytes), ppubs(kG2Bytes);
+    const WipeOnExit wipe{&msk};
     int mskLen = Size(msk), ppubeLen = Size(ppube), ppubsLen = Size(ppubs);
     const int status = SM9_GenMasterKey(msk.data(), &mskLen, ppube.data(), &ppubeLen, ppubs.data(), &ppubsLen);
     const int code = ExitCodeFor(status, "master key generation failed", "");
@@ -158,9 +183,15 @@ int RunUserKey(const Invocation& invocation) {
     }
     const Bytes& msk = mskObject.value;
     Bytes ds(kG1Bytes), de02(kG2Bytes), de03(kG2Bytes);
+    const WipeOnExit wipe{&ds, &de02, &de03};
     int dsLen = Size(ds), de02Len = Size(de02), de03Len = Size(de03);
     const int status = SM9_CalcUserKey(msk.data(), id.data(), Size(id), ds.data(), &dsLen, de02.data(), &de02Len,
                                        de03.data(), &de03Len);
+    if (status == SM9_BAD_INPUT) {
+        // The identity always decodes here: the master private key is no key.
+        ReportError("--msk: a master private key is a number from 1 to N - 1");
+        return kExitUsage;
+    }
     const int code = ExitCodeFor(status, "user key extraction failed (choose another master key)", "--id");
     if (code == kExitOk) {
         SM9Material keys[3];
@@ -188,6 +219,7 @@ int RunSign(const Invocation& invocation) {
     const ObjectOptions objects(invocation, *params);
     SM9Material keyObject, ppubsObject;
     Bytes msg;
+    const WipeOnExit wipe{&msg};
     SM9Form form = SM9Form::Raw;
     if (!objects.Read("key", SM9Kind::SignKey, keyObject) || !objects.MasterPublic("ppubs", keyObject, ppubsObject) ||
         !options.Message(msg) || !ReadForm(invocation, form)) {
@@ -199,7 +231,9 @@ int RunSign(const Invocation& invocation) {
     int sigLen = Size(sig);
     const int status = SM9_Sign(ppubs.data(), key.data(), msg.data(), Size(msg), sig.data(), &sigLen);
     const int code =
-        ExitCodeFor(status, "signing failed", "--ppubs is not on the twist curve or --key is not on the curve");
+        ExitCodeFor(status, "signing failed", "--ppubs is not on the twist curve or --key is not on the curve",
+                    {{"key", key, "a signing key cannot be the point at infinity"},
+                     {"ppubs", ppubs, "a signature master public key cannot be the point at infinity"}});
     if (code == kExitOk) {
         SM9Material signature;
         SetObject(signature, SM9Kind::Signature, sig);
@@ -235,7 +269,8 @@ int RunVerify(const Invocation& invocation) {
         return kExitRefused;
     }
     return ExitCodeFor(status, "verification failed",
-                       "--ppubs is not on the twist curve or the point S of --sig is not on the curve");
+                       "--ppubs is not on the twist curve or the point S of --sig is not on the curve",
+                       {{"ppubs", ppubs, "a signature master public key cannot be the point at infinity"}});
 }
 
 int RunEncrypt(const Invocation& invocation) {
@@ -247,6 +282,7 @@ int RunEncrypt(const Invocation& invocation) {
     const ObjectOptions objects(invocation, *params);
     SM9Material ppubeObject;
     Bytes id, msg;
+    const WipeOnExit wipe{&msg};
     int mode = 0;
     int mac = 0;
     SM9Form form = SM9Form::Raw;
@@ -266,7 +302,8 @@ int RunEncrypt(const Invocation& invocation) {
         return SM9_EncryptWithMac(ppube.data(), id.data(), Size(id), msg.data(), Size(msg), mode, SM9_MAC_HMAC_SM3, out,
                                   outLen);
     });
-    const int code = ExitCodeFor(status, "encryption failed", "--ppube is not on the curve");
+    const int code = ExitCodeFor(status, "encryption failed", "--ppube is not on the curve",
+                                 {{"ppube", ppube, "an encryption master public key cannot be the point at infinity"}});
     if (code == kExitOk) {
         SM9Material ciphertext;
         SetObject(ciphertext, SM9Kind::Ciphertext, ct, mode);
@@ -310,6 +347,7 @@ int RunDecrypt(const Invocation& invocation) {
     const Bytes& key = keyObject.value;
     const Bytes& ct = ctObject.value;
     Bytes msg(ct.size() - kCiphertextFixedBytes);
+    const WipeOnExit wipe{&msg};
     auto decrypt = [&](int integrity) {
         return CallWithOutput(msg, [&](unsigned char* out, int* outLen) {
             return SM9_DecryptWithMac(ppube.data(), key.data(), id.data(), Size(id), ct.data(), Size(ct), mode,
@@ -334,7 +372,8 @@ int RunDecrypt(const Invocation& invocation) {
                                  "decryption failed: the integrity value does not match (another key, identity or "
                                  "mode, or a changed ciphertext)",
                                  "--ppube or the point C1 of --ct is not on the curve, or --key is not on the "
-                                 "twist curve");
+                                 "twist curve",
+                                 {{"key", key, "an encryption key cannot be the point at infinity"}});
     if (code == kExitOk && !WriteData(invocation, "msg", msg, true)) {
         return kExitUsage;
     }
@@ -357,9 +396,11 @@ int RunWrap(const Invocation& invocation) {
     }
     const Bytes& ppube = ppubeObject.value;
     Bytes key(32), enc(kG1Bytes);
+    const WipeOnExit wipe{&key};
     int keyLen = Size(key), encLen = Size(enc);
     const int status = SM9_Wrap(ppube.data(), id.data(), Size(id), key.data(), &keyLen, enc.data(), &encLen);
-    const int code = ExitCodeFor(status, "key encapsulation failed", "--ppube is not on the curve");
+    const int code = ExitCodeFor(status, "key encapsulation failed", "--ppube is not on the curve",
+                                 {{"ppube", ppube, "an encryption master public key cannot be the point at infinity"}});
     if (code == kExitOk) {
         key.resize(static_cast<std::size_t>(keyLen));
         PrintValue("key", key);
@@ -392,11 +433,13 @@ int RunUnwrap(const Invocation& invocation) {
     const Bytes& key = keyObject.value;
     const Bytes& enc = encObject.value;
     Bytes unwrapped(32);
+    const WipeOnExit wipe{&unwrapped};
     const int status = CallWithOutput(unwrapped, [&](unsigned char* out, int* outLen) {
         return SM9_Unwrap(ppube.data(), key.data(), id.data(), Size(id), enc.data(), out, outLen);
     });
     const int code = ExitCodeFor(status, "key decapsulation failed",
-                                 "--ppube or --enc is not on the curve, or --key is not on the twist curve");
+                                 "--ppube or --enc is not on the curve, or --key is not on the twist curve",
+                                 {{"key", key, "an encryption key cannot be the point at infinity"}});
     if (code == kExitOk && !WriteData(invocation, "key", unwrapped, true)) {
         return kExitUsage;
     }
@@ -417,9 +460,11 @@ int RunKeyExchangePre(const Invocation& invocation) {
     }
     const Bytes& ppube = ppubeObject.value;
     Bytes r(kNumberBytes), R(kG1Bytes);
+    const WipeOnExit wipe{&r};
     int rLen = Size(r), RLen = Size(R);
     const int status = SM9_KeyExchangePre(ppube.data(), peer.data(), Size(peer), r.data(), &rLen, R.data(), &RLen);
-    const int code = ExitCodeFor(status, "key exchange pre-processing failed", "--ppube is not on the curve");
+    const int code = ExitCodeFor(status, "key exchange pre-processing failed", "--ppube is not on the curve",
+                                 {{"ppube", ppube, "an encryption master public key cannot be the point at infinity"}});
     if (code == kExitOk) {
         r.resize(static_cast<std::size_t>(rLen));
         PrintValue("r", r);
@@ -436,7 +481,8 @@ int RunKeyExchange(const Invocation& invocation) {
     }
     const ObjectOptions objects(invocation, *params);
     SM9Material keyObject, ppubeObject;
-    Bytes ida, idb, r, ra, rb;
+    Bytes ida, idb, r, ra, rb, sk;
+    const WipeOnExit wipe{&r, &sk};
     int klen = 0;
     int role = 0;
     const bool rFromFile = invocation.values.count("r-file") != 0;
@@ -464,13 +510,18 @@ int RunKeyExchange(const Invocation& invocation) {
     const Bytes& ppube = ppubeObject.value;
     const Bytes& key = keyObject.value;
     g_keyExchangeRole = role;
-    Bytes sk(static_cast<std::size_t>(klen)), s82(kConfirmationBytes), s83(kConfirmationBytes);
+    sk.resize(static_cast<std::size_t>(klen));
+    Bytes s82(kConfirmationBytes), s83(kConfirmationBytes);
     int skLen = Size(sk), s82Len = Size(s82), s83Len = Size(s83);
     const int status =
         SM9_KeyExchange(ppube.data(), key.data(), ida.data(), Size(ida), idb.data(), Size(idb), klen, r.data(), Size(r),
                         ra.data(), rb.data(), sk.data(), &skLen, s82.data(), &s82Len, s83.data(), &s83Len);
     const int code = ExitCodeFor(status, "key exchange failed",
-                                 "--ppube, --ra or --rb is not on the curve, or --key is not on the twist curve");
+                                 "--ppube, --ra or --rb is not on the curve, --key is not on the twist curve, or --r "
+                                 "is not below N",
+                                 {{"key", key, "a key-exchange key cannot be the point at infinity"},
+                                  {"ppube", ppube, "an encryption master public key cannot be the point at infinity"},
+                                  {"r", r, "the ephemeral r is a number from 1 to N - 1, not 0"}});
     if (code == kExitOk) {
         // The 0x82 value is S1 for the initiator and SB for the responder; the 0x83 value SA and S2.
         const bool initiator = role == 0;

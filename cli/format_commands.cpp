@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "base/wipe.h"
 #include "commands.h"
 #include "object_options.h"
 #include "objects/pkcs8.h"
 #include "option_reader.h"
-#include "primitives/wipe.h"
 
 namespace {
 

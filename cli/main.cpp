@@ -1,45 +1,10 @@
-// sm9: the command-line tool. Parses the arguments into an Invocation, then dispatches to the command's
-// function; every exit code comes back up to here.
-#include <exception>
-#include <iostream>
-#include <new>
-#include <string>
+// sm9: the command-line tool. It keeps the process from being dumped (a core file or a debugger's attach
+// would read keys, r and plaintexts from its memory) and runs the tool; every exit code comes back up to here.
+#include <sys/prctl.h>
 
 #include "command_line.h"
-#include "core/trace.h"
-#include "option_reader.h"
 
 int main(int argc, char** argv) {
-    Invocation invocation;
-    std::string error;
-    if (!ParseCommandLine(argc, argv, invocation, error)) {
-        ReportError(error);
-        ReportHint("sm9 --help shows the commands and their options");
-        return kExitUsage;
-    }
-    if (invocation.help) {
-        std::cout << (invocation.command != nullptr ? CommandHelp(*invocation.command) : std::string(kUsage));
-        return kExitOk;
-    }
-    if (invocation.command == nullptr) {
-        std::cerr << kUsage;
-        return kExitUsage;
-    }
-    // The trace goes to standard error with --trace; otherwise there is none, so standard output carries
-    // only the results.
-    SM9SetTraceSink(invocation.trace ? &std::cerr : nullptr);
-    try {
-        const int code = invocation.command->run(invocation);
-        std::cout.flush();
-        if (!std::cout) {
-            ReportError("cannot write to standard output");
-            return kExitRefused;
-        }
-        return code;
-    } catch (const std::bad_alloc&) {
-        ReportError("out of memory");
-    } catch (const std::exception& e) {
-        ReportError(e.what());
-    }
-    return kExitRefused;
+    (void)prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    return Sm9Main(argc, argv);
 }

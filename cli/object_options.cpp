@@ -11,8 +11,8 @@
 #include <iostream>
 #include <limits>
 
-#include "objects/api/hex_text.h"
-#include "primitives/wipe.h"
+#include "base/wipe.h"
+#include "toolsupport/hex_text.h"
 
 namespace {
 
@@ -202,7 +202,7 @@ bool ObjectOptions::Read(std::string_view name, SM9Kind kind, SM9Material& out) 
     if (ReadForInspect(name, kind, out, dump, error, code)) {
         return true;
     }
-    if (!m_rawPointsChecked && out.form == SM9Form::Raw && !out.offCurve.empty() &&
+    if (!m_rawPointsChecked && out.form == SM9Form::Raw && !out.failedField.empty() &&
         out.value.size() >= SM9RawSize(kind)) {
         return true;
     }

@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "command_line.h"
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "objects/sm9_formats.h"
 #include "option_reader.h"
 
 class ObjectOptions {
 public:
-    // `rawPointsChecked`: a raw point that is not on its curve is refused here; otherwise it is read as it is
-    // and left to the operation interface, which refuses it with status 2 once every option has been read
-    // (the order of the messages the commands have always had).
+    // `rawPointsChecked`: a raw point that is not on its curve or at infinity, or a raw ks out of range, is
+    // refused here; otherwise it is read as it is and left to the operation interface, which refuses it with
+    // status 2 once every option has been read (the order of the messages the commands have always had).
     ObjectOptions(const Invocation& invocation, const SM9CurveParams_SW& params, bool rawPointsChecked = false)
         : m_invocation(invocation), m_params(params), m_rawPointsChecked(rawPointsChecked) {}
 

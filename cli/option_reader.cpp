@@ -1,5 +1,6 @@
 #include "option_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -10,7 +11,8 @@
 #include <iterator>
 #include <limits>
 
-#include "objects/api/hex_text.h"
+#include "base/wipe.h"
+#include "toolsupport/hex_text.h"
 
 namespace {
 
@@ -22,21 +24,39 @@ std::string Describe(std::string_view option) {
     return "--" + std::string(option);
 }
 
+// Appends n bytes to out. When out must grow, its bytes move to a block twice as large and the old block is
+// wiped: a message is a secret, and a vector growing by itself would leave copies of its start behind.
+void AppendWiping(Bytes& out, const std::uint8_t* data, std::size_t n) {
+    if (out.size() + n > out.capacity()) {
+        Bytes grown;
+        grown.reserve(std::max(2 * out.capacity(), out.size() + n));
+        grown.assign(out.begin(), out.end());
+        WipeBytes(out);
+        out.swap(grown);
+    }
+    out.insert(out.end(), data, data + n);
+}
+
 // Reads the whole of a stream opened in binary mode; false when it fails or grows past kLongestMessage.
 bool ReadAll(std::FILE* file, Bytes& out) {
     out.clear();
     std::uint8_t chunk[65536];
+    bool ok = true;
     for (;;) {
         const std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
-        out.insert(out.end(), chunk, chunk + n);
+        AppendWiping(out, chunk, n);
         if (out.size() > kLongestMessage) {
             errno = EFBIG;
-            return false;
+            ok = false;
+            break;
         }
         if (n < sizeof chunk) {
-            return std::ferror(file) == 0;
+            ok = std::ferror(file) == 0;
+            break;
         }
     }
+    SecureWipe(chunk, sizeof chunk);
+    return ok;
 }
 
 } // namespace
@@ -49,8 +69,22 @@ void ReportHint(std::string_view message) {
     std::cerr << "sm9: hint: " << message << '\n';
 }
 
+void WipeBytes(Bytes& bytes) {
+    bytes.resize(bytes.capacity());
+    if (!bytes.empty()) {
+        SecureWipe(bytes.data(), bytes.size());
+    }
+}
+
+void WipeText(std::string& text) {
+    text.resize(text.capacity());
+    SecureWipe(text.data(), text.size());
+}
+
 void PrintValue(std::string_view name, const std::uint8_t* data, std::size_t length) {
-    std::cout << name << '=' << FormatHexText(data, length) << '\n';
+    std::string text = FormatHexText(data, length);
+    std::cout << name << '=' << text << '\n';
+    WipeText(text);
 }
 
 const std::string* OptionReader::Find(std::string_view option) const {

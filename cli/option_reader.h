@@ -3,6 +3,7 @@
 // writing "sm9: error: --option: ..." to standard error; the command then returns kExitUsage.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,28 @@ using Bytes = std::vector<std::uint8_t>;
 void ReportError(std::string_view message);
 // Writes "sm9: hint: <message>" to standard error.
 void ReportHint(std::string_view message);
-// Writes "<name>=<HEX>" to standard output.
+// Wipes all of a byte string's or text's storage (its capacity, not only its size).
+void WipeBytes(Bytes& bytes);
+void WipeText(std::string& text);
+
+// Wipes the byte strings that held secrets (keys, r, messages, derived keys) when the scope ends, however it
+// ends.
+class WipeOnExit {
+public:
+    WipeOnExit(std::initializer_list<Bytes*> bytes) : m_bytes(bytes) {}
+    ~WipeOnExit() {
+        for (Bytes* b : m_bytes) {
+            WipeBytes(*b);
+        }
+    }
+    WipeOnExit(const WipeOnExit&) = delete;
+    WipeOnExit& operator=(const WipeOnExit&) = delete;
+
+private:
+    std::vector<Bytes*> m_bytes;
+};
+
+// Writes "<name>=<HEX>" to standard output; the hex text is wiped after it.
 void PrintValue(std::string_view name, const std::uint8_t* data, std::size_t length);
 inline void PrintValue(std::string_view name, const Bytes& bytes) {
     PrintValue(name, bytes.data(), bytes.size());

@@ -7,18 +7,14 @@
 #include <functional>
 #include <iostream>
 
-#include "arith/big.h"
-#include "arith/ecn.h"
-#include "arith/ecn2.h"
+#include <vector>
+
+#include "api/operation_probes.h"
 #include "commands.h"
-#include "core/curve_params.h"
-#include "core/fp12.h"
-#include "core/pairing.h"
-#include "core/random.h"
 #include "option_reader.h"
 #include "primitives/sm3.h"
 #include "primitives/sm4.h"
-#include "sm9_api.h"
+#include "quorvane/sm9_api.h"
 
 namespace {
 
@@ -58,29 +54,16 @@ int Size(const Bytes& bytes) {
     return static_cast<int>(bytes.size());
 }
 
-// The core operations on the standard's generators with fresh random scalars.
+// The pairing, the group operations and set-up, each on the standard's generators.
 bool TimeCore(double seconds) {
-    SM9CurveParams_SW params;
-    if (params.Setup() != 1) {
+    const std::vector<SM9OperationProbe> probes = SM9CoreOperationProbes();
+    if (probes.empty()) {
         return false;
     }
-    ZZn2 X;
-    SM9FrobeniusConstant(X);
-    const Big k = SM9RandomBelow(params.N);
-    Fp12 g;
     bool allSucceeded = true;
-    TimeMilliseconds("pairing", seconds, [&] {
-        ECn2 Q = params.P2;
-        ECn P = params.P1;
-        allSucceeded = SM9Pairing(Q, P, params.t, X, g) == 1 && allSucceeded;
-    });
-    TimeMilliseconds("gt-pow", seconds, [&] { g_sink = Pow(g, k).IsZero(); });
-    TimeMilliseconds("g1-mul", seconds, [&] { g_sink = (k * params.P1).IsInfinity(); });
-    TimeMilliseconds("g2-mul", seconds, [&] { g_sink = (k * params.P2).IsInfinity(); });
-    TimeMilliseconds("setup", seconds, [&] {
-        SM9CurveParams_SW fresh;
-        allSucceeded = fresh.Setup() == 1 && allSucceeded;
-    });
+    for (const SM9OperationProbe& probe : probes) {
+        TimeMilliseconds(probe.name.c_str(), seconds, [&] { allSucceeded = probe.run() && allSucceeded; });
+    }
     return allSucceeded;
 }
 

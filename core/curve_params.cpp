@@ -1,11 +1,9 @@
 #include "core/curve_params.h"
 
-#include "arith/context.h"
 #include "core/fp12.h"
 #include "core/pairing.h"
-#include "core/random.h"
+#include "core/context.h"
 #include "core/text_form.h"
-#include "core/trace.h"
 
 namespace {
 
@@ -29,23 +27,18 @@ Big Hex(const char* text) {
 
 } // namespace
 
-bool SM9CurveParams_SW::MakeCurrent() const {
-    if (!arith::SetCurve(a, b, q)) {
-        return false;
-    }
-    arith::SetTwist(arith::Twist::SexticM);
-    return true;
+bool SM9CurveParameters::OnSystemCurve() const {
+    return q == ZZn::Modulus() && a == ECn::CurveA() && b == ECn::CurveB();
 }
 
-int SM9CurveParams_SW::Setup() {
+int SM9CurveParameters::Setup(const SM9Context& ctx) {
     // The random source is checked at every set-up, that is once per operation.
-    if (!SM9SeedRandom()) {
+    if (!ctx.RandomReady()) {
         return 0;
     }
-    arith::SetTwist(arith::Twist::SexticM);
 
     t = Hex(kT);
-    SM9Trace("t:", SM9Text(t));
+    ctx.Trace("t:", SM9Text(t));
 
     // q = 36t^4 + 36t^3 + 24t^2 + 6t + 1
     const Big t2 = t * t;
@@ -63,7 +56,7 @@ int SM9CurveParams_SW::Setup() {
     k = Big(12);
     eid = Big(4);
 
-    if (!MakeCurrent()) {
+    if (!OnSystemCurve()) {
         return 0;
     }
 
@@ -71,38 +64,38 @@ int SM9CurveParams_SW::Setup() {
     (void)P1.Set(Hex(kP1x), Hex(kP1y));
     (void)P2.Set(ZZn2(Hex(kP2xa), Hex(kP2xb)), ZZn2(Hex(kP2ya), Hex(kP2yb)));
 
-    return CheckGenerators();
+    return CheckGenerators(ctx);
 }
 
-void SM9CurveParams_SW::TraceCurve() const {
-    SM9Trace("q:", SM9Text(q));
-    SM9Trace("N:", SM9Text(N));
-    SM9Trace("cf:", SM9Text(cf));
-    SM9Trace("k:", SM9Text(k));
-    SM9Trace("P1:", SM9Text(P1));
-    SM9Trace("P2:", SM9Text(P2));
+void SM9CurveParameters::TraceCurve(const SM9Context& ctx) const {
+    ctx.Trace("q:", SM9Text(q));
+    ctx.Trace("N:", SM9Text(N));
+    ctx.Trace("cf:", SM9Text(cf));
+    ctx.Trace("k:", SM9Text(k));
+    ctx.Trace("P1:", SM9Text(P1));
+    ctx.Trace("P2:", SM9Text(P2));
 }
 
-int SM9CurveParams_SW::CheckGenerators() {
+int SM9CurveParameters::CheckGenerators(const SM9Context& ctx) {
     ZZn2 X;
     SM9FrobeniusConstant(X);
 
-    TraceCurve();
+    TraceCurve(ctx);
 
     Fp12 g;
     if (SM9Pairing(P2, P1, t, X, g) == 0) {
-        SM9TraceRaw(kErrorText);
+        ctx.TraceRaw(kErrorText);
         return 0;
     }
     const Fp12 tmp = PowPublic(g, N); // N is public: the variable-time power
     const Fp12 one = Fp12::One();
-    SM9Trace("g:", SM9Text(g));
-    SM9Trace("tmp:", SM9Text(tmp));
-    SM9Trace("one:", SM9Text(one));
+    ctx.Trace("g:", SM9Text(g));
+    ctx.Trace("tmp:", SM9Text(tmp));
+    ctx.Trace("one:", SM9Text(one));
 
     if (tmp == one) {
         return 1;
     }
-    SM9TraceRaw(kErrorText);
+    ctx.TraceRaw(kErrorText);
     return 0;
 }

@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "arith/big.h"
-#include "core/error.h"
+#include "base/error.h"
 #include "core/text_form.h"
-#include "core/trace.h"
 #include "primitives/sm3.h"
 
 namespace {
@@ -25,7 +24,7 @@ struct Piece {
 // of N, hlen = 8 * floor((5b + 31) / 32) bits, Ha = the first hlen bits of
 // SM3(prefix || Z || ct) for ct = 1, 2, ... (ct as 4 bytes big-endian), and h =
 // (Ha mod (N - 1)) + 1.
-int HashToRange(std::uint8_t prefix, const Piece* pieces, int pieceCount, const std::uint8_t* n, int nLen,
+int HashToRange(const SM9Context& ctx, std::uint8_t prefix, const Piece* pieces, int pieceCount, const std::uint8_t* n, int nLen,
                 std::string_view resultLabel, std::uint8_t* out, int* outLen) {
     const Big N = Big::FromBytes(n, nLen > 0 ? static_cast<std::size_t>(nLen) : 0);
     // h is reduced modulo N - 1, which must not be zero.
@@ -53,9 +52,9 @@ int HashToRange(std::uint8_t prefix, const Piece* pieces, int pieceCount, const 
     }
 
     const Big ha = Big::FromBytes(digests.data(), static_cast<std::size_t>(hlenBytes));
-    SM9Trace("Ha:", SM9Text(ha));
+    ctx.Trace("Ha:", SM9Text(ha));
     const Big h = Big::Mod(ha, N - Big(1)) + Big(1);
-    SM9Trace(resultLabel, SM9Text(h));
+    ctx.Trace(resultLabel, SM9Text(h));
 
     const std::size_t hBytes = h.ByteLength();
     if (*outLen != 0 && static_cast<std::size_t>(*outLen) < hBytes) {
@@ -70,13 +69,13 @@ int HashToRange(std::uint8_t prefix, const Piece* pieces, int pieceCount, const 
 
 } // namespace
 
-int SM9H1(const std::uint8_t* z, int zLen, const std::uint8_t* n, int nLen, std::uint8_t* out, int* outLen) {
+int SM9H1(const SM9Context& ctx, const std::uint8_t* z, int zLen, const std::uint8_t* n, int nLen, std::uint8_t* out, int* outLen) {
     const Piece pieces[] = {{z, zLen}};
-    return HashToRange(kPrefixH1, pieces, 1, n, nLen, "h1:", out, outLen);
+    return HashToRange(ctx, kPrefixH1, pieces, 1, n, nLen, "h1:", out, outLen);
 }
 
-int SM9H2(const std::uint8_t* z1, int z1Len, const std::uint8_t* z2, int z2Len, const std::uint8_t* n, int nLen,
+int SM9H2(const SM9Context& ctx, const std::uint8_t* z1, int z1Len, const std::uint8_t* z2, int z2Len, const std::uint8_t* n, int nLen,
           std::uint8_t* out, int* outLen) {
     const Piece pieces[] = {{z1, z1Len}, {z2, z2Len}};
-    return HashToRange(kPrefixH2, pieces, 2, n, nLen, "h2:", out, outLen);
+    return HashToRange(ctx, kPrefixH2, pieces, 2, n, nLen, "h2:", out, outLen);
 }

@@ -4,10 +4,8 @@
 // with the exponent split into (q^6 - 1)(q^2 + 1), the easy part, and (q^4 - q^2 + 1)/N, the hard part.
 #include "core/pairing.h"
 
-#include "arith/context.h"
-
 void SM9FrobeniusConstant(ZZn2& X) {
-    const Big& q = arith::Modulus();
+    const Big& q = ZZn::Modulus();
     const Big residue = Big::Mod(q, Big(8));
     if (residue == Big(5)) {
         X = ZZn2(ZZn(0), ZZn(1));
@@ -35,7 +33,7 @@ void SM9FrobeniusPoint(ECn2& A, const ZZn2& X) {
     }
     ZZn2 x, y, z;
     A.GetProjective(x, y, z);
-    const ZZn2 s = arith::CurrentTwist() == arith::Twist::SexticM ? X.Inverse() : X;
+    const ZZn2 s = ECn2::kTwist == arith::Twist::SexticM ? X.Inverse() : X;
     ZZn2 w;
     ZZn2::Sqr(w, s);
     ZZn2::Mul(x, w, x.Conj());
@@ -53,7 +51,7 @@ void SM9FrobeniusPoint(ECn2& A, const ZZn2& X) {
 // For the D-type twist yP takes the place of yP i and the xP term moves into the low half of b.
 Fp12 SM9LineFunction(const ECn2& A0, const ECn2& A, const ECn2& B, const ZZn2& lambda, const ZZn2& extra, bool doubling,
                      const ZZn& xP, const ZZn& yP) {
-    const bool mType = arith::CurrentTwist() == arith::Twist::SexticM;
+    constexpr bool mType = ECn2::kTwist == arith::Twist::SexticM;
     const ZZn2& Z3 = A.Z();
     ZZn2 nLow, nHigh, cHigh, t;
 
@@ -172,6 +170,10 @@ void HardPart(const Fp12& r, const Big& t, const ZZn2& X, Fp12& g) {
     t0 *= t0;
     t0 *= g;
     g = t0;
+    // t0 is the pairing value itself and the others its factors: for e(C, de) all of them are secret.
+    for (Fp12* v : {&x0, &x1, &x2, &x3, &x4, &x5, &t0}) {
+        v->Wipe();
+    }
 }
 
 // The running point A of the Miller loop in Jacobian coordinates, and P as the line steps take it. The fused
@@ -318,7 +320,7 @@ bool SM9MillerLoop(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, co
         n = -n;
     }
     const int nb = n.Bits();
-    const bool fused = arith::CurrentTwist() == arith::Twist::SexticM && arith::CurveA().IsZero();
+    constexpr bool fused = ECn2::kTwist == arith::Twist::SexticM && ECn2::kAIsZero;
     LinePoint lineP;
     ZZn::Neg(lineP.minusX, xP);
     lineP.y = yP;

@@ -6,12 +6,8 @@
 #include <sys/random.h>
 #include <vector>
 
-#include "core/error.h"
-#include "core/random_detail.h"
-
-namespace sm9detail {
-RandomSource* g_testRandomSource = nullptr;
-} // namespace sm9detail
+#include "base/error.h"
+#include "base/wipe.h"
 
 namespace {
 
@@ -31,33 +27,20 @@ bool FillFromSystem(std::uint8_t* out, std::size_t length) {
     return true;
 }
 
-void Wipe(std::vector<std::uint8_t>& bytes) {
-    volatile std::uint8_t* p = bytes.data();
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        p[i] = 0;
-    }
-}
-
 } // namespace
 
-bool SM9SeedRandom() {
+bool SM9SystemRandom::Ready() {
     std::uint8_t probe[16];
     const bool ok = FillFromSystem(probe, sizeof probe);
-    volatile std::uint8_t* p = probe;
-    for (std::size_t i = 0; i < sizeof probe; ++i) {
-        p[i] = 0;
-    }
+    SecureWipe(probe, sizeof probe);
     return ok;
 }
 
 // Rejection sampling: draw as many bits as n has and keep the first draw below n. Each draw succeeds with
 // probability above 1/2, so the loop ends quickly, and every value of [0, n - 1] is equally likely.
-Big SM9RandomBelow(const Big& n) {
+Big SM9SystemRandom::Below(const Big& n) {
     if (n.Sign() <= 0) {
         throw SM9Failure("random bound must be positive");
-    }
-    if (sm9detail::g_testRandomSource != nullptr) {
-        return sm9detail::g_testRandomSource->Next(n);
     }
     const int bits = n.Bits();
     const std::size_t length = static_cast<std::size_t>(bits + 7) / 8;
@@ -65,14 +48,20 @@ Big SM9RandomBelow(const Big& n) {
     std::vector<std::uint8_t> bytes(length);
     for (;;) {
         if (!FillFromSystem(bytes.data(), length)) {
-            Wipe(bytes);
+            SecureWipe(bytes.data(), bytes.size());
             throw SM9Failure("the operating system's random source failed");
         }
         bytes[0] &= topMask;
         Big candidate = Big::FromBytes(bytes.data(), length);
         if (candidate < n) {
-            Wipe(bytes);
+            SecureWipe(bytes.data(), bytes.size());
             return candidate;
         }
     }
+}
+
+__attribute__((weak)) SM9RandomSource& SM9ProcessRandomSource() {
+    // The system source holds no state: one object serves every thread.
+    static SM9SystemRandom source;
+    return source;
 }

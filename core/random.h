@@ -1,10 +1,17 @@
 #pragma once
-// The random source: the operating system's CSPRNG (getrandom), uniform on [0, n - 1] by rejection
-// sampling. Failure of the operating system's source throws SM9Failure (core/error.h).
-#include "arith/big.h"
+// The operating system's CSPRNG (getrandom) as a random source, uniform on [0, n - 1] by rejection
+// sampling. It holds no state, so one object serves any number of threads.
+#include "core/context.h"
 
-// Checks that the operating system's source answers; called by Setup at every operation. False when it
-// does not.
-[[nodiscard]] bool SM9SeedRandom();
-// A number drawn uniformly from [0, n - 1] (n > 0).
-Big SM9RandomBelow(const Big& n);
+class SM9SystemRandom final : public SM9RandomSource {
+public:
+    [[nodiscard]] bool Ready() override;
+    // Throws SM9Failure when the operating system's source fails.
+    Big Below(const Big& n) override;
+};
+
+// The source of the entry points' default context: the operating system's. The test hooks library, which
+// only tests link, replaces this function at link time (it is a weak definition here) with one that honours
+// SM9ScopedRandomOverride, so that tests can replay examples through the entry points and the tools. The
+// production library has no override.
+SM9RandomSource& SM9ProcessRandomSource();

@@ -1,22 +1,38 @@
 #pragma once
-// The trace sink. Set-up, the schemes and H1/H2 write labelled lines of public values ("label" then the
-// value then a line end). Each line is written whole in one call. Standard output by default; a caller
-// may redirect it to another stream or switch it off with nullptr.
+// Trace sinks, and the process's trace destination that the entry points' default context writes to.
+//
+// The destination is standard output unless the tools or a caller of the C interface change it: to another
+// stream, to a function that takes each line without its line end, or to nothing (a null stream). It is the
+// one process-wide setting of the trace; changing it is safe from any thread (a line is written to the
+// destination set when it is written).
 #include <ostream>
 #include <string_view>
 
-void SM9SetTraceSink(std::ostream* sink);
-// Sends each trace line, without its line end, to function(line, user) instead of a stream.
+#include "core/context.h"
+
 using SM9TraceFunction = void (*)(const char* line, void* user);
+
+void SM9SetTraceSink(std::ostream* sink);
 void SM9SetTraceFunction(SM9TraceFunction function, void* user);
 std::ostream* SM9TraceSink();
 
-// Writes label, value and '\n' as one piece.
-void SM9Trace(std::string_view label, std::string_view value);
-// Writes text as it stands (no line end).
-void SM9TraceRaw(std::string_view text);
+// Writes to the process's destination.
+class SM9ProcessTrace final : public SM9TraceSink {
+public:
+    void Write(std::string_view text) override;
+};
 
-// Redirects the trace for the lifetime of the object and restores the previous sink afterwards.
+// Writes the trace to a stream of the caller's (one call at a time: a stream is not shared between threads).
+class SM9StreamTrace final : public SM9TraceSink {
+public:
+    explicit SM9StreamTrace(std::ostream& stream) : m_stream(stream) {}
+    void Write(std::string_view text) override;
+
+private:
+    std::ostream& m_stream;
+};
+
+// Redirects the process's destination for the lifetime of the object and restores the previous one afterwards.
 class SM9ScopedTraceSink {
 public:
     explicit SM9ScopedTraceSink(std::ostream* sink) : m_previous(SM9TraceSink()) { SM9SetTraceSink(sink); }

@@ -5,12 +5,13 @@
 #include "arith/big.h"
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "core/testing/random_override.h"
 #include "core/trace.h"
 #include "fuzz_check.h"
 #include "objects/fixed_width.h"
-#include "objects/sm9_api.h"
+#include "quorvane/sm9_api.h"
+#include "core/testing/test_context.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ SM9CurveParams_SW& FuzzStandardParams() {
     static SM9CurveParams_SW* params = [] {
         SM9SetTraceSink(nullptr);
         auto* p = new SM9CurveParams_SW(); // lives for the whole process
-        FUZZ_CHECK(p->Setup() == 1);
+        FUZZ_CHECK(p->Setup(SM9TestContext()) == 1);
         return p;
     }();
     return *params;
@@ -160,6 +161,22 @@ bool IsG2Encoding(const std::uint8_t* bytes) {
 }
 
 bool IsScalarBelowN(const std::uint8_t* bytes) {
-    const Big v = Big::FromBytes(bytes, 32);
+    return IsScalarBelowN(bytes, 32);
+}
+
+bool IsScalarBelowN(const std::uint8_t* bytes, int length) {
+    const Big v = length > 0 ? Big::FromBytes(bytes, static_cast<std::size_t>(length)) : Big();
     return v.Sign() > 0 && v < FuzzStandardParams().N;
+}
+
+bool IsG1Key(const std::uint8_t* bytes) {
+    FuzzStandardParams();
+    ECn p;
+    return bytes != nullptr && DecodeG1(bytes, p) && !p.IsInfinity();
+}
+
+bool IsG2Key(const std::uint8_t* bytes) {
+    FuzzStandardParams();
+    ECn2 p;
+    return bytes != nullptr && DecodeG2(bytes, p) && !p.IsInfinity();
 }

@@ -100,3 +100,9 @@ bool IsG1Encoding(const std::uint8_t* bytes);
 bool IsG2Encoding(const std::uint8_t* bytes);
 // True when the 32 bytes are a number in [1, N - 1].
 bool IsScalarBelowN(const std::uint8_t* bytes);
+// True when the `length` bytes (none behind a null pointer) are a number in [1, N - 1].
+bool IsScalarBelowN(const std::uint8_t* bytes, int length);
+// True when the bytes (null: the point at infinity) are a point on the curve (the twist for G2) other than
+// the point at infinity: a key the entry points compute with.
+bool IsG1Key(const std::uint8_t* bytes);
+bool IsG2Key(const std::uint8_t* bytes);

@@ -14,12 +14,13 @@
 #include "arith/big.h"
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "core/trace.h"
 #include "fuzz_input.h"
 #include "objects/fixed_width.h"
-#include "objects/sm9_api.h"
+#include "quorvane/sm9_api.h"
 #include "objects/sm9_objects.h"
+#include "core/testing/test_context.h"
 
 namespace {
 
@@ -431,7 +432,7 @@ void ApiSeeds(const Keys& k) {
         return b;
     };
     SM9CurveParams_SW params;
-    Require(params.Setup() == 1, "set-up");
+    Require(params.Setup(SM9TestContext()) == 1, "set-up");
     Write("import", "curve-params", Concat({0}, exported(params)));
     SM9ProxyMSK_SW mskObject;
     mskObject.ks = DecodeBig32(k.msk.data());

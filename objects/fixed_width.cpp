@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "arith/context.h"
-#include "core/error.h"
+#include "base/error.h"
+#include "objects/point_codec.h"
 
 namespace {
 
@@ -13,21 +13,6 @@ void PutSlot(const Big& x, std::uint8_t* slot) {
     if (!x.ToBytes(slot, kSM9Big32Bytes)) {
         throw SM9Failure("fixed-width form: a number needs more than 32 bytes");
     }
-}
-
-bool AllZero(const std::uint8_t* in, int length) {
-    return std::all_of(in, in + length, [](std::uint8_t byte) { return byte == 0; });
-}
-
-// Every 32-byte coordinate slot holds a number below q: a larger one would name the same field element
-// as its residue, giving one point several accepted encodings.
-bool CoordinatesBelowModulus(const std::uint8_t* in, int slots) {
-    for (int i = 0; i < slots; ++i) {
-        if (DecodeBig32(in + i * kSM9Big32Bytes) >= arith::Modulus()) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -66,14 +51,7 @@ void EncodeG1(const ECn& p, std::uint8_t out[kSM9G1Bytes]) {
 }
 
 bool DecodeG1(const std::uint8_t in[kSM9G1Bytes], ECn& p) {
-    p = ECn();
-    if (AllZero(in, kSM9G1Bytes)) {
-        return true;
-    }
-    if (!CoordinatesBelowModulus(in, 2)) {
-        return false;
-    }
-    return p.Set(DecodeBig32(in), DecodeBig32(in + kSM9Big32Bytes));
+    return SM9PointFromCoordinates(DecodeBig32(in), DecodeBig32(in + kSM9Big32Bytes), p) == SM9PointCheck::Valid;
 }
 
 void EncodeG2(const ECn2& p, std::uint8_t out[kSM9G2Bytes]) {
@@ -90,11 +68,7 @@ void EncodeG2(const ECn2& p, std::uint8_t out[kSM9G2Bytes]) {
 
 bool DecodeG2(const std::uint8_t in[kSM9G2Bytes], ECn2& p) {
     p = ECn2();
-    if (AllZero(in, kSM9G2Bytes)) {
-        return true;
-    }
-    if (!CoordinatesBelowModulus(in, 4)) {
-        return false;
-    }
-    return p.Set(DecodeFp2(in), DecodeFp2(in + kSM9Fp2Bytes));
+    return SM9PointFromCoordinates(DecodeBig32(in), DecodeBig32(in + kSM9Big32Bytes),
+                                   DecodeBig32(in + 2 * kSM9Big32Bytes), DecodeBig32(in + 3 * kSM9Big32Bytes),
+                                   p) == SM9PointCheck::Valid;
 }

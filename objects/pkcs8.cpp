@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "primitives/wipe.h"
+#include "base/wipe.h"
 
 namespace pkcs8 {
 

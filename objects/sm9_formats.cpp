@@ -5,11 +5,13 @@
 #include "arith/big.h"
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
-#include "core/trace.h"
+#include "base/constant_time.h"
+#include "base/wipe.h"
+#include "core/random.h"
 #include "objects/fixed_width.h"
 #include "objects/pem.h"
 #include "objects/pkcs8.h"
-#include "primitives/wipe.h"
+#include "objects/point_codec.h"
 
 const char kSM9WrongPassword[] = "wrong password or damaged key file";
 
@@ -77,36 +79,39 @@ public:
     Decoder(const SM9CurveParams_SW& params, SM9Material& out, std::string& error, der::Dump* dump)
         : m_params(params), m_out(out), m_error(error), m_dump(dump) {}
 
-    // A point's coordinates (raw form): on the curve (G1) or the twist (G2) by the one point codec.
+    // A point's coordinates (raw form), read by the one point codec: every coordinate below q and the point on
+    // the curve (G1) or the twist (G2).
     bool CheckPoint(const std::uint8_t* coordinates, bool g2, std::size_t offset, std::uint8_t tag, std::size_t length,
                     const std::string& name, bool secret) {
-        bool valid = false;
-        const bool infinity = std::all_of(coordinates, coordinates + (g2 ? kSM9G2Bytes : kSM9G1Bytes),
-                                          [](std::uint8_t b) { return b == 0; });
+        const std::size_t size = g2 ? kSM9G2Bytes : kSM9G1Bytes;
+        const bool infinity = SM9AllZero(coordinates, size);
+        SM9PointCheck check = SM9PointCheck::Valid;
         if (g2) {
             ECn2 point;
-            valid = DecodeG2(coordinates, point);
+            check = SM9PointFromCoordinates(DecodeBig32(coordinates), DecodeBig32(coordinates + kSM9Big32Bytes),
+                                            DecodeBig32(coordinates + 2 * kSM9Big32Bytes),
+                                            DecodeBig32(coordinates + 3 * kSM9Big32Bytes), point);
             point.Wipe();
         } else {
             ECn point;
-            valid = DecodeG1(coordinates, point);
+            check = SM9PointFromCoordinates(DecodeBig32(coordinates), DecodeBig32(coordinates + kSM9Big32Bytes), point);
             point.Wipe();
         }
         // No object of the schemes is the point at infinity (and DER has no form for it): it is refused as
         // a point off its curve is.
-        if (!valid || infinity) {
-            m_out.offCurve = name;
+        if (check != SM9PointCheck::Valid || infinity) {
+            m_out.failedField = name;
             m_out.offTwist = g2;
             m_error = At(offset) + name +
-                      (!valid ? (g2 ? " is not a point on the twist curve" : " is not a point on the curve")
-                              : " is the point at infinity");
+                      (check == SM9PointCheck::CoordinateNotBelowQ ? " has a coordinate that is not below q"
+                       : check == SM9PointCheck::NotOnCurve
+                           ? (g2 ? " is not a point on the twist curve" : " is not a point on the curve")
+                           : " is the point at infinity");
             der::AddInvalid(m_dump, offset, tag, length, name, m_error);
             return false;
         }
         if (m_dump != nullptr) {
-            m_dump->push_back({offset, tag, length, name,
-                               secret ? SecretValue(g2 ? kSM9G2Bytes : kSM9G1Bytes)
-                                      : der::Hex(coordinates, g2 ? kSM9G2Bytes : kSM9G1Bytes),
+            m_dump->push_back({offset, tag, length, name, secret ? SecretValue(size) : der::Hex(coordinates, size),
                                true, g2 ? "valid: on the twist curve" : "valid: on the curve"});
         }
         return true;
@@ -117,6 +122,7 @@ public:
         const Big value = Big::FromBytes(ks, kSM9Big32Bytes);
         if (value.IsZero() || value >= m_params.N) {
             m_error = At(offset) + "ks is not in [1, N - 1]";
+            m_out.failedField = "ks";
             der::AddInvalid(m_dump, offset, tag, length, "ks", m_error);
             return false;
         }
@@ -786,7 +792,7 @@ std::string_view SM9FormName(SM9Form form) {
 SM9DecodeStatus SM9DecodeObject(const std::uint8_t* data, std::size_t size, SM9Kind expected,
                                 const std::string* password, const SM9CurveParams_SW& params, SM9Material& out,
                                 std::string& error, der::Dump* dump) {
-    if (!params.MakeCurrent()) {
+    if (!params.OnSystemCurve()) {
         error = "the curve cannot be set up";
         return SM9DecodeStatus::Invalid;
     }
@@ -855,7 +861,7 @@ SM9DecodeStatus SM9DecodeObject(const std::uint8_t* data, std::size_t size, SM9K
             out.structure = raw.structure;
             out.value = raw.value;
             out.enType = -1;
-            out.offCurve = raw.offCurve;
+            out.failedField = raw.failedField;
             out.offTwist = raw.offTwist;
         }
         if (dump != nullptr) {
@@ -998,7 +1004,7 @@ bool SM9EncodePem(const SM9Material& material, const std::string* password, std:
 }
 
 bool SM9MasterPublicKeys(const SM9Bytes& ks, const SM9CurveParams_SW& params, SM9Bytes& ppube, SM9Bytes& ppubs) {
-    if (ks.size() != kSM9Big32Bytes || !params.MakeCurrent()) {
+    if (ks.size() != kSM9Big32Bytes || !params.OnSystemCurve()) {
         return false;
     }
     const Big k = Big::FromBytes(ks.data(), ks.size());
@@ -1014,9 +1020,9 @@ bool SM9MasterPublicKeys(const SM9Bytes& ks, const SM9CurveParams_SW& params, SM
 
 std::unique_ptr<SM9CurveParams_SW> SM9FormatParameters() {
     // Reading and writing the forms writes no trace, so the set-up lines are not written here either.
-    const SM9ScopedTraceSink silent(nullptr);
+    const SM9Context silent(SM9ProcessRandomSource(), nullptr);
     auto params = std::make_unique<SM9CurveParams_SW>();
-    if (params->Setup() != 1) {
+    if (params->Setup(silent) != 1) {
         return nullptr;
     }
     return params;

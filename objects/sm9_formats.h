@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "objects/der.h"
 
 using SM9Bytes = std::vector<std::uint8_t>;
@@ -57,13 +57,14 @@ struct SM9Material {
 
     SM9Kind kind = SM9Kind::Unknown;
     SM9Form form = SM9Form::Raw;
-    bool encrypted = false; // it came in an EncryptedPrivateKeyInfo
-    std::string structure;  // the form's description, for inspect ("SEQUENCE { h, S }")
-    SM9Bytes value;         // the raw form (wiped on destruction: ks and user keys are secret)
-    SM9Bytes masterPublic;  // Ppub-s (128 bytes) or Ppub-e (64) when the object carries it, else empty
-    int enType = -1;        // a DER ciphertext's EnType, else -1
-    std::string offCurve;   // after a failed decoding: the point that is not on its curve ("S", "C1", ...)
-    bool offTwist = false;  // and whether that point is a G2 point
+    bool encrypted = false;  // it came in an EncryptedPrivateKeyInfo
+    std::string structure;   // the form's description, for inspect ("SEQUENCE { h, S }")
+    SM9Bytes value;          // the raw form (wiped on destruction: ks and user keys are secret)
+    SM9Bytes masterPublic;   // Ppub-s (128 bytes) or Ppub-e (64) when the object carries it, else empty
+    int enType = -1;         // a DER ciphertext's EnType, else -1
+    std::string failedField; // after a failed decoding: the field whose value is refused: a point not on its curve
+                             // or at infinity ("S", "C1", ...), or ks out of range
+    bool offTwist = false;   // and whether that field is a G2 point
 };
 
 enum class SM9DecodeStatus {

@@ -3,10 +3,9 @@
 #include <cstring>
 #include <new>
 
-#include "arith/context.h"
-#include "core/error.h"
-#include "core/tagged_encoding.h"
-#include "primitives/wipe.h"
+#include "base/error.h"
+#include "objects/tagged_encoding.h"
+#include "base/wipe.h"
 
 namespace {
 
@@ -25,40 +24,71 @@ std::uint8_t* Allocate(int length) {
     return bytes;
 }
 
-// Every Import starts here: only format 0 from non-null data is read, and the
-// points it reads are checked against the registered curve and the M-type
-// twist.
-bool BeginImport(int format, const std::uint8_t* data) {
+// Puts each field of an object's list into the tagged encoding.
+class SM9TaggedFieldWriter {
+public:
+    explicit SM9TaggedFieldWriter(SM9TaggedWriter& w) : m_w(w) {}
+    void Number(const Big& x) { m_w.PutBig(x); }
+    void G1(const ECn& p) { m_w.PutG1(p); }
+    void G2(const ECn2& p) { m_w.PutG2(p); }
+    void Bytes(const SM9Data& d) { m_w.PutBytes(d.Bytes(), d.Length()); }
+
+private:
+    SM9TaggedWriter& m_w;
+};
+
+// Gets each field of an object's list from the tagged encoding, until one fails: the input ends, a point is
+// not on its curve (a G1 field is then the point at infinity, a G2 field keeps its point), or a byte string
+// is empty. The fields after a failure are left as they were.
+class SM9TaggedFieldReader {
+public:
+    explicit SM9TaggedFieldReader(SM9TaggedReader& r) : m_r(r) {}
+    void Number(Big& x) { m_ok = m_ok && m_r.GetBig(x); }
+    void G1(ECn& p) {
+        bool onCurve = false;
+        m_ok = m_ok && m_r.GetG1(p, onCurve) && onCurve;
+    }
+    void G2(ECn2& p) {
+        bool onCurve = false;
+        m_ok = m_ok && m_r.GetG2(p, onCurve) && onCurve;
+    }
+    void Bytes(SM9Data& target) {
+        const std::uint8_t* bytes = nullptr;
+        int length = 0;
+        m_ok = m_ok && m_r.GetBytes(bytes, length) && length > 0;
+        if (m_ok) {
+            target.Set(length, bytes);
+        }
+    }
+    bool Ok() const { return m_ok; }
+
+private:
+    SM9TaggedReader& m_r;
+    bool m_ok = true;
+};
+
+// Export and Import of every class below go through its one field list (Fields): the writer puts each
+// field, the reader gets each in the same order and stops at the first that fails.
+template <typename Object> int ExportFields(Object& object, int format, std::uint8_t* buffer, int capacity) {
+    return SM9ExportEncoded(format, buffer, capacity, [&](SM9TaggedWriter& w) {
+        w.PutTag(object.type);
+        SM9TaggedFieldWriter writer(w);
+        object.Fields(writer);
+    });
+}
+
+// Only format 0 from non-null data is read; points are checked against their curves.
+template <typename Object> int ImportFields(Object& object, int format, const std::uint8_t* data, int length) {
     if (format != SM9_FORMAT_TAGGED || data == nullptr) {
-        return false;
+        return 0;
     }
-    arith::SetTwist(arith::Twist::SexticM);
-    return true;
-}
-
-// Reads a G1 field; a point that is not on the curve fails the import (it is
-// stored as infinity).
-bool ReadG1(SM9TaggedReader& reader, ECn& p) {
-    bool onCurve = false;
-    return reader.GetG1(p, onCurve) && onCurve;
-}
-
-// Reads a G2 field; a point that is not on the twist fails the import (the
-// object keeps its old point).
-bool ReadG2(SM9TaggedReader& reader, ECn2& p) {
-    bool onCurve = false;
-    return reader.GetG2(p, onCurve) && onCurve;
-}
-
-// Reads a byte-string field into `target`; an empty string fails the import.
-bool ReadNonEmptyBytes(SM9TaggedReader& reader, SM9Data& target) {
-    const std::uint8_t* bytes = nullptr;
-    int length = 0;
-    if (!reader.GetBytes(bytes, length) || length <= 0) {
-        return false;
+    SM9TaggedReader r(data, length);
+    SM9TaggedFieldReader reader(r);
+    if (!r.GetTag(object.type)) {
+        return 0;
     }
-    target.Set(length, bytes);
-    return true;
+    object.Fields(reader);
+    return reader.Ok() ? 1 : 0;
 }
 
 } // namespace
@@ -115,37 +145,27 @@ SM9AARData::~SM9AARData() {
 // Big wipes its limbs when it is released.
 SM9ProxyMSK_SW::~SM9ProxyMSK_SW() = default;
 
-int SM9ProxyMSK_SW::Export(int format, std::uint8_t* buffer, int capacity) {
-    return SM9ExportEncoded(format, buffer, capacity, [&](SM9TaggedWriter& w) {
-        w.PutTag(type);
-        w.PutBig(ks);
-    });
+template <typename Visitor> void SM9ProxyMSK_SW::Fields(Visitor& v) {
+    v.Number(ks);
 }
-
+int SM9ProxyMSK_SW::Export(int format, std::uint8_t* buffer, int capacity) {
+    return ExportFields(*this, format, buffer, capacity);
+}
 int SM9ProxyMSK_SW::Import(int format, const std::uint8_t* data, int length) {
-    if (!BeginImport(format, data)) {
-        return 0;
-    }
-    SM9TaggedReader reader(data, length);
-    return (reader.GetTag(type) && reader.GetBig(ks)) ? 1 : 0;
+    return ImportFields(*this, format, data, length);
 }
 
 // ---- SM9ProxyMPK_SW: tag, Ppub-e (G1), Ppub-s (G2) ----
 
-int SM9ProxyMPK_SW::Export(int format, std::uint8_t* buffer, int capacity) {
-    return SM9ExportEncoded(format, buffer, capacity, [&](SM9TaggedWriter& w) {
-        w.PutTag(type);
-        w.PutG1(ppube);
-        w.PutG2(ppubs);
-    });
+template <typename Visitor> void SM9ProxyMPK_SW::Fields(Visitor& v) {
+    v.G1(ppube);
+    v.G2(ppubs);
 }
-
+int SM9ProxyMPK_SW::Export(int format, std::uint8_t* buffer, int capacity) {
+    return ExportFields(*this, format, buffer, capacity);
+}
 int SM9ProxyMPK_SW::Import(int format, const std::uint8_t* data, int length) {
-    if (!BeginImport(format, data)) {
-        return 0;
-    }
-    SM9TaggedReader reader(data, length);
-    return (reader.GetTag(type) && ReadG1(reader, ppube) && ReadG2(reader, ppubs)) ? 1 : 0;
+    return ImportFields(*this, format, data, length);
 }
 
 // ---- SM9ProxySK_SW: tag, ds (hid 01, G1), de (hid 02, G2), de (hid 03, G2) ----
@@ -156,90 +176,65 @@ SM9ProxySK_SW::~SM9ProxySK_SW() {
     de03.Wipe();
 }
 
-int SM9ProxySK_SW::Export(int format, std::uint8_t* buffer, int capacity) {
-    return SM9ExportEncoded(format, buffer, capacity, [&](SM9TaggedWriter& w) {
-        w.PutTag(type);
-        w.PutG1(ds);
-        w.PutG2(de02);
-        w.PutG2(de03);
-    });
+template <typename Visitor> void SM9ProxySK_SW::Fields(Visitor& v) {
+    v.G1(ds);
+    v.G2(de02);
+    v.G2(de03);
 }
-
+int SM9ProxySK_SW::Export(int format, std::uint8_t* buffer, int capacity) {
+    return ExportFields(*this, format, buffer, capacity);
+}
 int SM9ProxySK_SW::Import(int format, const std::uint8_t* data, int length) {
-    if (!BeginImport(format, data)) {
-        return 0;
-    }
-    SM9TaggedReader reader(data, length);
-    return (reader.GetTag(type) && ReadG1(reader, ds) && ReadG2(reader, de02) && ReadG2(reader, de03)) ? 1 : 0;
+    return ImportFields(*this, format, data, length);
 }
 
 // ---- SM9ProxySGN_SW: tag, h, S ----
 
-int SM9ProxySGN_SW::Export(int format, std::uint8_t* buffer, int capacity) {
-    return SM9ExportEncoded(format, buffer, capacity, [&](SM9TaggedWriter& w) {
-        w.PutTag(type);
-        w.PutBig(h);
-        w.PutG1(S);
-    });
+template <typename Visitor> void SM9ProxySGN_SW::Fields(Visitor& v) {
+    v.Number(h);
+    v.G1(S);
 }
-
+int SM9ProxySGN_SW::Export(int format, std::uint8_t* buffer, int capacity) {
+    return ExportFields(*this, format, buffer, capacity);
+}
 int SM9ProxySGN_SW::Import(int format, const std::uint8_t* data, int length) {
-    if (!BeginImport(format, data)) {
-        return 0;
-    }
-    SM9TaggedReader reader(data, length);
-    return (reader.GetTag(type) && reader.GetBig(h) && ReadG1(reader, S)) ? 1 : 0;
+    return ImportFields(*this, format, data, length);
 }
 
 // ---- SM9ProxyWRAP_SW, SM9ProxyEXR_SW: tag, one G1 point ----
 
-int SM9ProxyPoint_SW::Export(int format, std::uint8_t* buffer, int capacity) {
-    return SM9ExportEncoded(format, buffer, capacity, [&](SM9TaggedWriter& w) {
-        w.PutTag(type);
-        w.PutG1(point);
-    });
+template <typename Visitor> void SM9ProxyPoint_SW::Fields(Visitor& v) {
+    v.G1(point);
 }
-
+int SM9ProxyPoint_SW::Export(int format, std::uint8_t* buffer, int capacity) {
+    return ExportFields(*this, format, buffer, capacity);
+}
 int SM9ProxyPoint_SW::Import(int format, const std::uint8_t* data, int length) {
-    if (!BeginImport(format, data)) {
-        return 0;
-    }
-    SM9TaggedReader reader(data, length);
-    return (reader.GetTag(type) && ReadG1(reader, point)) ? 1 : 0;
+    return ImportFields(*this, format, data, length);
 }
 
 // ---- SM9ProxyDATA_SW: tag, byte string ----
 
-int SM9ProxyDATA_SW::Export(int format, std::uint8_t* buffer, int capacity) {
-    return SM9ExportEncoded(format, buffer, capacity, [&](SM9TaggedWriter& w) {
-        w.PutTag(type);
-        w.PutBytes(bytes.Bytes(), bytes.Length());
-    });
+template <typename Visitor> void SM9ProxyDATA_SW::Fields(Visitor& v) {
+    v.Bytes(bytes);
 }
-
+int SM9ProxyDATA_SW::Export(int format, std::uint8_t* buffer, int capacity) {
+    return ExportFields(*this, format, buffer, capacity);
+}
 int SM9ProxyDATA_SW::Import(int format, const std::uint8_t* data, int length) {
-    if (!BeginImport(format, data)) {
-        return 0;
-    }
-    SM9TaggedReader reader(data, length);
-    return (reader.GetTag(type) && ReadNonEmptyBytes(reader, bytes)) ? 1 : 0;
+    return ImportFields(*this, format, data, length);
 }
 
 // ---- SM9ProxyCipher_SW: tag, C1 (G1), C3, C2 (byte string) ----
 
-int SM9ProxyCipher_SW::Export(int format, std::uint8_t* buffer, int capacity) {
-    return SM9ExportEncoded(format, buffer, capacity, [&](SM9TaggedWriter& w) {
-        w.PutTag(type);
-        w.PutG1(C1);
-        w.PutBig(C3);
-        w.PutBytes(C2.Bytes(), C2.Length());
-    });
+template <typename Visitor> void SM9ProxyCipher_SW::Fields(Visitor& v) {
+    v.G1(C1);
+    v.Number(C3);
+    v.Bytes(C2);
 }
-
+int SM9ProxyCipher_SW::Export(int format, std::uint8_t* buffer, int capacity) {
+    return ExportFields(*this, format, buffer, capacity);
+}
 int SM9ProxyCipher_SW::Import(int format, const std::uint8_t* data, int length) {
-    if (!BeginImport(format, data)) {
-        return 0;
-    }
-    SM9TaggedReader reader(data, length);
-    return (reader.GetTag(type) && ReadG1(reader, C1) && reader.GetBig(C3) && ReadNonEmptyBytes(reader, C2)) ? 1 : 0;
+    return ImportFields(*this, format, data, length);
 }

@@ -8,7 +8,7 @@
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
 #include "core/curve_params.h"
-#include "core/sm9_object.h"
+#include "objects/sm9_object.h"
 
 // An owned byte array with its length.
 class SM9Data {
@@ -55,6 +55,8 @@ public:
     ~SM9ProxyMSK_SW() override;
     int Export(int format, std::uint8_t* buffer, int capacity) override;
     int Import(int format, const std::uint8_t* data, int length) override;
+    // The fields in encoding order after the tag: the one list that Export and Import both read.
+    template <typename Visitor> void Fields(Visitor& v);
 
     Big ks; // the master private key
 };
@@ -64,6 +66,8 @@ public:
     SM9ProxyMPK_SW() : SM9Object(SM9_TYPE_MPK) {}
     int Export(int format, std::uint8_t* buffer, int capacity) override;
     int Import(int format, const std::uint8_t* data, int length) override;
+    // The fields in encoding order after the tag: the one list that Export and Import both read.
+    template <typename Visitor> void Fields(Visitor& v);
 
     ECn2 ppubs; // Ppub-s = [ks]P2, for signatures
     ECn ppube;  // Ppub-e = [ks]P1, for encryption, encapsulation and key exchange
@@ -75,6 +79,8 @@ public:
     ~SM9ProxySK_SW() override;
     int Export(int format, std::uint8_t* buffer, int capacity) override;
     int Import(int format, const std::uint8_t* data, int length) override;
+    // The fields in encoding order after the tag: the one list that Export and Import both read.
+    template <typename Visitor> void Fields(Visitor& v);
 
     ECn2 de02; // hid 02, key exchange
     ECn2 de03; // hid 03, encryption and key encapsulation
@@ -86,6 +92,8 @@ public:
     SM9ProxySGN_SW() : SM9Object(SM9_TYPE_SGN) {}
     int Export(int format, std::uint8_t* buffer, int capacity) override;
     int Import(int format, const std::uint8_t* data, int length) override;
+    // The fields in encoding order after the tag: the one list that Export and Import both read.
+    template <typename Visitor> void Fields(Visitor& v);
 
     Big h;
     ECn S;
@@ -97,6 +105,8 @@ class SM9ProxyPoint_SW : public SM9Object {
 public:
     int Export(int format, std::uint8_t* buffer, int capacity) override;
     int Import(int format, const std::uint8_t* data, int length) override;
+    // The fields in encoding order after the tag: the one list that Export and Import both read.
+    template <typename Visitor> void Fields(Visitor& v);
 
     ECn point;
 
@@ -119,6 +129,8 @@ public:
     SM9ProxyDATA_SW() : SM9Object(SM9_TYPE_DATA) {}
     int Export(int format, std::uint8_t* buffer, int capacity) override;
     int Import(int format, const std::uint8_t* data, int length) override;
+    // The fields in encoding order after the tag: the one list that Export and Import both read.
+    template <typename Visitor> void Fields(Visitor& v);
 
     SM9Data bytes;
 };
@@ -128,6 +140,8 @@ public:
     SM9ProxyCipher_SW() : SM9Object(SM9_TYPE_CIPHER) {}
     int Export(int format, std::uint8_t* buffer, int capacity) override;
     int Import(int format, const std::uint8_t* data, int length) override;
+    // The fields in encoding order after the tag: the one list that Export and Import both read.
+    template <typename Visitor> void Fields(Visitor& v);
 
     ECn C1;
     Big C3; // the 32-byte hash value held as a number

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "primitives/wipe.h"
+#include "base/wipe.h"
 
 namespace {
 

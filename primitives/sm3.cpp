@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "primitives/byte_order.h"
-#include "primitives/wipe.h"
+#include "base/byte_order.h"
+#include "base/wipe.h"
 
 namespace {
 

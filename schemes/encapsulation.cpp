@@ -3,7 +3,7 @@
 #include "core/fp12.h"
 #include "schemes/scheme_common.h"
 
-int SM9WrapKey(const std::uint8_t* identity, SM9ProxyDATA_SW& key, const SM9CurveParams_SW& params,
+int SM9WrapKey(const SM9Context& ctx, const std::uint8_t* identity, SM9ProxyDATA_SW& key, const SM9CurveParams_SW& params,
                const SM9ProxyMPK_SW& mpk, int identityLength, SM9ProxyWRAP_SW& encapsulation) {
     if (!SM9ValidBytes(identity, identityLength)) {
         return 0;
@@ -11,7 +11,7 @@ int SM9WrapKey(const std::uint8_t* identity, SM9ProxyDATA_SW& key, const SM9Curv
     const auto idLength = static_cast<std::size_t>(identityLength);
     ECn QB;
     Fp12 g;
-    if (!SM9BeginSending(identity, idLength, params, mpk.ppube, QB, g)) {
+    if (!SM9BeginSending(ctx, identity, idLength, params, mpk.ppube, QB, g)) {
         return 0;
     }
 
@@ -19,7 +19,7 @@ int SM9WrapKey(const std::uint8_t* identity, SM9ProxyDATA_SW& key, const SM9Curv
     SM9SecretBytes K(kSM9WrappedKeyBytes);
     // GM/T 0044-2016 draws a new r when K is all zero.
     do {
-        SM9DrawPointAndKey(QB, g, identity, idLength, params.N, "C:", C, K);
+        SM9DrawPointAndKey(ctx, QB, g, identity, idLength, params.N, "C:", C, K);
     } while (SM9AllZero(K.data(), K.size()));
 
     key.bytes.Set(kSM9WrappedKeyBytes, K.data());
@@ -27,7 +27,7 @@ int SM9WrapKey(const std::uint8_t* identity, SM9ProxyDATA_SW& key, const SM9Curv
     return 1;
 }
 
-int SM9UnwrapKey(int identityLength, SM9ProxyDATA_SW& key, const SM9CurveParams_SW& params,
+int SM9UnwrapKey(const SM9Context& ctx, int identityLength, SM9ProxyDATA_SW& key, const SM9CurveParams_SW& params,
                  const SM9ProxySK_SW& userKey, const std::uint8_t* identity, const SM9ProxyWRAP_SW& encapsulation) {
     if (!SM9ValidBytes(identity, identityLength)) {
         return 0;

@@ -3,15 +3,14 @@
 #include <climits>
 #include <vector>
 
-#include "core/error.h"
+#include "base/error.h"
+#include "base/wipe.h"
 #include "core/fp12.h"
 #include "core/text_form.h"
-#include "core/trace.h"
 #include "objects/fixed_width.h"
 #include "primitives/hmac_sm3.h"
 #include "primitives/sm3.h"
 #include "primitives/sm4.h"
-#include "primitives/wipe.h"
 #include "schemes/scheme_common.h"
 
 namespace {
@@ -42,9 +41,9 @@ void IntegrityValue(const std::uint8_t* c2, std::size_t c2Length, const std::uin
 
 } // namespace
 
-int SM9EncryptMessage(const std::uint8_t* identity, const std::uint8_t* message, const SM9CurveParams_SW& params,
-                      const SM9ProxyMPK_SW& mpk, int identityLength, int messageLength, SM9ProxyCipher_SW& ciphertext,
-                      int mode, SM9IntegrityMac mac) {
+int SM9EncryptMessage(const SM9Context& ctx, const std::uint8_t* identity, const std::uint8_t* message,
+                      const SM9CurveParams_SW& params, const SM9ProxyMPK_SW& mpk, int identityLength, int messageLength,
+                      SM9ProxyCipher_SW& ciphertext, int mode, SM9IntegrityMac mac) {
     if (!SM9ValidBytes(identity, identityLength) || !SM9ValidBytes(message, messageLength) ||
         messageLength > kMaxMessageLength) {
         return 0;
@@ -55,7 +54,7 @@ int SM9EncryptMessage(const std::uint8_t* identity, const std::uint8_t* message,
     const auto idLength = static_cast<std::size_t>(identityLength);
     ECn QB;
     Fp12 g;
-    if (!SM9BeginSending(identity, idLength, params, mpk.ppube, QB, g)) {
+    if (!SM9BeginSending(ctx, identity, idLength, params, mpk.ppube, QB, g)) {
         return 0;
     }
 
@@ -64,7 +63,7 @@ int SM9EncryptMessage(const std::uint8_t* identity, const std::uint8_t* message,
     // GM/T 0044-2016 draws a new r when K1 is all zero (C2 would be M itself in key-stream mode). An empty
     // K1 (an empty message in key-stream mode) cannot be anything else, so it is not redrawn.
     for (;;) {
-        SM9DrawPointAndKey(QB, g, identity, idLength, params.N, "C1:", C1, K);
+        SM9DrawPointAndKey(ctx, QB, g, identity, idLength, params.N, "C1:", C1, K);
         if (k1Length == 0 || !SM9AllZero(K.data(), k1Length)) {
             break;
         }
@@ -90,9 +89,9 @@ int SM9EncryptMessage(const std::uint8_t* identity, const std::uint8_t* message,
     return 1;
 }
 
-int SM9DecryptMessage(SM9ProxyDATA_SW& plaintext, const SM9CurveParams_SW& params, const SM9ProxySK_SW& userKey,
-                      const std::uint8_t* identity, int identityLength, const SM9ProxyCipher_SW& ciphertext, int mode,
-                      SM9IntegrityMac mac) {
+int SM9DecryptMessage(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const SM9CurveParams_SW& params,
+                      const SM9ProxySK_SW& userKey, const std::uint8_t* identity, int identityLength,
+                      const SM9ProxyCipher_SW& ciphertext, int mode, SM9IntegrityMac mac) {
     const int c2Length = ciphertext.C2.Length();
     const std::uint8_t* c2 = ciphertext.C2.Bytes();
     if (!SM9ValidBytes(identity, identityLength) || !SM9ValidBytes(c2, c2Length) || c2Length > kMaxMessageLength) {
@@ -110,14 +109,18 @@ int SM9DecryptMessage(SM9ProxyDATA_SW& plaintext, const SM9CurveParams_SW& param
 
     std::uint8_t u[kSM3DigestSize];
     IntegrityValue(c2, c, K.data() + k1Length, mac, u);
-    SM9Trace("u:", SM9Text(Big::FromBytes(u, sizeof u)));
 
     // C3 is a number: its 32-byte form is compared with u in constant time. A C3 that needs more than 32
     // bytes matches no digest.
     std::uint8_t c3[kSM3DigestSize];
     if (!ciphertext.C3.ToBytes(c3, sizeof c3) || ciphertext.C3.Sign() < 0 || !SM9ConstantTimeEqual(u, c3, sizeof c3)) {
+        // A u that differs from C3 is never traced: it is SM3(C2 || K2), the very C3 that this C2 needs, and
+        // would turn the trace into a forger's oracle.
+        SecureWipe(u, sizeof u);
         return 0;
     }
+    // u equals C3 here, a value the caller already holds.
+    ctx.Trace("u:", SM9Text(Big::FromBytes(u, sizeof u)));
 
     SM9SecretBytes message(c);
     std::size_t m = 0;

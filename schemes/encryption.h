@@ -8,7 +8,7 @@
 // instead (the HMAC-SM3 integrity profile); `mac` selects it, for interoperation only.
 #include <cstdint>
 
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "objects/sm9_objects.h"
 
 constexpr int kSM9KeyStreamMode = 0;
@@ -19,15 +19,15 @@ enum class SM9IntegrityMac { SM3, HmacSM3 };
 
 // Encrypts `message` to `identity`, filling `ciphertext`. 1 on success; 0 when Ppub-e is the point at
 // infinity, a length is negative or too large, or the curve cannot be made current.
-[[nodiscard]] int SM9EncryptMessage(const std::uint8_t* identity, const std::uint8_t* message,
+[[nodiscard]] int SM9EncryptMessage(const SM9Context& ctx, const std::uint8_t* identity, const std::uint8_t* message,
                                     const SM9CurveParams_SW& params, const SM9ProxyMPK_SW& mpk, int identityLength,
                                     int messageLength, SM9ProxyCipher_SW& ciphertext, int mode,
                                     SM9IntegrityMac mac = SM9IntegrityMac::SM3);
 
 // Decrypts `ciphertext` with the encryption key de (hid 03) of `userKey`. 1 when the integrity value
-// matches and the message has been stored in `plaintext`; 0 otherwise (C1 at infinity, integrity mismatch,
-// a block-mode C2 outside its limits), leaving `plaintext` unchanged.
-[[nodiscard]] int SM9DecryptMessage(SM9ProxyDATA_SW& plaintext, const SM9CurveParams_SW& params,
+// matches and the message has been stored in `plaintext`; 0 otherwise (C1 or de at infinity, integrity mismatch,
+// a block-mode C2 outside its limits), leaving `plaintext` unchanged. Traces "u:" only when u matches C3.
+[[nodiscard]] int SM9DecryptMessage(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const SM9CurveParams_SW& params,
                                     const SM9ProxySK_SW& userKey, const std::uint8_t* identity, int identityLength,
                                     const SM9ProxyCipher_SW& ciphertext, int mode,
                                     SM9IntegrityMac mac = SM9IntegrityMac::SM3);

@@ -1,13 +1,12 @@
 #include "schemes/key_exchange.h"
 
-#include "core/error.h"
+#include "base/error.h"
 #include "core/fp12.h"
 #include "core/fp12_bytes.h"
 #include "core/text_form.h"
-#include "core/trace.h"
 #include "objects/fixed_width.h"
 #include "primitives/sm3.h"
-#include "primitives/wipe.h"
+#include "base/wipe.h"
 #include "schemes/scheme_common.h"
 
 namespace {
@@ -31,7 +30,7 @@ void Confirmation(std::uint8_t prefix, const Fp12& g1, const std::uint8_t H[kSM3
 
 } // namespace
 
-int SM9KeyExchangeInit(const SM9CurveParams_SW& params, const std::uint8_t* peerIdentity, const SM9ProxyMPK_SW& mpk,
+int SM9KeyExchangeInit(const SM9Context& ctx, const SM9CurveParams_SW& params, const std::uint8_t* peerIdentity, const SM9ProxyMPK_SW& mpk,
                        int peerIdentityLength, SM9ProxyEXR_SW& R, SM9ProxyDATA_SW& r) {
     if (!SM9ValidBytes(peerIdentity, peerIdentityLength)) {
         return 0;
@@ -41,21 +40,21 @@ int SM9KeyExchangeInit(const SM9CurveParams_SW& params, const std::uint8_t* peer
         return 0;
     }
     // Q = [H1(IDpeer || 02, N)]P1 + Ppub-e
-    const ECn Q = SM9IdentityPointG1(peerIdentity, static_cast<std::size_t>(peerIdentityLength), kSM9HidKeyExchange,
+    const ECn Q = SM9IdentityPointG1(ctx, peerIdentity, static_cast<std::size_t>(peerIdentityLength), kSM9HidKeyExchange,
                                      params, mpk.ppube);
-    SM9Trace("Q:", SM9Text(Q));
+    ctx.Trace("Q:", SM9Text(Q));
 
-    const Big rValue = SM9DrawEphemeral(params.N);
+    const Big rValue = SM9DrawEphemeral(ctx, params.N);
     R.point = rValue * Q;
     SM9SecretBytes rBytes(kSM9Big32Bytes);
     EncodeBig32(rValue, rBytes.data());
     r.bytes.Set(kSM9Big32Bytes, rBytes.data());
 
-    SM9Trace("R:", SM9Text(R.point));
+    ctx.Trace("R:", SM9Text(R.point));
     return 1;
 }
 
-int SM9KeyExchangeFinish(const SM9ProxySK_SW& userKey, const std::uint8_t* ida, const SM9CurveParams_SW& params,
+int SM9KeyExchangeFinish(const SM9Context& ctx, const SM9ProxySK_SW& userKey, const std::uint8_t* ida, const SM9CurveParams_SW& params,
                          const SM9ProxyMPK_SW& mpk, int idaLength, const std::uint8_t* idb, int idbLength, int klen,
                          const SM9ProxyDATA_SW& r, const SM9ProxyEXR_SW& RA, const SM9ProxyEXR_SW& RB,
                          SM9ProxyDATA_SW& sharedKey, SM9ProxyDATA_SW& confirmation82, SM9ProxyDATA_SW& confirmation83,
@@ -70,17 +69,22 @@ int SM9KeyExchangeFinish(const SM9ProxySK_SW& userKey, const std::uint8_t* ida, 
     if (RA.point.IsInfinity() || RB.point.IsInfinity() || mpk.ppube.IsInfinity() || !SM9SchemeBegin(params)) {
         return 0;
     }
+    // de at infinity makes the peer's pairing value 1; r = 0 or N makes the own one 1. A larger r is no
+    // ephemeral value of the pre-processing.
+    const Big rValue = Big::FromBytes(r.bytes.Bytes(), static_cast<std::size_t>(r.bytes.Length()));
+    if (userKey.de02.IsInfinity() || !SM9ScalarInRange(rValue, params.N)) {
+        return 0;
+    }
     const ZZn2 X = SM9SchemeFrobeniusConstant();
     const auto idaBytes = static_cast<std::size_t>(idaLength);
     const auto idbBytes = static_cast<std::size_t>(idbLength);
 
     // Q = [H1(IDA || 02, N)]P1 + Ppub-e, for both roles; it serves the trace only.
-    const ECn Q = SM9IdentityPointG1(ida, idaBytes, kSM9HidKeyExchange, params, mpk.ppube);
-    SM9Trace("Q:", SM9Text(Q));
+    const ECn Q = SM9IdentityPointG1(ctx, ida, idaBytes, kSM9HidKeyExchange, params, mpk.ppube);
+    ctx.Trace("Q:", SM9Text(Q));
 
-    const Big rValue = Big::FromBytes(r.bytes.Bytes(), static_cast<std::size_t>(r.bytes.Length()));
-    SM9Trace("RA.R:", SM9Text(RA.point));
-    SM9Trace("RB.R:", SM9Text(RB.point));
+    ctx.Trace("RA.R:", SM9Text(RA.point));
+    ctx.Trace("RB.R:", SM9Text(RB.point));
 
     // initiator: g1 = e(Ppub-e, P2)^r, g2 = e(RB, de), g3 = g2^r
     // responder: g1 = e(RA, de),       g2 = e(Ppub-e, P2)^r, g3 = g1^r

@@ -3,7 +3,7 @@
 // responder B, each with its key-exchange key de (hid 02).
 #include <cstdint>
 
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "objects/sm9_objects.h"
 
 constexpr int kSM9RoleInitiator = 0;
@@ -13,16 +13,16 @@ constexpr int kSM9ConfirmationBytes = 32;
 // Pre-processing: draws r and computes R = [r]([H1(IDpeer || 02)]P1 + Ppub-e). Stores R in `R` and r, as
 // 32 bytes, in `r`. 1 on success; 0 when Ppub-e is the point at infinity, the identity length is negative,
 // or the curve cannot be made current.
-[[nodiscard]] int SM9KeyExchangeInit(const SM9CurveParams_SW& params, const std::uint8_t* peerIdentity,
+[[nodiscard]] int SM9KeyExchangeInit(const SM9Context& ctx, const SM9CurveParams_SW& params, const std::uint8_t* peerIdentity,
                                      const SM9ProxyMPK_SW& mpk, int peerIdentityLength, SM9ProxyEXR_SW& R,
                                      SM9ProxyDATA_SW& r);
 
 // Exchange: from IDA, IDB, RA, RB, the party's own r and its key de (hid 02) computes the shared key SK
 // (klen bytes) and the confirmation values SM3(0x82 || g1 || H) and SM3(0x83 || g1 || H). The initiator
 // (role 0) gets S1 and SA, the responder (any other role) SB and S2.
-// 1 on success; 0 when klen or an identity length is negative, RA, RB or Ppub-e is the point at infinity,
-// or the curve cannot be made current. On failure no output is written.
-[[nodiscard]] int SM9KeyExchangeFinish(const SM9ProxySK_SW& userKey, const std::uint8_t* ida,
+// 1 on success; 0 when klen or an identity length is negative, RA, RB, Ppub-e or de is the point at
+// infinity, r is not in [1, N - 1], or the curve cannot be made current. On failure no output is written.
+[[nodiscard]] int SM9KeyExchangeFinish(const SM9Context& ctx, const SM9ProxySK_SW& userKey, const std::uint8_t* ida,
                                        const SM9CurveParams_SW& params, const SM9ProxyMPK_SW& mpk, int idaLength,
                                        const std::uint8_t* idb, int idbLength, int klen, const SM9ProxyDATA_SW& r,
                                        const SM9ProxyEXR_SW& RA, const SM9ProxyEXR_SW& RB, SM9ProxyDATA_SW& sharedKey,

@@ -2,10 +2,11 @@
 // Master key generation (GM/T 0044-2016 part 5, §6.1 and §7.1): one master
 // private key ks in [1, N - 1] serves signatures, encryption, key encapsulation
 // and key exchange.
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "objects/sm9_objects.h"
 
 // Draws ks uniformly from [1, N - 1] and stores ks in msk, Ppub-s = [ks]P2 and
 // Ppub-e = [ks]P1 in mpk. Writes the trace lines "Ppubs:" and "Ppube:" (never
-// ks). Returns 1; 0 only when the curve of params cannot be registered.
-[[nodiscard]] int SM9MasterKeyGen(const SM9CurveParams_SW& params, SM9ProxyMPK_SW& mpk, SM9ProxyMSK_SW& msk);
+// ks). Returns 1; 0 only when params are not those of the system curve.
+[[nodiscard]] int SM9MasterKeyGen(const SM9Context& ctx, const SM9CurveParams_SW& params, SM9ProxyMPK_SW& mpk,
+                                  SM9ProxyMSK_SW& msk);

@@ -5,16 +5,14 @@
 #include <climits>
 #include <cstdint>
 
-#include "core/error.h"
+#include "base/error.h"
 #include "core/fp12_bytes.h"
 #include "core/hash_to_range.h"
 #include "core/pairing.h"
-#include "core/random.h"
 #include "core/text_form.h"
-#include "core/trace.h"
 #include "objects/fixed_width.h"
 #include "primitives/sm3.h"
-#include "primitives/wipe.h"
+#include "base/wipe.h"
 
 namespace {
 
@@ -34,7 +32,7 @@ int CheckedInt(std::size_t length) {
 } // namespace
 
 bool SM9SchemeBegin(const SM9CurveParams_SW& params) {
-    return params.MakeCurrent();
+    return params.OnSystemCurve();
 }
 
 ZZn2 SM9SchemeFrobeniusConstant() {
@@ -43,9 +41,9 @@ ZZn2 SM9SchemeFrobeniusConstant() {
     return X;
 }
 
-ZZn2 SM9SchemeFrobeniusConstantTraced() {
+ZZn2 SM9SchemeFrobeniusConstantTraced(const SM9Context& ctx) {
     ZZn2 X = SM9SchemeFrobeniusConstant();
-    SM9Trace("X:", SM9Text(X));
+    ctx.Trace("X:", SM9Text(X));
     return X;
 }
 
@@ -95,7 +93,7 @@ void SM9SecretBytes::AppendFp12(const Fp12& w) {
     SecureWipe(form, sizeof form);
 }
 
-Big SM9HashIdentity(const std::uint8_t* identity, std::size_t identityLength, std::uint8_t hid, const Big& N) {
+Big SM9HashIdentity(const SM9Context& ctx, const std::uint8_t* identity, std::size_t identityLength, std::uint8_t hid, const Big& N) {
     std::vector<std::uint8_t> z(identityLength + 1);
     if (identityLength > 0) {
         std::copy(identity, identity + identityLength, z.begin());
@@ -104,32 +102,36 @@ Big SM9HashIdentity(const std::uint8_t* identity, std::size_t identityLength, st
     const auto n = NBytes(N);
     std::uint8_t h[kSM9Big32Bytes];
     int hLength = sizeof h;
-    (void)SM9H1(z.data(), CheckedInt(z.size()), n.data(), static_cast<int>(n.size()), h, &hLength);
+    (void)SM9H1(ctx, z.data(), CheckedInt(z.size()), n.data(), static_cast<int>(n.size()), h, &hLength);
     return Big::FromBytes(h, static_cast<std::size_t>(hLength));
 }
 
-Big SM9HashMessagePairing(const std::uint8_t* message, std::size_t messageLength, const Fp12& w, const Big& N) {
+Big SM9HashMessagePairing(const SM9Context& ctx, const std::uint8_t* message, std::size_t messageLength, const Fp12& w, const Big& N) {
     std::uint8_t form[kSM9Fp12Bytes];
     SM9Fp12ToBytes(w, form);
     const auto n = NBytes(N);
     std::uint8_t h[kSM9Big32Bytes];
     int hLength = sizeof h;
-    (void)SM9H2(message, CheckedInt(messageLength), form, kSM9Fp12Bytes, n.data(), static_cast<int>(n.size()), h,
+    (void)SM9H2(ctx, message, CheckedInt(messageLength), form, kSM9Fp12Bytes, n.data(), static_cast<int>(n.size()), h,
                 &hLength);
     SecureWipe(form, sizeof form);
     return Big::FromBytes(h, static_cast<std::size_t>(hLength));
 }
 
-ECn SM9IdentityPointG1(const std::uint8_t* identity, std::size_t identityLength, std::uint8_t hid,
+ECn SM9IdentityPointG1(const SM9Context& ctx, const std::uint8_t* identity, std::size_t identityLength, std::uint8_t hid,
                        const SM9CurveParams_SW& params, const ECn& ppube) {
-    const Big h1 = SM9HashIdentity(identity, identityLength, hid, params.N);
+    const Big h1 = SM9HashIdentity(ctx, identity, identityLength, hid, params.N);
     return h1 * params.P1 + ppube;
 }
 
-Big SM9DrawEphemeral(const Big& N) {
-    Big r = SM9RandomBelow(N);
+bool SM9ScalarInRange(const Big& k, const Big& N) {
+    return k.Sign() > 0 && k < N;
+}
+
+Big SM9DrawEphemeral(const SM9Context& ctx, const Big& N) {
+    Big r = ctx.RandomBelow(N);
     while (r.IsZero()) {
-        r = SM9RandomBelow(N);
+        r = ctx.RandomBelow(N);
     }
     return r;
 }
@@ -142,32 +144,32 @@ bool SM9SchemePairing(const ECn2& Q, const ECn& P, const SM9CurveParams_SW& para
     return SM9Pairing(q, p, params.t, X, g) == 1;
 }
 
-bool SM9BeginSignature(const SM9CurveParams_SW& params, const ECn2& ppubs, ZZn2& X, Fp12& g) {
+bool SM9BeginSignature(const SM9Context& ctx, const SM9CurveParams_SW& params, const ECn2& ppubs, ZZn2& X, Fp12& g) {
     if (!SM9SchemeBegin(params)) {
         return false;
     }
-    X = SM9SchemeFrobeniusConstantTraced();
+    X = SM9SchemeFrobeniusConstantTraced(ctx);
     if (!SM9SchemePairing(ppubs, params.P1, params, X, g)) {
         return false;
     }
-    SM9Trace("g:", SM9Text(g));
+    ctx.Trace("g:", SM9Text(g));
     return true;
 }
 
-bool SM9BeginSending(const std::uint8_t* identity, std::size_t identityLength, const SM9CurveParams_SW& params,
+bool SM9BeginSending(const SM9Context& ctx, const std::uint8_t* identity, std::size_t identityLength, const SM9CurveParams_SW& params,
                      const ECn& ppube, ECn& QB, Fp12& g) {
     if (ppube.IsInfinity() || !SM9SchemeBegin(params)) {
         return false;
     }
     const ZZn2 X = SM9SchemeFrobeniusConstant();
-    QB = SM9IdentityPointG1(identity, identityLength, kSM9HidEncrypt, params, ppube);
-    SM9Trace("QB:", SM9Text(QB));
+    QB = SM9IdentityPointG1(ctx, identity, identityLength, kSM9HidEncrypt, params, ppube);
+    ctx.Trace("QB:", SM9Text(QB));
     return SM9SchemePairing(params.P2, ppube, params, X, g);
 }
 
 bool SM9ReceiveKey(const ECn& C, const ECn2& de, const std::uint8_t* identity, std::size_t identityLength,
                    const SM9CurveParams_SW& params, SM9SecretBytes& key) {
-    if (C.IsInfinity() || !SM9SchemeBegin(params)) {
+    if (C.IsInfinity() || de.IsInfinity() || !SM9SchemeBegin(params)) {
         return false;
     }
     const ZZn2 X = SM9SchemeFrobeniusConstant();
@@ -190,11 +192,11 @@ void SM9DerivePointPairingKey(const ECn& C, const Fp12& w, const std::uint8_t* i
     SM9DeriveKey(z, key);
 }
 
-void SM9DrawPointAndKey(const ECn& QB, const Fp12& g, const std::uint8_t* identity, std::size_t identityLength,
+void SM9DrawPointAndKey(const SM9Context& ctx, const ECn& QB, const Fp12& g, const std::uint8_t* identity, std::size_t identityLength,
                         const Big& N, const char* label, ECn& C, SM9SecretBytes& key) {
-    const Big r = SM9DrawEphemeral(N);
+    const Big r = SM9DrawEphemeral(ctx, N);
     C = r * QB;
-    SM9Trace(label, SM9Text(C));
+    ctx.Trace(label, SM9Text(C));
     Fp12 w = Pow(g, r);
     SM9WipeOnExit<Fp12> wipeW(w);
     SM9DerivePointPairingKey(C, w, identity, identityLength, key);
@@ -212,20 +214,4 @@ void SM9DeriveKey(const SM9SecretBytes& z, SM9SecretBytes& key) {
 
 bool SM9ValidBytes(const std::uint8_t* data, int length) {
     return length == 0 || (length > 0 && data != nullptr);
-}
-
-bool SM9AllZero(const std::uint8_t* data, std::size_t n) {
-    std::uint8_t bits = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        bits = static_cast<std::uint8_t>(bits | data[i]);
-    }
-    return bits == 0;
-}
-
-bool SM9ConstantTimeEqual(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
-    volatile std::uint8_t difference = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        difference = difference | static_cast<std::uint8_t>(a[i] ^ b[i]);
-    }
-    return difference == 0;
 }

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "arith/big.h"
+#include "base/constant_time.h"
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
 #include "arith/zzn2.h"
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
+#include "core/context.h"
 #include "core/fp12.h"
 
 // hid bytes appended to an identity before H1.
@@ -19,13 +21,13 @@ constexpr std::uint8_t kSM9HidSign = 0x01;
 constexpr std::uint8_t kSM9HidKeyExchange = 0x02;
 constexpr std::uint8_t kSM9HidEncrypt = 0x03;
 
-// Registers the curve of `params` (and the M-type twist) with the arithmetic layer. False when it cannot.
+// Whether `params` name the system curve, the one the field and point types are built for. False when not.
 [[nodiscard]] bool SM9SchemeBegin(const SM9CurveParams_SW& params);
 
 // The Frobenius constant X = i^((q - 1)/6) of the current modulus, computed once per scheme operation.
 ZZn2 SM9SchemeFrobeniusConstant();
 // The same, followed by the trace line "X:" with X (the signature schemes write it).
-ZZn2 SM9SchemeFrobeniusConstantTraced();
+ZZn2 SM9SchemeFrobeniusConstantTraced(const SM9Context& ctx);
 
 // A byte string that is wiped when it is released: key-derivation inputs, derived keys, pairing values.
 class SM9SecretBytes {
@@ -68,16 +70,20 @@ private:
 };
 
 // h1 = H1(ID || hid, N) with N in its 32-byte form.
-Big SM9HashIdentity(const std::uint8_t* identity, std::size_t identityLength, std::uint8_t hid, const Big& N);
+Big SM9HashIdentity(const SM9Context& ctx, const std::uint8_t* identity, std::size_t identityLength, std::uint8_t hid, const Big& N);
 // h2 = H2(M || w, N) with w in its 384-byte form and N in its 32-byte form.
-Big SM9HashMessagePairing(const std::uint8_t* message, std::size_t messageLength, const Fp12& w, const Big& N);
+Big SM9HashMessagePairing(const SM9Context& ctx, const std::uint8_t* message, std::size_t messageLength, const Fp12& w, const Big& N);
 
 // Q = [H1(ID || hid, N)]P1 + Ppub-e, the G1 public point of an identity.
-ECn SM9IdentityPointG1(const std::uint8_t* identity, std::size_t identityLength, std::uint8_t hid,
+ECn SM9IdentityPointG1(const SM9Context& ctx, const std::uint8_t* identity, std::size_t identityLength, std::uint8_t hid,
                        const SM9CurveParams_SW& params, const ECn& ppube);
 
-// r drawn with SM9RandomBelow(N), again while r = 0, so r lies in [1, N - 1].
-Big SM9DrawEphemeral(const Big& N);
+// True when k lies in [1, N - 1]: a master private key or an ephemeral r that is a key. 0 and N give keys
+// and pairing values that follow from public values alone, and k >= N is not the form of any key.
+bool SM9ScalarInRange(const Big& k, const Big& N);
+
+// r drawn with ctx.RandomBelow(N), again while r = 0, so r lies in [1, N - 1].
+Big SM9DrawEphemeral(const SM9Context& ctx, const Big& N);
 
 // g = e(P, Q) on copies of the points (the pairing normalises its arguments; the copies of private keys
 // are wiped). False when the pairing fails (a zero Miller value); g is then unchanged.
@@ -86,19 +92,19 @@ Big SM9DrawEphemeral(const Big& N);
 
 // The start of signing and verification: makes the curve current, writes "X:" with the Frobenius constant,
 // computes g = e(P1, Ppub-s) and writes "g:". False when a step fails.
-[[nodiscard]] bool SM9BeginSignature(const SM9CurveParams_SW& params, const ECn2& ppubs, ZZn2& X, Fp12& g);
+[[nodiscard]] bool SM9BeginSignature(const SM9Context& ctx, const SM9CurveParams_SW& params, const ECn2& ppubs, ZZn2& X, Fp12& g);
 
 // The start of the sending side of encryption and key encapsulation. Refuses Ppub-e at infinity (w would be
 // 1 and anyone could derive the key from C and the identity), makes the curve current, writes "QB:" with
 // QB = [H1(ID || 03, N)]P1 + Ppub-e, and computes g = e(Ppub-e, P2), which does not depend on r. False when
 // refused or when a step fails.
-[[nodiscard]] bool SM9BeginSending(const std::uint8_t* identity, std::size_t identityLength,
+[[nodiscard]] bool SM9BeginSending(const SM9Context& ctx, const std::uint8_t* identity, std::size_t identityLength,
                                    const SM9CurveParams_SW& params, const ECn& ppube, ECn& QB, Fp12& g);
 
 // The receiving side of decryption and key decapsulation: refuses C at infinity (w' would be 1 whatever the
-// private key, so anyone would know the key), makes the curve current, computes w' = e(C, de) and derives
-// `key` from C, w' and ID as SM9DerivePointPairingKey does. w' is wiped. False when refused or when a step
-// fails; `key` is then unchanged.
+// private key, so anyone would know the key) and de at infinity (w' = 1 again), makes the curve current, computes
+// w' = e(C, de) and derives `key` from C, w' and ID as SM9DerivePointPairingKey does. w' is wiped. False when refused
+// or when a step fails; `key` is then unchanged.
 [[nodiscard]] bool SM9ReceiveKey(const ECn& C, const ECn2& de, const std::uint8_t* identity, std::size_t identityLength,
                                  const SM9CurveParams_SW& params, SM9SecretBytes& key);
 
@@ -110,7 +116,7 @@ void SM9DerivePointPairingKey(const ECn& C, const Fp12& w, const std::uint8_t* i
 // One draw of the sending side of encryption and key encapsulation: r in [1, N - 1], C = [r]QB (written to
 // the trace under `label`), then key from C, g^r and ID as SM9DerivePointPairingKey derives it. r and g^r
 // are wiped.
-void SM9DrawPointAndKey(const ECn& QB, const Fp12& g, const std::uint8_t* identity, std::size_t identityLength,
+void SM9DrawPointAndKey(const SM9Context& ctx, const ECn& QB, const Fp12& g, const std::uint8_t* identity, std::size_t identityLength,
                         const Big& N, const char* label, ECn& C, SM9SecretBytes& key);
 
 // Fills all of `key` (klen = key.size() bytes, possibly none) with SM3KDF(Z, klen).
@@ -118,7 +124,3 @@ void SM9DeriveKey(const SM9SecretBytes& z, SM9SecretBytes& key);
 
 // True when a caller's byte string is usable: a length that is not negative, and data unless it is empty.
 bool SM9ValidBytes(const std::uint8_t* data, int length);
-// True when all n bytes are zero.
-bool SM9AllZero(const std::uint8_t* data, std::size_t n);
-// Compares n bytes without branching on their values.
-bool SM9ConstantTimeEqual(const std::uint8_t* a, const std::uint8_t* b, std::size_t n);

@@ -2,14 +2,15 @@
 
 #include "core/fp12.h"
 #include "core/text_form.h"
-#include "core/trace.h"
 #include "schemes/scheme_common.h"
 
-int SM9SignMessage(const SM9ProxySK_SW& userKey, SM9ProxySGN_SW& signature, const SM9CurveParams_SW& params,
+int SM9SignMessage(const SM9Context& ctx, const SM9ProxySK_SW& userKey, SM9ProxySGN_SW& signature, const SM9CurveParams_SW& params,
                    const SM9ProxyMPK_SW& mpk, const std::uint8_t* message, int messageLength) {
+    // ds at infinity makes S = O, and Ppub-s at infinity makes g = 1: neither signature is made with a key.
     ZZn2 X;
     Fp12 g;
-    if (!SM9ValidBytes(message, messageLength) || !SM9BeginSignature(params, mpk.ppubs, X, g)) {
+    if (!SM9ValidBytes(message, messageLength) || userKey.ds.IsInfinity() || mpk.ppubs.IsInfinity() ||
+        !SM9BeginSignature(ctx, params, mpk.ppubs, X, g)) {
         return 0;
     }
     const Big& N = params.N;
@@ -18,11 +19,11 @@ int SM9SignMessage(const SM9ProxySK_SW& userKey, SM9ProxySGN_SW& signature, cons
     Big l;
     // GM/T 0044-2016 draws a new r when l = 0: S would be the point at infinity, which verifies for no h.
     do {
-        const Big r = SM9DrawEphemeral(N);
+        const Big r = SM9DrawEphemeral(ctx, N);
         // Initialised, not assigned: the power is built in w itself and no copy of it stays behind.
         Fp12 w = Pow(g, r);
         SM9WipeOnExit<Fp12> wipeW(w);
-        h = SM9HashMessagePairing(message, static_cast<std::size_t>(messageLength), w, N);
+        h = SM9HashMessagePairing(ctx, message, static_cast<std::size_t>(messageLength), w, N);
         l = Big::Mod(r - h, N); // (r - h + N) mod N
     } while (l.IsZero());
 
@@ -31,7 +32,7 @@ int SM9SignMessage(const SM9ProxySK_SW& userKey, SM9ProxySGN_SW& signature, cons
     return 1;
 }
 
-int SM9VerifySignature(const SM9ProxySGN_SW& signature, const std::uint8_t* identity, const SM9CurveParams_SW& params,
+int SM9VerifySignature(const SM9Context& ctx, const SM9ProxySGN_SW& signature, const std::uint8_t* identity, const SM9CurveParams_SW& params,
                        const SM9ProxyMPK_SW& mpk, const std::uint8_t* message, int messageLength, int identityLength) {
     if (!SM9ValidBytes(message, messageLength) || !SM9ValidBytes(identity, identityLength)) {
         return 0;
@@ -39,34 +40,34 @@ int SM9VerifySignature(const SM9ProxySGN_SW& signature, const std::uint8_t* iden
     // With Ppub-s at infinity g = 1 and anyone could make signatures that verify.
     ZZn2 X;
     Fp12 g;
-    if (mpk.ppubs.IsInfinity() || !SM9BeginSignature(params, mpk.ppubs, X, g)) {
+    if (mpk.ppubs.IsInfinity() || !SM9BeginSignature(ctx, params, mpk.ppubs, X, g)) {
         return 0;
     }
     const Big& N = params.N;
 
     // P = [H1(ID || 01, N)]P2 + Ppub-s
-    const Big h1 = SM9HashIdentity(identity, static_cast<std::size_t>(identityLength), kSM9HidSign, N);
+    const Big h1 = SM9HashIdentity(ctx, identity, static_cast<std::size_t>(identityLength), kSM9HidSign, N);
     const ECn2 P = h1 * params.P2 + mpk.ppubs;
-    SM9Trace("P:", SM9Text(P));
+    ctx.Trace("P:", SM9Text(P));
 
     // h is public: the variable-time power.
     const Fp12 t = PowPublic(g, signature.h);
-    SM9Trace("tv", SM9Text(t));
+    ctx.Trace("tv", SM9Text(t));
 
     Fp12 u;
     if (!SM9SchemePairing(P, signature.S, params, X, u)) {
         return 0;
     }
-    SM9Trace("u:", SM9Text(u));
+    ctx.Trace("u:", SM9Text(u));
 
     const Fp12 wPrime = u * t;
-    SM9Trace("w_:", SM9Text(wPrime));
+    ctx.Trace("w_:", SM9Text(wPrime));
 
-    const Big h2 = SM9HashMessagePairing(message, static_cast<std::size_t>(messageLength), wPrime, N);
-    SM9Trace("h2:", SM9Text(h2));
-    SM9Trace("h:", SM9Text(signature.h));
-    SM9Trace("h2-h:", SM9Text(h2 - signature.h));
-    SM9Trace("h-h2:", SM9Text(signature.h - h2));
+    const Big h2 = SM9HashMessagePairing(ctx, message, static_cast<std::size_t>(messageLength), wPrime, N);
+    ctx.Trace("h2:", SM9Text(h2));
+    ctx.Trace("h:", SM9Text(signature.h));
+    ctx.Trace("h2-h:", SM9Text(h2 - signature.h));
+    ctx.Trace("h-h2:", SM9Text(signature.h - h2));
 
     // h is compared as it stands, not modulo N: h + N, though g^(h + N) = g^h, is no valid signature.
     return h2 == signature.h ? 1 : 0;

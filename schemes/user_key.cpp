@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-bool SM9UserKeyExponents(const std::uint8_t* id, int idLen, std::uint8_t hid, const Big& N, const Big& ks, Big& h1,
+bool SM9UserKeyExponents(const SM9Context& ctx, const std::uint8_t* id, int idLen, std::uint8_t hid, const Big& N, const Big& ks, Big& h1,
                          Big& t1, Big& t2) {
-    h1 = SM9HashIdentity(id, idLen > 0 ? static_cast<std::size_t>(idLen) : 0, hid, N);
+    h1 = SM9HashIdentity(ctx, id, idLen > 0 ? static_cast<std::size_t>(idLen) : 0, hid, N);
     // t1 = h1 + ks is kept as it stands; only its residue matters for the inverse, which does not exist when
     // t1 = 0 (mod N).
     const Big sum = h1 + ks;
@@ -17,16 +17,17 @@ bool SM9UserKeyExponents(const std::uint8_t* id, int idLen, std::uint8_t hid, co
     return true;
 }
 
-int SM9ExtractUserKey(const std::uint8_t* id, int idLen, const SM9CurveParams_SW& params, const SM9ProxyMSK_SW& msk,
+int SM9ExtractUserKey(const SM9Context& ctx, const std::uint8_t* id, int idLen, const SM9CurveParams_SW& params, const SM9ProxyMSK_SW& msk,
                       SM9ProxySK_SW& sk) {
-    if (!SM9SchemeBegin(params)) {
+    // ks = 0 gives t2 = 0 and so three keys at infinity; ks = N the same; a larger ks is no master key.
+    if (!SM9ScalarInRange(msk.ks, params.N) || !SM9SchemeBegin(params)) {
         return 0;
     }
     // All three exponents first, so that a failure leaves sk as it was.
     Big h1, t1, t2Sign, t2Exchange, t2Encrypt;
-    if (!SM9UserKeyExponents(id, idLen, kSM9HidSign, params.N, msk.ks, h1, t1, t2Sign) ||
-        !SM9UserKeyExponents(id, idLen, kSM9HidKeyExchange, params.N, msk.ks, h1, t1, t2Exchange) ||
-        !SM9UserKeyExponents(id, idLen, kSM9HidEncrypt, params.N, msk.ks, h1, t1, t2Encrypt)) {
+    if (!SM9UserKeyExponents(ctx, id, idLen, kSM9HidSign, params.N, msk.ks, h1, t1, t2Sign) ||
+        !SM9UserKeyExponents(ctx, id, idLen, kSM9HidKeyExchange, params.N, msk.ks, h1, t1, t2Exchange) ||
+        !SM9UserKeyExponents(ctx, id, idLen, kSM9HidEncrypt, params.N, msk.ks, h1, t1, t2Encrypt)) {
         return 0;
     }
     sk.ds = t2Sign * params.P1;

@@ -10,19 +10,19 @@
 #include <cstdint>
 
 #include "arith/big.h"
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "objects/sm9_objects.h"
 #include "schemes/scheme_common.h"
 
 // h1 = H1(ID || hid, N) (its trace lines included), t1 = h1 + ks (not reduced),
 // t2 = ks * t1^-1 mod N. False when t1 = 0 (mod N); t1 and t2 are then unset.
 // t1 and t2 are secret.
-[[nodiscard]] bool SM9UserKeyExponents(const std::uint8_t* id, int idLen, std::uint8_t hid, const Big& N, const Big& ks,
+[[nodiscard]] bool SM9UserKeyExponents(const SM9Context& ctx, const std::uint8_t* id, int idLen, std::uint8_t hid, const Big& N, const Big& ks,
                                        Big& h1, Big& t1, Big& t2);
 
 // Fills sk with ds, de02 and de03 of the identity (idLen bytes, used as they
-// are; an empty identity is allowed). Returns 1; 0 when t1 = 0 (mod N) for one
-// of the three hids (sk is then left unchanged) or when the curve of params
-// cannot be registered. Writes only the trace lines of H1.
-[[nodiscard]] int SM9ExtractUserKey(const std::uint8_t* id, int idLen, const SM9CurveParams_SW& params,
+// are; an empty identity is allowed). Returns 1; 0 when ks is not in [1, N - 1],
+// when t1 = 0 (mod N) for one of the three hids (sk is then left unchanged) or
+// when params are not those of the system curve. Writes only the trace lines of H1.
+[[nodiscard]] int SM9ExtractUserKey(const SM9Context& ctx, const std::uint8_t* id, int idLen, const SM9CurveParams_SW& params,
                                     const SM9ProxyMSK_SW& msk, SM9ProxySK_SW& sk);

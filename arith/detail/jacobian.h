@@ -1,11 +1,11 @@
 #pragma once
-// Jacobian point formulas shared by ECn (over Fp) and ECn2 (over Fp2), for the arith layer's .cpp files.
+// Jacobian point formulas shared by the points over Fp (arith/ecnt.h) and over Fp2 (arith/ecn2t.h).
 // A point is (X, Y, Z) with x = X/Z^2, y = Y/Z^3 and a marker; Z is 1 when the marker says normalised, and
 // the coordinates of a point at infinity are (0, 1, 0).
 #include <cstdint>
 
-#include "arith/ecn.h"
-#include "arith/ecn2.h"
+#include "arith/big.h"
+#include "arith/curve.h"
 #include "arith/signed_window.h"
 
 namespace arith::detail {
@@ -19,18 +19,6 @@ template <class F> struct Jacobian {
         y = F::One();
         z = F();
         marker = PointMarker::Infinity;
-    }
-};
-
-// Moves the coordinates of ECn and ECn2 in and out of the shared form.
-struct PointAccess {
-    static Jacobian<ZZn> Load(const ECn& p) { return {p.m_x, p.m_y, p.m_z, p.m_marker}; }
-    static Jacobian<ZZn2> Load(const ECn2& p) { return {p.m_x, p.m_y, p.m_z, p.m_marker}; }
-    template <class P, class F> static void Store(P& p, const Jacobian<F>& j) {
-        p.m_x = j.x;
-        p.m_y = j.y;
-        p.m_z = j.z;
-        p.m_marker = j.marker;
     }
 };
 
@@ -340,6 +328,12 @@ template <class F> Jacobian<F> ConstantTimeMul(const Big& k, const Jacobian<F>& 
     F::Neg(minusP.y, minusP.y);
     Add(corrected, minusP, a, aIsZero);
     Select(result, corrected, window.EvenMask());
+    // The table holds P itself (a private key when signing) and its small multiples.
+    for (Jacobian<F>& t : table) {
+        Wipe(t);
+    }
+    Wipe(twice);
+    Wipe(minusP);
     Wipe(entry);
     Wipe(negated);
     Wipe(corrected);

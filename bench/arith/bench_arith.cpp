@@ -2,7 +2,6 @@
 // G1 and G2 by a 256-bit scalar, all on the system's curve.
 #include <benchmark/benchmark.h>
 
-#include "arith/context.h"
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
 #include "arith/zzn.h"
@@ -16,13 +15,6 @@ Big Hex(const char* text) {
         return Big(0);
     }
     return v;
-}
-
-void UseSystemCurve() {
-    if (!arith::SetCurve(Big(0), Big(5), Hex("B640000002A3A6F1D603AB4FF58EC74521F2934B1A7AEEDBE56F9B27E351457D"))) {
-        return;
-    }
-    arith::SetTwist(arith::Twist::SexticM);
 }
 
 // A 256-bit scalar below N.
@@ -47,7 +39,6 @@ ECn2 P2() {
 }
 
 void BM_ZZnMul(benchmark::State& state) {
-    UseSystemCurve();
     ZZn x(Hex("93DE051D62BF718FF5ED0704487D01D6E1E4086909DC3280E8C4E4817C66DDDD"));
     const ZZn y(Hex("21FE8DDA4F21E607631065125C395BBC1C1C00CBFA6024350C464CD70A3EA616"));
     for (auto _ : state) {
@@ -58,7 +49,6 @@ void BM_ZZnMul(benchmark::State& state) {
 BENCHMARK(BM_ZZnMul);
 
 void BM_ZZnSqr(benchmark::State& state) {
-    UseSystemCurve();
     ZZn x(Hex("93DE051D62BF718FF5ED0704487D01D6E1E4086909DC3280E8C4E4817C66DDDD"));
     for (auto _ : state) {
         ZZn::Sqr(x, x);
@@ -68,7 +58,6 @@ void BM_ZZnSqr(benchmark::State& state) {
 BENCHMARK(BM_ZZnSqr);
 
 void BM_ZZnAdd(benchmark::State& state) {
-    UseSystemCurve();
     ZZn x(Hex("93DE051D62BF718FF5ED0704487D01D6E1E4086909DC3280E8C4E4817C66DDDD"));
     const ZZn y(Hex("21FE8DDA4F21E607631065125C395BBC1C1C00CBFA6024350C464CD70A3EA616"));
     for (auto _ : state) {
@@ -79,7 +68,6 @@ void BM_ZZnAdd(benchmark::State& state) {
 BENCHMARK(BM_ZZnAdd);
 
 void BM_ZZn2Mul(benchmark::State& state) {
-    UseSystemCurve();
     ZZn2 x(Hex("3722755292130B08D2AAB97FD34EC120EE265948D19C17ABF9B7213BAF82D65B"),
            Hex("85AEF3D078640C98597B6027B441A01FF1DD2C190F5E93C454806C11D8806141"));
     const ZZn2 y(Hex("A7CF28D519BE3DA65F3170153D278FF247EFBA98A71A08116215BBA5C999A7C7"),
@@ -92,7 +80,6 @@ void BM_ZZn2Mul(benchmark::State& state) {
 BENCHMARK(BM_ZZn2Mul);
 
 void BM_ZZn2Sqr(benchmark::State& state) {
-    UseSystemCurve();
     ZZn2 x(Hex("3722755292130B08D2AAB97FD34EC120EE265948D19C17ABF9B7213BAF82D65B"),
            Hex("85AEF3D078640C98597B6027B441A01FF1DD2C190F5E93C454806C11D8806141"));
     for (auto _ : state) {
@@ -103,7 +90,6 @@ void BM_ZZn2Sqr(benchmark::State& state) {
 BENCHMARK(BM_ZZn2Sqr);
 
 void BM_G1Mul(benchmark::State& state) {
-    UseSystemCurve();
     const ECn p = P1();
     const Big k = Scalar();
     for (auto _ : state) {
@@ -114,7 +100,6 @@ void BM_G1Mul(benchmark::State& state) {
 BENCHMARK(BM_G1Mul)->Unit(benchmark::kMicrosecond);
 
 void BM_G2Mul(benchmark::State& state) {
-    UseSystemCurve();
     const ECn2 p = P2();
     const Big k = Scalar();
     for (auto _ : state) {
@@ -140,7 +125,6 @@ Big ShapedScalar(int shape) {
 }
 
 void BM_G1MulScalarShapes(benchmark::State& state) {
-    UseSystemCurve();
     const ECn p = P1();
     const Big k = ShapedScalar(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -151,7 +135,6 @@ void BM_G1MulScalarShapes(benchmark::State& state) {
 BENCHMARK(BM_G1MulScalarShapes)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 void BM_G2MulScalarShapes(benchmark::State& state) {
-    UseSystemCurve();
     const ECn2 p = P2();
     const Big k = ShapedScalar(static_cast<int>(state.range(0)));
     for (auto _ : state) {

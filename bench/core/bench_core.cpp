@@ -5,11 +5,11 @@
 
 #include <random>
 
-#include "arith/context.h"
 #include "core/curve_params.h"
 #include "core/fp12.h"
 #include "core/pairing.h"
 #include "core/trace.h"
+#include "core/default_context.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ namespace {
 struct System {
     System() {
         SM9ScopedTraceSink quiet(nullptr);
-        if (params.Setup() != 1) {
+        if (params.Setup(SM9DefaultContext()) != 1) {
             std::abort();
         }
         SM9FrobeniusConstant(X);
@@ -29,7 +29,7 @@ struct System {
         (void)SM9Pairing(Q, P, params.t, X, g);
         gt = g;
     }
-    SM9CurveParams_SW params;
+    SM9CurveParameters params;
     ZZn2 X;
     ECn P;
     ZZn xP, yP;
@@ -39,7 +39,6 @@ struct System {
 
 System& Sys() {
     static System system;
-    (void)system.params.MakeCurrent();
     return system;
 }
 
@@ -50,7 +49,7 @@ Fp12 RandomFp12(std::uint64_t seed) {
         for (auto& b : bytes) {
             b = static_cast<std::uint8_t>(rng());
         }
-        return ZZn(Big::Mod(Big::FromBytes(bytes, sizeof bytes), arith::Modulus()));
+        return ZZn(Big::Mod(Big::FromBytes(bytes, sizeof bytes), ZZn::Modulus()));
     };
     auto fp4 = [&] { return Fp4(ZZn2(fp(), fp()), ZZn2(fp(), fp())); };
     Fp12 x;
@@ -192,8 +191,8 @@ BENCHMARK(BM_GtPow256Public)->Unit(benchmark::kMicrosecond);
 void BM_Setup(benchmark::State& state) {
     SM9ScopedTraceSink quiet(nullptr);
     for (auto _ : state) {
-        SM9CurveParams_SW params;
-        benchmark::DoNotOptimize(params.Setup());
+        SM9CurveParameters params;
+        benchmark::DoNotOptimize(params.Setup(SM9DefaultContext()));
     }
 }
 BENCHMARK(BM_Setup)->Unit(benchmark::kMicrosecond);

@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "core/hash_to_range.h"
 #include "core/trace.h"
 #include "objects/fixed_width.h"
 #include "objects/sm9_objects.h"
 #include "schemes/master_key.h"
 #include "schemes/user_key.h"
+#include "core/default_context.h"
 
 namespace {
 
@@ -18,9 +19,8 @@ namespace {
 SM9CurveParams_SW& Params() {
     static SM9ScopedTraceSink quiet(nullptr);
     static SM9CurveParams_SW params;
-    static const bool ready = params.Setup() == 1;
+    static const bool ready = params.Setup(SM9DefaultContext()) == 1;
     (void)ready;
-    (void)params.MakeCurrent();
     return params;
 }
 
@@ -58,7 +58,7 @@ void BM_H1(benchmark::State& state) {
     std::uint8_t h[kSM9Big32Bytes];
     for (auto _ : state) {
         int hLen = sizeof h;
-        benchmark::DoNotOptimize(SM9H1(z, sizeof z, n, sizeof n, h, &hLen));
+        benchmark::DoNotOptimize(SM9H1(SM9DefaultContext(), z, sizeof z, n, sizeof n, h, &hLen));
     }
 }
 BENCHMARK(BM_H1);
@@ -68,7 +68,7 @@ void BM_MasterKeyGen(benchmark::State& state) {
     for (auto _ : state) {
         SM9ProxyMPK_SW mpk;
         SM9ProxyMSK_SW msk;
-        benchmark::DoNotOptimize(SM9MasterKeyGen(params, mpk, msk));
+        benchmark::DoNotOptimize(SM9MasterKeyGen(SM9DefaultContext(), params, mpk, msk));
     }
 }
 BENCHMARK(BM_MasterKeyGen)->Unit(benchmark::kMicrosecond);
@@ -80,7 +80,7 @@ void BM_ExtractUserKey(benchmark::State& state) {
     const std::uint8_t id[] = {'A', 'l', 'i', 'c', 'e'};
     for (auto _ : state) {
         SM9ProxySK_SW sk;
-        benchmark::DoNotOptimize(SM9ExtractUserKey(id, sizeof id, params, msk, sk));
+        benchmark::DoNotOptimize(SM9ExtractUserKey(SM9DefaultContext(), id, sizeof id, params, msk, sk));
     }
 }
 BENCHMARK(BM_ExtractUserKey)->Unit(benchmark::kMicrosecond);

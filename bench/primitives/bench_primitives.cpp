@@ -1,15 +1,18 @@
-// SM3 and SM4-ECB throughput on 16 KiB inputs, ours beside OpenSSL's EVP in the same run, and the key
-// derivation function at the length key-stream encryption of a 1 KiB message asks for.
+// SM3 and SM4-ECB throughput on 16 KiB inputs, ours beside OpenSSL's EVP in the same run (SM4 through the
+// public functions, then each implementation forced), and the key derivation function at the length
+// key-stream encryption of a 1 KiB message asks for.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "primitives/sm3.h"
 #include "primitives/sm4.h"
+#include "primitives/sm4_impl.h"
 
 namespace {
 
@@ -56,6 +59,40 @@ void BM_SM4_ECB(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kInput));
+}
+
+// Argument: the implementation (an index into kSM4Impls), skipped where the processor lacks it.
+void BM_SM4_ECB_Impl(benchmark::State& state) {
+    const SM4Impl impl = kSM4Impls[state.range(0)];
+    state.SetLabel(SM4ImplName(impl));
+    const auto in = Filled(kInput);
+    const auto key = Filled(16);
+    std::vector<std::uint8_t> out(kInput);
+    std::uint32_t rk[32];
+    if (SM4ExpandKeyWith(impl, key.data(), rk) != 0) {
+        state.SkipWithError("not available on this processor");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SM4CryptBlocksWith(impl, rk, kInput / kSM4BlockSize, in.data(), out.data()));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kInput));
+}
+
+// The key schedule of each implementation (argument as above).
+void BM_SM4_KeySchedule_Impl(benchmark::State& state) {
+    const SM4Impl impl = kSM4Impls[state.range(0)];
+    state.SetLabel(SM4ImplName(impl));
+    const auto key = Filled(16);
+    std::uint32_t rk[32];
+    for (auto _ : state) {
+        if (SM4ExpandKeyWith(impl, key.data(), rk) != 0) {
+            state.SkipWithError("not available on this processor");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
 }
 
 void BM_OpenSSL_SM4_ECB(benchmark::State& state) {
@@ -111,5 +148,7 @@ BENCHMARK(BM_SM3);
 BENCHMARK(BM_OpenSSL_SM3);
 BENCHMARK(BM_SM4_ECB);
 BENCHMARK(BM_OpenSSL_SM4_ECB);
+BENCHMARK(BM_SM4_ECB_Impl)->DenseRange(0, std::size(kSM4Impls) - 1);
+BENCHMARK(BM_SM4_KeySchedule_Impl)->DenseRange(0, std::size(kSM4Impls) - 1);
 BENCHMARK(BM_SM3KDF_KeyStream1KiB);
 BENCHMARK(BM_SM3KDF_KeyStream1KiB_RehashingZ);

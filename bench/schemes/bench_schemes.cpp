@@ -7,13 +7,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "core/trace.h"
 #include "objects/sm9_objects.h"
 #include "schemes/encryption.h"
 #include "schemes/master_key.h"
 #include "schemes/signature.h"
 #include "schemes/user_key.h"
+#include "core/default_context.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ struct Keys {
 
     Keys() {
         SM9SetTraceSink(nullptr);
-        ready = params.Setup() == 1 && SM9MasterKeyGen(params, mpk, msk) == 1 &&
-                SM9ExtractUserKey(identity.data(), static_cast<int>(identity.size()), params, msk, userKey) == 1;
+        ready = params.Setup(SM9DefaultContext()) == 1 && SM9MasterKeyGen(SM9DefaultContext(), params, mpk, msk) == 1 &&
+                SM9ExtractUserKey(SM9DefaultContext(), identity.data(), static_cast<int>(identity.size()), params, msk, userKey) == 1;
     }
 };
 
@@ -54,7 +55,7 @@ void BM_Sign(benchmark::State& state) {
     const auto message = Message(20);
     for (auto _ : state) {
         SM9ProxySGN_SW signature;
-        if (SM9SignMessage(k.userKey, signature, k.params, k.mpk, message.data(), 20) != 1) {
+        if (SM9SignMessage(SM9DefaultContext(), k.userKey, signature, k.params, k.mpk, message.data(), 20) != 1) {
             state.SkipWithError("signing failed");
             break;
         }
@@ -66,12 +67,12 @@ void BM_Verify(benchmark::State& state) {
     Keys& k = TheKeys();
     const auto message = Message(20);
     SM9ProxySGN_SW signature;
-    if (SM9SignMessage(k.userKey, signature, k.params, k.mpk, message.data(), 20) != 1) {
+    if (SM9SignMessage(SM9DefaultContext(), k.userKey, signature, k.params, k.mpk, message.data(), 20) != 1) {
         state.SkipWithError("signing failed");
         return;
     }
     for (auto _ : state) {
-        if (SM9VerifySignature(signature, k.identity.data(), k.params, k.mpk, message.data(), 20, IdLength(k)) != 1) {
+        if (SM9VerifySignature(SM9DefaultContext(), signature, k.identity.data(), k.params, k.mpk, message.data(), 20, IdLength(k)) != 1) {
             state.SkipWithError("verification failed");
             break;
         }
@@ -87,7 +88,7 @@ void BM_Encrypt(benchmark::State& state) {
     const auto message = Message(length);
     for (auto _ : state) {
         SM9ProxyCipher_SW ct;
-        if (SM9EncryptMessage(k.identity.data(), message.data(), k.params, k.mpk, IdLength(k), static_cast<int>(length),
+        if (SM9EncryptMessage(SM9DefaultContext(), k.identity.data(), message.data(), k.params, k.mpk, IdLength(k), static_cast<int>(length),
                               ct, mode) != 1) {
             state.SkipWithError("encryption failed");
             break;
@@ -104,14 +105,14 @@ void BM_Decrypt(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(1));
     const auto message = Message(length);
     SM9ProxyCipher_SW ct;
-    if (SM9EncryptMessage(k.identity.data(), message.data(), k.params, k.mpk, IdLength(k), static_cast<int>(length), ct,
+    if (SM9EncryptMessage(SM9DefaultContext(), k.identity.data(), message.data(), k.params, k.mpk, IdLength(k), static_cast<int>(length), ct,
                           mode) != 1) {
         state.SkipWithError("encryption failed");
         return;
     }
     for (auto _ : state) {
         SM9ProxyDATA_SW plain;
-        if (SM9DecryptMessage(plain, k.params, k.userKey, k.identity.data(), IdLength(k), ct, mode) != 1) {
+        if (SM9DecryptMessage(SM9DefaultContext(), plain, k.params, k.userKey, k.identity.data(), IdLength(k), ct, mode) != 1) {
             state.SkipWithError("decryption failed");
             break;
         }

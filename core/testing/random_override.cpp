@@ -1,41 +1,27 @@
 #include "core/testing/random_override.h"
 
-#include <deque>
+#include "core/testing/test_context.h"
 
-#include "core/error.h"
-#include "core/random_detail.h"
+namespace {
+thread_local SM9ScopedRandomOverride* t_innermost = nullptr;
+} // namespace
 
-class SM9ScopedRandomOverride::Source final : public sm9detail::RandomSource {
-public:
-    Big Next(const Big& n) override {
-        (void)n;
-        if (values.empty()) {
-            throw SM9Failure("the test random override ran out of values");
-        }
-        Big value = values.front();
-        values.pop_front();
-        return value;
-    }
-
-    std::deque<Big> values;
-    sm9detail::RandomSource* previous = nullptr;
-};
-
-SM9ScopedRandomOverride::SM9ScopedRandomOverride(std::initializer_list<Big> values) : m_source(new Source) {
-    m_source->values.assign(values.begin(), values.end());
-    m_source->previous = sm9detail::g_testRandomSource;
-    sm9detail::g_testRandomSource = m_source;
+SM9ScopedRandomOverride::SM9ScopedRandomOverride(std::initializer_list<Big> values)
+    : m_source(values), m_previous(t_innermost) {
+    t_innermost = this;
 }
 
 SM9ScopedRandomOverride::~SM9ScopedRandomOverride() {
-    sm9detail::g_testRandomSource = m_source->previous;
-    delete m_source;
+    t_innermost = m_previous;
 }
 
-void SM9ScopedRandomOverride::Push(const Big& value) {
-    m_source->values.push_back(value);
+SM9QueuedRandom* SM9ScopedRandomOverride::Current() {
+    return t_innermost != nullptr ? &t_innermost->m_source : nullptr;
 }
 
-std::size_t SM9ScopedRandomOverride::Remaining() const {
-    return m_source->values.size();
+// Replaces the library's weak definition in every binary that links the test hooks: the entry points' default
+// context then draws from the innermost override of the calling thread, or from the operating system.
+SM9RandomSource& SM9ProcessRandomSource() {
+    static SM9TestRandom source;
+    return source;
 }

@@ -1,14 +1,14 @@
 #pragma once
-// Test-only: makes SM9RandomBelow return chosen values, so that tests can replay examples whose random
-// values are given. Lives in the sm9testhooks library, which only tests link.
+// Test-only: while an SM9ScopedRandomOverride lives, the random source of a default SM9TestContext made on
+// the same thread, and that of the entry points in a binary that links the test hooks, returns its queued
+// values in order, whatever the bound (as SM9QueuedRandom does); asking
+// for more values than were queued throws SM9Failure. Overrides nest; the previous one is back on
+// destruction. The library itself has no override: this only chooses what a test context passes down.
 #include <cstddef>
 #include <initializer_list>
 
-#include "arith/big.h"
+#include "core/testing/queued_random.h"
 
-// While an object of this class lives, SM9RandomBelow returns the queued values in order, whatever its
-// bound (a value is returned as it stands, also when it is not below the bound). Asking for more values than
-// were queued throws SM9Failure. The previous source is restored on destruction; overrides nest.
 class SM9ScopedRandomOverride {
 public:
     SM9ScopedRandomOverride(std::initializer_list<Big> values);
@@ -16,10 +16,13 @@ public:
     SM9ScopedRandomOverride(const SM9ScopedRandomOverride&) = delete;
     SM9ScopedRandomOverride& operator=(const SM9ScopedRandomOverride&) = delete;
 
-    void Push(const Big& value);
-    std::size_t Remaining() const;
+    void Push(const Big& value) { m_source.Push(value); }
+    std::size_t Remaining() const { return m_source.Remaining(); }
+
+    // The innermost override of this thread, or null.
+    static SM9QueuedRandom* Current();
 
 private:
-    class Source;
-    Source* m_source;
+    SM9QueuedRandom m_source;
+    SM9ScopedRandomOverride* m_previous;
 };

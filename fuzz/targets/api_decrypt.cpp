@@ -2,16 +2,18 @@
 // Layout (api_support.h): g_cipherMode, null mask (bit 0: Ppub-e, bit 1: de03), length modes (bits 0-1:
 // identity, bits 2-3: ciphertext), capacity code of the plaintext, 32 bytes of random source (unused); then
 // Fixed 64 Ppub-e, Fixed 128 de03, Sized identity, Sized ciphertext.
-// Checks: 2 exactly for a key off its curve, an unusable length, a ciphertext that is null or shorter than
-// 96 bytes, or C1 off the curve; -1 and 2 change nothing; the plaintext is as long as C2 in mode 0, and in
-// the block mode C2 is whole blocks and the plaintext 1 to 16 bytes shorter; 1 exactly when the length has
-// no room for it, with the length set and nothing written; on 0 nothing is written past it.
+// Checks: 2 exactly for a key off its curve, de03 at infinity, an unusable length, a ciphertext that is null or shorter
+// than 96 bytes, or C1 off the curve; -1 and 2 change nothing; the plaintext is as long as C2 in mode 0, and in the
+// block mode C2 is whole blocks and the plaintext 1 to 16 bytes shorter; 1 exactly when the length has no room for it,
+// with the length set and nothing written; on 0 nothing is written past it.
 #include <cstddef>
 #include <cstdint>
 
 #include "api_support.h"
 #include "fuzz_check.h"
-#include "objects/sm9_api.h"
+#include "quorvane/sm9_api.h"
+#include "api/entry_points.h"
+#include "core/testing/test_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzStandardParams();
@@ -29,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FuzzVarInput ct = LengthMode(ctBytes, modes >> 2);
     const unsigned char* ppubeIn = (nulls & 1) != 0 ? nullptr : ppube.data();
     const unsigned char* de03In = (nulls & 2) != 0 ? nullptr : de03.data();
-    const bool badInput = (ppubeIn != nullptr && !IsG1Encoding(ppubeIn)) ||
-                          (de03In != nullptr && !IsG2Encoding(de03In)) || id.negative() ||
+    const bool badInput = (ppubeIn != nullptr && !IsG1Encoding(ppubeIn)) || !IsG2Key(de03In) || id.negative() ||
                           (id.data == nullptr && id.length > 0) || ct.data == nullptr || ct.length < 96 ||
                           !IsG1Encoding(ct.data);
     const int c2 = ct.length - 96;
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const int previous = g_cipherMode;
     g_cipherMode = mode;
-    const int status = SM9_Decrypt(ppubeIn, de03In, id.data, id.length, ct.data, ct.length, msg.buffer(), msg.length());
+    const int status = SM9DecryptIn(SM9TestContext(), g_cipherMode, ppubeIn, de03In, id.data, id.length, ct.data, ct.length, msg.buffer(), msg.length());
     g_cipherMode = previous;
 
     FUZZ_CHECK(IsDocumentedStatus(status));

@@ -2,16 +2,17 @@
 // Layout (api_support.h): g_cipherMode, null mask (bit 0: Ppub-e), length modes (bits 0-1: identity, bits
 // 2-3: message), capacity code of the ciphertext, 32 bytes of random source; then Fixed 64 Ppub-e, Sized
 // identity, Sized message.
-// Checks: 2 exactly for Ppub-e off the curve or an unusable length; -1 and 2 change nothing; the required
-// length is 96 + m in mode 0 and 96 + 16 (floor(m / 16) + 1) in mode 1; 1 exactly when the length has no
-// room for it, with the length set and nothing written; on 0 nothing is written past it and C1 is on the
-// curve.
+// Checks: 2 exactly for Ppub-e off the curve or at infinity, or an unusable length; -1 and 2 change nothing; the
+// required length is 96 + m in mode 0 and 96 + 16 (floor(m / 16) + 1) in mode 1; 1 exactly when the length has no room
+// for it, with the length set and nothing written; on 0 nothing is written past it and C1 is on the curve.
 #include <cstddef>
 #include <cstdint>
 
 #include "api_support.h"
 #include "fuzz_check.h"
-#include "objects/sm9_api.h"
+#include "quorvane/sm9_api.h"
+#include "api/entry_points.h"
+#include "core/testing/test_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzStandardParams();
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FuzzVarInput id = LengthMode(idBytes, modes);
     const FuzzVarInput msg = LengthMode(msgBytes, modes >> 2);
     const unsigned char* ppubeIn = (nulls & 1) != 0 ? nullptr : ppube.data();
-    const bool badInput = (ppubeIn != nullptr && !IsG1Encoding(ppubeIn)) || id.negative() || msg.negative() ||
+    const bool badInput = !IsG1Key(ppubeIn) || id.negative() || msg.negative() ||
                           (id.data == nullptr && id.length > 0) || (msg.data == nullptr && msg.length > 0);
     const int m = msg.length < 0 ? 0 : msg.length;
     const int streamLength = 96 + m;
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int status = 0;
     {
         const FuzzRandom random(entropy);
-        status = SM9_Encrypt(ppubeIn, id.data, id.length, msg.data, msg.length, ct.buffer(), ct.length());
+        status = SM9EncryptIn(SM9TestContext(), g_cipherMode, ppubeIn, id.data, id.length, msg.data, msg.length, ct.buffer(), ct.length());
     }
     g_cipherMode = previous;
 

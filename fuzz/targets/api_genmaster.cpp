@@ -11,10 +11,12 @@
 #include "arith/big.h"
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "fuzz_check.h"
 #include "objects/fixed_width.h"
-#include "objects/sm9_api.h"
+#include "quorvane/sm9_api.h"
+#include "api/entry_points.h"
+#include "core/testing/test_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const SM9CurveParams_SW& params = FuzzStandardParams();
@@ -28,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int status = 0;
     {
         const FuzzRandom random(entropy);
-        status = SM9_GenMasterKey(msk.buffer(), msk.length(), ppube.buffer(), ppube.length(), ppubs.buffer(),
+        status = SM9GenMasterKeyIn(SM9TestContext(), msk.buffer(), msk.length(), ppube.buffer(), ppube.length(), ppubs.buffer(),
                                   ppubs.length());
     }
     FUZZ_CHECK(status == SM9_OK || status == SM9_BUFFER_TOO_SMALL);

@@ -5,7 +5,8 @@
 // de02, Fixed 64 RA, Fixed 64 RB, Sized IDA, Sized IDB, Sized r.
 // klen is used as read when it lies in [-1024, 65536], otherwise reduced (C remainder) by 1024, so that
 // a run stays within memory and time.
-// Checks: 2 exactly for a point off its curve, a negative klen or an unusable length; -1 and 2 change
+// Checks: 2 exactly for a point off its curve, Ppub-e or de02 at infinity, r outside [1, N - 1], a negative
+// klen or an unusable length; -1 and 2 change
 // nothing; 1 exactly when one of the three lengths has no room (klen, 32, 32 bytes), with all three set
 // and nothing written; on 0 all three set and nothing written past them.
 #include <cstddef>
@@ -13,7 +14,9 @@
 
 #include "api_support.h"
 #include "fuzz_check.h"
-#include "objects/sm9_api.h"
+#include "quorvane/sm9_api.h"
+#include "api/entry_points.h"
+#include "core/testing/test_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzStandardParams();
@@ -40,17 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned char* raIn = (nulls & 4) != 0 ? nullptr : ra.data();
     const unsigned char* rbIn = (nulls & 8) != 0 ? nullptr : rb.data();
     const auto unusable = [](const FuzzVarInput& v) { return v.negative() || (v.data == nullptr && v.length > 0); };
-    const bool badInput = (ppubeIn != nullptr && !IsG1Encoding(ppubeIn)) ||
-                          (de02In != nullptr && !IsG2Encoding(de02In)) || (raIn != nullptr && !IsG1Encoding(raIn)) ||
+    const bool badInput = !IsG1Key(ppubeIn) || !IsG2Key(de02In) || (raIn != nullptr && !IsG1Encoding(raIn)) ||
                           (rbIn != nullptr && !IsG1Encoding(rbIn)) || klen < 0 || unusable(ida) || unusable(idb) ||
-                          unusable(r);
+                          unusable(r) || !IsScalarBelowN(r.data, r.length);
     const int keyLength = klen < 0 ? 0 : klen;
     FuzzOutput sk(skCode, keyLength), s82(s82Code, 32), s83(s83Code, 32);
 
     const int previous = g_keyExchangeRole;
     g_keyExchangeRole = role;
     const int status =
-        SM9_KeyExchange(ppubeIn, de02In, ida.data, ida.length, idb.data, idb.length, klen, r.data, r.length, raIn, rbIn,
+        SM9KeyExchangeIn(SM9TestContext(), g_keyExchangeRole, ppubeIn, de02In, ida.data, ida.length, idb.data, idb.length, klen, r.data, r.length, raIn, rbIn,
                         sk.buffer(), sk.length(), s82.buffer(), s82.length(), s83.buffer(), s83.length());
     g_keyExchangeRole = previous;
 

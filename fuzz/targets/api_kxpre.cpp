@@ -1,7 +1,7 @@
 // SM9_KeyExchangePre with arbitrary key, peer identity and capacities. Layout (api_support.h): setting
 // (unused), null mask (bit 0: Ppub-e), length modes (bits 0-1: peer identity), capacity codes of r and R,
 // 32 bytes of random source; then Fixed 64 Ppub-e, Sized peer identity.
-// Checks: 2 exactly for Ppub-e off the curve or an unusable identity length; -1 and 2 change nothing; 1
+// Checks: 2 exactly for Ppub-e off the curve or at infinity, or an unusable identity length; -1 and 2 change nothing; 1
 // exactly when the r length has no room for 32 bytes or the R length none for 64, with both lengths set and
 // nothing written; on 0 both set, nothing written past 32 and 64 bytes, r is the number drawn (in
 // [1, N - 1]) and R is on the curve.
@@ -11,10 +11,12 @@
 
 #include "api_support.h"
 #include "arith/big.h"
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "fuzz_check.h"
 #include "objects/fixed_width.h"
-#include "objects/sm9_api.h"
+#include "quorvane/sm9_api.h"
+#include "api/entry_points.h"
+#include "core/testing/test_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const SM9CurveParams_SW& params = FuzzStandardParams();
@@ -28,13 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FuzzBytes peerBytes = in.Sized();
     const FuzzVarInput peer = LengthMode(peerBytes, modes);
     const unsigned char* ppubeIn = (nulls & 1) != 0 ? nullptr : ppube.data();
-    const bool badInput =
-        (ppubeIn != nullptr && !IsG1Encoding(ppubeIn)) || peer.negative() || (peer.data == nullptr && peer.length > 0);
+    const bool badInput = !IsG1Key(ppubeIn) || peer.negative() || (peer.data == nullptr && peer.length > 0);
 
     int status = 0;
     {
         const FuzzRandom random(entropy);
-        status = SM9_KeyExchangePre(ppubeIn, peer.data, peer.length, r.buffer(), r.length(), R.buffer(), R.length());
+        status = SM9KeyExchangePreIn(SM9TestContext(), ppubeIn, peer.data, peer.length, r.buffer(), r.length(), R.buffer(), R.length());
     }
     FUZZ_CHECK(IsDocumentedStatus(status));
     FUZZ_CHECK((status == SM9_BAD_INPUT) == badInput);

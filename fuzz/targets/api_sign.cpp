@@ -1,16 +1,18 @@
 // SM9_Sign with arbitrary keys, message and capacity. Layout (api_support.h): setting (unused), null mask
 // (bit 0: Ppub-s, bit 1: ds), length modes (bits 0-1: message), capacity code of the signature, 32 bytes of
 // random source; then Fixed 128 Ppub-s, Fixed 64 ds, Sized message.
-// Checks: status 2 exactly when Ppub-s is not on the twist, ds not on the curve or the message length is
-// unusable; -1 and 2 change nothing; 1 exactly when the length has no room for 96 bytes, with the length
-// set and nothing written; on 0 the length is 96, nothing is written past 96 bytes, h is in [1, N - 1] and
-// S is on the curve.
+// Checks: status 2 exactly when Ppub-s is not on the twist, ds not on the curve, either is the point at
+// infinity, or the message length is unusable; -1 and 2 change nothing; 1 exactly when the length has no room for 96
+// bytes, with the length set and nothing written; on 0 the length is 96, nothing is written past 96 bytes, h is in
+// [1, N - 1] and S is on the curve.
 #include <cstddef>
 #include <cstdint>
 
 #include "api_support.h"
 #include "fuzz_check.h"
-#include "objects/sm9_api.h"
+#include "quorvane/sm9_api.h"
+#include "api/entry_points.h"
+#include "core/testing/test_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzStandardParams();
@@ -26,13 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FuzzVarInput msg = LengthMode(msgBytes, modes);
     const unsigned char* ppubsIn = (nulls & 1) != 0 ? nullptr : ppubs.data();
     const unsigned char* dsIn = (nulls & 2) != 0 ? nullptr : ds.data();
-    const bool badInput = (ppubsIn != nullptr && !IsG2Encoding(ppubsIn)) || (dsIn != nullptr && !IsG1Encoding(dsIn)) ||
-                          msg.negative() || (msg.data == nullptr && msg.length > 0);
+    const bool badInput =
+        !IsG2Key(ppubsIn) || !IsG1Key(dsIn) || msg.negative() || (msg.data == nullptr && msg.length > 0);
 
     int status = 0;
     {
         const FuzzRandom random(entropy);
-        status = SM9_Sign(ppubsIn, dsIn, msg.data, msg.length, sig.buffer(), sig.length());
+        status = SM9SignIn(SM9TestContext(), ppubsIn, dsIn, msg.data, msg.length, sig.buffer(), sig.length());
     }
     FUZZ_CHECK(IsDocumentedStatus(status));
     FUZZ_CHECK((status == SM9_BAD_INPUT) == badInput);

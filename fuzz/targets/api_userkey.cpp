@@ -1,7 +1,8 @@
 // SM9_CalcUserKey with an arbitrary master private key, identity and capacities. Layout (api_support.h):
 // setting (unused), null mask (bit 0: msk), length modes (bits 0-1: identity), capacity codes of ds, de02
 // and de03, 32 bytes of random source (unused); then Fixed 32 msk, Sized identity.
-// Checks: never status 1; 2 exactly for a negative identity length or a null identity with a length; -1
+// Checks: never status 1; 2 exactly for a master private key outside [1, N - 1] (also a null one), a
+// negative identity length or a null identity with a length; -1
 // or 2 change nothing; on 0 every length is set, every buffer with room written (a point on its curve) and
 // nothing past 64, 128 and 128 bytes.
 #include <cstddef>
@@ -9,7 +10,9 @@
 
 #include "api_support.h"
 #include "fuzz_check.h"
-#include "objects/sm9_api.h"
+#include "quorvane/sm9_api.h"
+#include "api/entry_points.h"
+#include "core/testing/test_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzStandardParams();
@@ -22,10 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FuzzBytes msk = in.Fixed(32);
     const FuzzBytes idBytes = in.Sized();
     const FuzzVarInput id = LengthMode(idBytes, modes);
-    const bool badInput = id.negative() || (id.data == nullptr && id.length > 0);
+    const unsigned char* mskIn = (nulls & 1) != 0 ? nullptr : msk.data();
+    const bool badInput =
+        id.negative() || (id.data == nullptr && id.length > 0) || mskIn == nullptr || !IsScalarBelowN(mskIn);
 
-    const int status = SM9_CalcUserKey((nulls & 1) != 0 ? nullptr : msk.data(), id.data, id.length, ds.buffer(),
-                                       ds.length(), de02.buffer(), de02.length(), de03.buffer(), de03.length());
+    const int status = SM9CalcUserKeyIn(SM9TestContext(), mskIn, id.data, id.length, ds.buffer(), ds.length(), de02.buffer(),
+                                       de02.length(), de03.buffer(), de03.length());
     FUZZ_CHECK(status == SM9_OK || status == SM9_FAILED || status == SM9_BAD_INPUT);
     FUZZ_CHECK((status == SM9_BAD_INPUT) == badInput);
     if (status != SM9_OK) {

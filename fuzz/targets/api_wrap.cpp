@@ -1,7 +1,7 @@
 // SM9_Wrap with arbitrary key, identity and capacities. Layout (api_support.h): setting (unused), null mask
 // (bit 0: Ppub-e), length modes (bits 0-1: identity), capacity codes of the key and the encapsulation, 32
 // bytes of random source; then Fixed 64 Ppub-e, Sized identity.
-// Checks: 2 exactly for Ppub-e off the curve or an unusable identity length; -1 and 2 change nothing; 1
+// Checks: 2 exactly for Ppub-e off the curve or at infinity, or an unusable identity length; -1 and 2 change nothing; 1
 // exactly when the key length has no room for 32 bytes or the encapsulation length none for 64, with both
 // lengths set and nothing written; on 0 both set, nothing written past 32 and 64 bytes, C on the curve.
 #include <cstddef>
@@ -9,7 +9,9 @@
 
 #include "api_support.h"
 #include "fuzz_check.h"
-#include "objects/sm9_api.h"
+#include "quorvane/sm9_api.h"
+#include "api/entry_points.h"
+#include "core/testing/test_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzStandardParams();
@@ -23,13 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FuzzBytes idBytes = in.Sized();
     const FuzzVarInput id = LengthMode(idBytes, modes);
     const unsigned char* ppubeIn = (nulls & 1) != 0 ? nullptr : ppube.data();
-    const bool badInput =
-        (ppubeIn != nullptr && !IsG1Encoding(ppubeIn)) || id.negative() || (id.data == nullptr && id.length > 0);
+    const bool badInput = !IsG1Key(ppubeIn) || id.negative() || (id.data == nullptr && id.length > 0);
 
     int status = 0;
     {
         const FuzzRandom random(entropy);
-        status = SM9_Wrap(ppubeIn, id.data, id.length, key.buffer(), key.length(), enc.buffer(), enc.length());
+        status = SM9WrapIn(SM9TestContext(), ppubeIn, id.data, id.length, key.buffer(), key.length(), enc.buffer(), enc.length());
     }
     FUZZ_CHECK(IsDocumentedStatus(status));
     FUZZ_CHECK((status == SM9_BAD_INPUT) == badInput);

@@ -15,7 +15,7 @@
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
 #include "arith/zzn2.h"
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "fuzz_check.h"
 #include "objects/fixed_width.h"
 
@@ -66,7 +66,7 @@ bool OnTwistG2(const FuzzBytes& b, const Big& q) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const SM9CurveParams_SW& params = FuzzStandardParams();
-    FUZZ_CHECK(params.MakeCurrent());
+    FUZZ_CHECK(params.OnSystemCurve());
     const Big& q = params.q;
     FuzzInput in(data, size);
     const unsigned form = in.Byte() % 4;

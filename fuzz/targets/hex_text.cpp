@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "objects/api/hex_text.h"
+#include "toolsupport/hex_text.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 // short gets nothing from ExportChecked and no byte past its capacity from Export; the format-1 export is
 // exactly the upper-case digits of the format-0 bytes (2n characters, nothing after them, nothing at all
 // into a smaller buffer); importing the export into a fresh object of the class succeeds and Equals gives
-// 1; the export cut by one byte does not import.
+// 1; the export cut by one byte does not import; imported system parameters name the system curve.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "api_support.h"
-#include "core/curve_params.h"
-#include "core/error.h"
-#include "core/sm9_object.h"
+#include "objects/curve_params.h"
+#include "base/error.h"
+#include "objects/sm9_object.h"
 #include "fuzz_check.h"
 #include "objects/sm9_objects.h"
 
@@ -108,8 +108,6 @@ void CheckExports(SM9Object& object, unsigned which) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // A previous input may have imported other system parameters: start from the standard curve.
-    FUZZ_CHECK(FuzzStandardParams().MakeCurrent());
     FuzzInput in(data, size);
     const unsigned which = in.Byte();
     const FuzzBytes encoding = in.Rest();
@@ -121,6 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int imported = object->Import(SM9_FORMAT_TAGGED, encoding.data(), length);
         FUZZ_CHECK(imported == 0 || imported == 1);
         if (imported == 1) {
+            // System parameters import only when they name the system curve.
+            if (const auto* params = dynamic_cast<const SM9CurveParams_SW*>(object.get())) {
+                FUZZ_CHECK(params->OnSystemCurve());
+            }
             CheckExports(*object, which);
         }
     } catch (const SM9Failure& failure) {

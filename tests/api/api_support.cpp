@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/trace.h"
+#include "quorvane/sm9_api.h"
 
 namespace apitest {
 
 namespace {
 // The trace is not what these tests look at; keep their output readable.
-const bool g_traceOff = (SM9SetTraceSink(nullptr), true);
+const bool g_traceOff = (SM9_SetTraceSink(nullptr, nullptr), true);
 } // namespace
 
 MasterKeys GenerateMaster() {

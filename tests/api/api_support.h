@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/hex.h"
-#include "sm9_api.h"
+#include "quorvane/sm9_api.h"
 
 namespace apitest {
 

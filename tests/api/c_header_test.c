@@ -2,7 +2,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "sm9_api.h"
+#include "quorvane/sm9_api.h"
 
 static int g_failures = 0;
 static int g_traceLines = 0;

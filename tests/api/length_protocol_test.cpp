@@ -116,17 +116,21 @@ INSTANTIATE_TEST_SUITE_P(
                       CalcUserKeyCase{"NullBuffers", {64, 128, 128}, true, {64, 128, 128}, {false, false, false}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CalcUserKey, NullMasterKeyIsZeroAndGivesPointsAtInfinity) {
-    // ks = 0 makes t2 = ks / (h1 + ks) = 0, so all three keys are the point at infinity (zero bytes).
+TEST(CalcUserKey, NullMasterKeyIsZeroAndRefused) {
+    // ks = 0 would make t2 = ks / (h1 + ks) = 0, so all three keys the point at infinity: no key is made,
+    // nothing is written and no length changes.
     const Bytes id = Text("Alice");
     Bytes ds(64, kSentinel), de02(128, kSentinel), de03(128, kSentinel);
-    int dsLen = 64, de02Len = 128, de03Len = 128;
+    int dsLen = 70, de02Len = 130, de03Len = 140;
     EXPECT_EQ(
         SM9_CalcUserKey(nullptr, id.data(), Len(id), ds.data(), &dsLen, de02.data(), &de02Len, de03.data(), &de03Len),
-        SM9_OK);
-    EXPECT_EQ(ds, Bytes(64, 0));
-    EXPECT_EQ(de02, Bytes(128, 0));
-    EXPECT_EQ(de03, Bytes(128, 0));
+        SM9_BAD_INPUT);
+    EXPECT_EQ(ds, Bytes(64, kSentinel));
+    EXPECT_EQ(de02, Bytes(128, kSentinel));
+    EXPECT_EQ(de03, Bytes(128, kSentinel));
+    EXPECT_EQ(dsLen, 70);
+    EXPECT_EQ(de02Len, 130);
+    EXPECT_EQ(de03Len, 140);
 }
 
 // The master private key written by SM9_GenMasterKey gives user keys that fit the public keys of the same

@@ -7,6 +7,8 @@
 #include "arith/big.h"
 #include "common/vector_file.h"
 #include "core/testing/random_override.h"
+#include "api/entry_points.h"
+#include "core/testing/test_context.h"
 
 namespace apitest {
 namespace {
@@ -27,12 +29,12 @@ TEST_F(SignatureExample, PrintedSignatureVerifies) {
     const Bytes msg = Value("Message");
     const Bytes sig = Value("Signature");
     ASSERT_EQ(sig.size(), 96u);
-    EXPECT_EQ(SM9_Verify(ppubs.data(), id.data(), Len(id), msg.data(), Len(msg), sig.data()), SM9_OK);
+    EXPECT_EQ(SM9VerifyIn(SM9TestContext(), ppubs.data(), id.data(), Len(id), msg.data(), Len(msg), sig.data()), SM9_OK);
     // One bit of S changed: either off the curve (2) or another point (-1); never valid.
     const Bytes changedS = WithBitFlipped(sig, 95, 1);
-    EXPECT_NE(SM9_Verify(ppubs.data(), id.data(), Len(id), msg.data(), Len(msg), changedS.data()), SM9_OK);
+    EXPECT_NE(SM9VerifyIn(SM9TestContext(), ppubs.data(), id.data(), Len(id), msg.data(), Len(msg), changedS.data()), SM9_OK);
     const Bytes otherMessage = WithBitFlipped(msg, 0, 5);
-    EXPECT_EQ(SM9_Verify(ppubs.data(), id.data(), Len(id), otherMessage.data(), Len(otherMessage), sig.data()),
+    EXPECT_EQ(SM9VerifyIn(SM9TestContext(), ppubs.data(), id.data(), Len(id), otherMessage.data(), Len(otherMessage), sig.data()),
               SM9_FAILED);
 }
 
@@ -41,7 +43,7 @@ TEST_F(SignatureExample, UserKeyFromThePrintedMasterKey) {
     const Bytes id = Value("Identity");
     Bytes ds(64);
     int dsLen = 64, de02Len = 0, de03Len = 0;
-    ASSERT_EQ(SM9_CalcUserKey(msk.data(), id.data(), Len(id), ds.data(), &dsLen, nullptr, &de02Len, nullptr, &de03Len),
+    ASSERT_EQ(SM9CalcUserKeyIn(SM9TestContext(), msk.data(), id.data(), Len(id), ds.data(), &dsLen, nullptr, &de02Len, nullptr, &de03Len),
               SM9_OK);
     EXPECT_EQ(testsupport::ToHex(ds), m_record.at("SignPrivateKey"));
 }
@@ -54,7 +56,7 @@ TEST_F(SignatureExample, SignWithThePrintedRandomGivesThePrintedSignature) {
     Bytes sig(96);
     int sigLen = 96;
     SM9ScopedRandomOverride random({Big::FromBytes(r.data(), r.size())});
-    ASSERT_EQ(SM9_Sign(ppubs.data(), ds.data(), msg.data(), Len(msg), sig.data(), &sigLen), SM9_OK);
+    ASSERT_EQ(SM9SignIn(SM9TestContext(), ppubs.data(), ds.data(), msg.data(), Len(msg), sig.data(), &sigLen), SM9_OK);
     EXPECT_EQ(random.Remaining(), 0u);
     EXPECT_EQ(testsupport::ToHex(sig), m_record.at("Signature"));
 }

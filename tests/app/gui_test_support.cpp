@@ -1,17 +1,26 @@
 #include "gui_test_support.h"
 
+#include <string_view>
+
+#include "trace_log.h"
+
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
-#include "sm9_api.h"
+#include "quorvane/sm9_api.h"
 
 namespace guitest {
 
 MessageRecorder::MessageRecorder() {
-    CSM9PageDlg::SetMessageHook([this](QWidget*, const QString& text) { m_messages << text; });
+    CSM9PageDlg::SetMessageHook([this](QWidget*, const QString& text, const QString& detail) {
+        m_messages << text;
+        m_details << detail;
+    });
 }
 
 MessageRecorder::~MessageRecorder() {
@@ -23,12 +32,40 @@ QString MessageRecorder::TakeOne() {
         m_messages.size() == 1
             ? m_messages.front()
             : QStringLiteral("<%1 messages: %2>").arg(m_messages.size()).arg(m_messages.join(QStringLiteral(" | ")));
-    m_messages.clear();
+    Clear();
     return one;
 }
 
+FileDialogAnswer::FileDialogAnswer(const QString& path) : m_path(path) {
+    CSM9PageDlg::SetFileDialogHook([this](QWidget*, CSM9PageDlg::FileDialog, const QString&) {
+        ++m_asked;
+        return m_path;
+    });
+}
+
+FileDialogAnswer::~FileDialogAnswer() {
+    CSM9PageDlg::SetFileDialogHook({});
+}
+
+QuestionAnswer::QuestionAnswer(bool close) : m_close(close) {
+    CquorvaneDlg::SetQuestionHook([this](QWidget*, const QString&, const QString&) {
+        ++m_asked;
+        return m_close;
+    });
+}
+
+QuestionAnswer::~QuestionAnswer() {
+    CquorvaneDlg::SetQuestionHook({});
+}
+
 std::unique_ptr<CquorvaneDlg> MakeWindow() {
+    // The remembered settings of the tests stay apart from the user's and from other test processes.
+    static const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     auto window = std::make_unique<CquorvaneDlg>();
+    // The trace is not what most tests look at: it stays off their output, and a test that looks at it
+    // captures it with its own echo.
+    window->Trace().SetEcho([](std::string_view) {});
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) {
         qWarning("the main window was not exposed");
@@ -153,6 +190,7 @@ Keys UserKeys(const Keys& master, const char* identity) {
     unsigned char ds[64], de02[128], de03[128];
     int dsLen = 64, de02Len = 128, de03Len = 128;
     const QByteArray id(identity);
+    const TraceLog::Pause quiet; // keys made for a test are no operation of the window's
     const int status = SM9_CalcUserKey(reinterpret_cast<const unsigned char*>(msk.constData()),
                                        reinterpret_cast<const unsigned char*>(id.constData()),
                                        static_cast<int>(id.size()), ds, &dsLen, de02, &de02Len, de03, &de03Len);
@@ -168,6 +206,7 @@ Keys UserKeys(const Keys& master, const char* identity) {
 Keys MakeKeys(const char* identity) {
     unsigned char msk[32], ppube[64], ppubs[128];
     int mskLen = 32, ppubeLen = 64, ppubsLen = 128;
+    const TraceLog::Pause quiet;
     const int status = SM9_GenMasterKey(msk, &mskLen, ppube, &ppubeLen, ppubs, &ppubsLen);
     if (status != SM9_OK) {
         qFatal("SM9_GenMasterKey returned %d", status);

@@ -23,12 +23,46 @@ public:
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
     const QStringList& Messages() const { return m_messages; }
+    // The second lines of the messages, in the same order (empty where a message has none).
+    const QStringList& Details() const { return m_details; }
     // The one message shown since the last call, or a description of what was shown when not exactly one.
     QString TakeOne();
-    void Clear() { m_messages.clear(); }
+    void Clear() {
+        m_messages.clear();
+        m_details.clear();
+    }
 
 private:
     QStringList m_messages;
+    QStringList m_details;
+};
+
+// Answers the file dialogs of the pages while it lives: each dialog gets `path` and is counted.
+class FileDialogAnswer {
+public:
+    explicit FileDialogAnswer(const QString& path);
+    ~FileDialogAnswer();
+    FileDialogAnswer(const FileDialogAnswer&) = delete;
+    FileDialogAnswer& operator=(const FileDialogAnswer&) = delete;
+    int Asked() const { return m_asked; }
+
+private:
+    QString m_path;
+    int m_asked = 0;
+};
+
+// Answers the main window's question before closing while it lives, and counts the questions.
+class QuestionAnswer {
+public:
+    explicit QuestionAnswer(bool close);
+    ~QuestionAnswer();
+    QuestionAnswer(const QuestionAnswer&) = delete;
+    QuestionAnswer& operator=(const QuestionAnswer&) = delete;
+    int Asked() const { return m_asked; }
+
+private:
+    bool m_close;
+    int m_asked = 0;
 };
 
 // A fresh main window, shown offscreen with every page created.

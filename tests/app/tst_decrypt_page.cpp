@@ -3,7 +3,8 @@
 #include <QTest>
 
 #include "gui_test_support.h"
-#include "sm9_api.h"
+#include "trace_log.h"
+#include "quorvane/sm9_api.h"
 
 using namespace guitest;
 
@@ -37,6 +38,7 @@ void DecryptPageTest::initTestCase() {
     unsigned char ct[256];
     int ctLen = sizeof ct;
     g_cipherMode = 0;
+    const TraceLog::Pause quiet; // values made for the test, not by the window
     QCOMPARE(SM9_Encrypt(U(ppube), U(id), N(id), U(m_message), N(m_message), ct, &ctLen), SM9_OK);
     m_ciphertext = Hex(ct, ctLen);
 }

@@ -20,6 +20,8 @@ private slots:
     void encodeTooSmall();
     void fieldCheck_data();
     void fieldCheck();
+    void fieldCheckFindsTheCharacter_data();
+    void fieldCheckFindsTheCharacter();
     void decimal_data();
     void decimal();
 };
@@ -126,6 +128,30 @@ void HexCodecTest::fieldCheck() {
     if (wellFormed) {
         QCOMPARE(checked.digits, digits);
     }
+}
+
+void HexCodecTest::fieldCheckFindsTheCharacter_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("badCharacter");
+    QTest::addColumn<int>("digitCount");
+    QTest::newRow("well formed") << " 0a\tFf" << -1 << 4;
+    QTest::newRow("odd digit count") << "0A0" << -1 << 3;
+    QTest::newRow("letter past F first") << "G0" << 0 << 0;
+    QTest::newRow("prefix 0x") << "0x10" << 1 << 1;
+    // Counted in characters of the box, not in bytes of its UTF-8.
+    QTest::newRow("after Chinese characters") << "中文0A" << 0 << 0;
+    QTest::newRow("Chinese character inside") << "0A中文0B" << 2 << 2;
+    QTest::newRow("text typed as an identity") << "Alice" << 1 << 1;
+}
+
+void HexCodecTest::fieldCheckFindsTheCharacter() {
+    QFETCH(QString, text);
+    QFETCH(int, badCharacter);
+    QFETCH(int, digitCount);
+    const HexFieldText checked = CheckHexField(text);
+    QCOMPARE(checked.badCharacter, badCharacter);
+    QCOMPARE(checked.digitCount, digitCount);
+    QCOMPARE(checked.wellFormed, badCharacter < 0 && digitCount % 2 == 0);
 }
 
 void HexCodecTest::decimal_data() {

@@ -2,8 +2,12 @@
 // key is optional; a success writes the agreed key and the two confirmation values in that order.
 #include <QTest>
 
+#include <cstddef>
+
+#include "common/address_space_cap.h"
 #include "gui_test_support.h"
-#include "sm9_api.h"
+#include "trace_log.h"
+#include "quorvane/sm9_api.h"
 
 using namespace guitest;
 
@@ -36,6 +40,7 @@ void KeyExPageTest::initTestCase() {
     const QByteArray ppube = Bytes(m_keys.ppube), alice("Alice"), bob("Bob");
     unsigned char r[32], R[64];
     int rLen = sizeof r, RLen = sizeof R;
+    const TraceLog::Pause quiet; // values made for the test, not by the window
     QCOMPARE(SM9_KeyExchangePre(U(ppube), U(bob), N(bob), r, &rLen, R, &RLen), SM9_OK);
     m_rA = Hex(r, rLen);
     m_RA = Hex(R, RLen);
@@ -165,6 +170,9 @@ void KeyExPageTest::refusedKeyLengthFails_data() {
     // refused by the operation.
     QTest::newRow("65") << "65";
     QTest::newRow("-16") << "-16";
+    // 2^31 saturates to 2^31 - 1 bytes, which the buffer cannot hold either: refused before anything of that
+    // size is derived.
+    QTest::newRow("2^31") << "2147483648";
 }
 
 void KeyExPageTest::refusedKeyLengthFails() {
@@ -174,7 +182,13 @@ void KeyExPageTest::refusedKeyLengthFails() {
     f["agreedKeyEdit"] = "EARLIER";
     Fill(m_page, f);
     const auto before = Snapshot(m_page);
-    Confirm(m_page);
+    {
+        // The page and the operation may map a few hundred megabytes, far less than the key asked for.
+        const testsupport::ScopedAddressSpaceCap cap(std::size_t{256} << 20);
+        QVERIFY(cap.Active());
+        Confirm(m_page);
+        QVERIFY2(!testsupport::ScopedAddressSpaceCap::AllocationRefused(), "the page allocated past the cap");
+    }
     QCOMPARE(m_messages->TakeOne(), QStringLiteral("协商失败！"));
     QCOMPARE(Snapshot(m_page), before);
 }

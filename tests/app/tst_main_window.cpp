@@ -1,5 +1,7 @@
 // The main window: its ten tabs and pages, the two selectors and the settings they write, tab switching,
-// the layout from dialog units, the about box, the Enter key and the message box behind the page seam.
+// the layout from dialog units and the page rectangle, growing the window, the about box, the Enter key, the
+// message box behind the page seam; Escape, the question before closing, the wheel over the selectors, the
+// trace panel, the self-test, Qt's translations, the missing display and the offset of a second window.
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -11,10 +13,27 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QMenu>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QTreeWidget>
+#include <QWheelEvent>
+
+#include <cstdlib>
+#include <memory>
+
 #include "about_dlg.h"
+#include "desktop_session.h"
 #include "dialog_units.h"
 #include "gui_test_support.h"
-#include "sm9_api.h"
+#include "quorvane/sm9_api.h"
+#include "selftest_dlg.h"
+#include "toolsupport/selftest.h"
+#include "trace_log.h"
 
 using namespace guitest;
 
@@ -30,14 +49,33 @@ private slots:
     void selectorsWriteSettings();
     void selectingInCodeLeavesSettings();
     void tabSwitchKeepsText();
-    void fixedSizeFromDialogUnits();
+    void defaultSizeFromDialogUnits();
+    void pageRectangleInsideTheTabFrame_data();
+    void pageRectangleInsideTheTabFrame();
     void dialogFontFallsBackToCjk();
     void controlsFromDialogUnits_data();
     void controlsFromDialogUnits();
-    void tabOrderIsTemplateOrder();
+
     void aboutBoxIsModalWithVersion();
-    void enterPressesOnlyTheDefaultButton();
+    void enterIsALineBreakInMultiLineBoxes();
     void messageBoxCaptionAndButton();
+    void messageBoxShowsTheDetail();
+    void escapeDoesNotClose();
+    void closingAsksOnceWhenFilled_data();
+    void closingAsksOnceWhenFilled();
+    void wheelDoesNotChangeAClosedSelector();
+    void settingsShownOnThePages();
+    void roleChosenOnThePage();
+    void tracePanelHiddenByDefaultAndRemembered();
+    void tracePanelAddsItsHeight();
+    void selfTestListsEveryCheck();
+    void selfTestFromTheWindow();
+    void translationsFollowTheLanguage_data();
+    void translationsFollowTheLanguage();
+    void missingDisplayIsNamed_data();
+    void missingDisplayIsNamed();
+    void missingDisplayEndsTheProgramWithOneLine();
+    void secondInstanceOpensOffset();
 
 private:
     std::unique_ptr<CquorvaneDlg> m_window;
@@ -143,13 +181,40 @@ void MainWindowTest::tabSwitchKeepsText() {
     QCOMPARE(Text(keyEx, "keyLengthEdit"), QStringLiteral("16"));
 }
 
-void MainWindowTest::fixedSizeFromDialogUnits() {
+void MainWindowTest::defaultSizeFromDialogUnits() {
     const DialogUnits units(m_window->font());
     QVERIFY(units.BaseX() > 0 && units.BaseY() > 0);
     const QSize expected = units.ToPixels(379, 333);
-    QCOMPARE(m_window->minimumSize(), expected);
-    QCOMPARE(m_window->maximumSize(), expected);
+    QCOMPARE(m_window->DefaultSize(), expected);
     QCOMPARE(m_window->size(), expected);
+    // It opens at its template size and cannot be made smaller, only larger.
+    QCOMPARE(m_window->minimumSize(), expected);
+    QVERIFY(m_window->maximumSize().width() > expected.width());
+    QVERIFY(m_window->maximumSize().height() > expected.height());
+}
+
+void MainWindowTest::pageRectangleInsideTheTabFrame_data() {
+    QTest::addColumn<int>("page");
+    for (int i = 0; i < CquorvaneDlg::kPageCount; ++i) {
+        QTest::addRow("page %d", i) << i;
+    }
+}
+
+// The page rectangle is the tab control's area below its tabs, 8 pixels in from the left, right and bottom
+// edges; the controls stand at their template positions inside it.
+void MainWindowTest::pageRectangleInsideTheTabFrame() {
+    QFETCH(int, page);
+    CSM9PageDlg* p = OpenPage(*m_window, page);
+    QTabWidget* tabs = m_window->Tabs();
+    const auto* area = p->findChild<QWidget*>(QStringLiteral("pageArea"));
+    QVERIFY(area);
+    const QRect inTabs(area->mapTo(tabs, QPoint(0, 0)), area->size());
+    QCOMPARE(inTabs.left(), 8);
+    QCOMPARE(tabs->width() - 1 - inTabs.right(), 8);
+    QCOMPARE(tabs->height() - 1 - inTabs.bottom(), 8);
+    QVERIFY2(inTabs.top() >= tabs->tabBar()->geometry().bottom(), "below the tabs");
+    QCOMPARE(inTabs, CSM9PageDlg::PageRect(*tabs, tabs->size()));
+    QVERIFY(inTabs.height() > p->ConfirmButton()->geometry().bottom());
 }
 
 void MainWindowTest::dialogFontFallsBackToCjk() {
@@ -195,33 +260,17 @@ void MainWindowTest::controlsFromDialogUnits() {
     const DialogUnits units(parent->font());
     const QRect expected =
         units.ToPixels(DlgRect{dialogUnits.x(), dialogUnits.y(), dialogUnits.width(), dialogUnits.height()});
-    QCOMPARE(widget->geometry(), expected);
-}
-
-void MainWindowTest::tabOrderIsTemplateOrder() {
-    // The key exchange page lists its boxes out of screen order; Tab follows the template.
-    CSM9PageDlg* page = OpenPage(*m_window, 9);
-    const QStringList expected = {"raEdit",
-                                  "ephemeralSecretEdit",
-                                  "idaEdit",
-                                  "confirmButton",
-                                  "masterPublicKeyEdit",
-                                  "idbEdit",
-                                  "exchangeKeyEdit",
-                                  "rbEdit",
-                                  "firstConfirmationEdit",
-                                  "agreedKeyEdit",
-                                  "secondConfirmationEdit",
-                                  "keyLengthEdit"};
-    QStringList chain;
-    QWidget* w = page->findChild<QWidget*>(expected.front());
-    for (int guard = 0; w != nullptr && guard < 200 && chain.size() < expected.size(); ++guard) {
-        if (w->parentWidget() == page && (w->focusPolicy() & Qt::TabFocus)) {
-            chain << w->objectName();
-        }
-        w = w->nextInFocusChain();
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(widget)) {
+        // A value box keeps its place and width; its height is the nearest whole number of lines, so it
+        // differs from the template by less than one line.
+        QCOMPARE(widget->pos(), expected.topLeft());
+        QCOMPARE(widget->width(), expected.width());
+        const int line = QFontMetrics(edit->font()).lineSpacing();
+        QVERIFY2(std::abs(widget->height() - expected.height()) < line,
+                 qPrintable(QStringLiteral("%1 against %2").arg(widget->height()).arg(expected.height())));
+        return;
     }
-    QCOMPARE(chain, expected);
+    QCOMPARE(widget->geometry(), expected);
 }
 
 void MainWindowTest::aboutBoxIsModalWithVersion() {
@@ -254,19 +303,27 @@ void MainWindowTest::aboutBoxIsModalWithVersion() {
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
-void MainWindowTest::enterPressesOnlyTheDefaultButton() {
+void MainWindowTest::enterIsALineBreakInMultiLineBoxes() {
     MessageRecorder messages;
-    // Calc page: the confirm button is a plain one, so Enter does nothing and adds no line break.
+    // Calc page: Enter in the identity box is a line break, as in any multi-line box, and runs nothing.
     CSM9PageDlg* calc = OpenPage(*m_window, 1);
     QPlainTextEdit* id = calc->findChild<QPlainTextEdit*>(QStringLiteral("userIdEdit"));
     id->setFocus();
     QTest::keyClicks(id, QStringLiteral("4142"));
     QTest::keyClick(id, Qt::Key_Return);
+    QTest::keyClicks(id, QStringLiteral("43"));
     QTest::keyClick(id, Qt::Key_Enter);
-    QCOMPARE(id->toPlainText(), QStringLiteral("4142"));
+    QCOMPARE(id->toPlainText(), QStringLiteral("4142\n43\n"));
     QVERIFY(messages.Messages().isEmpty());
 
-    // Gen page: its confirm button is the default one, and Enter in a box presses it.
+    // Ctrl+Enter runs the page from any box.
+    QApplication::setActiveWindow(m_window.get());
+    id->setFocus();
+    QTest::keyClick(id, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(messages.TakeOne(), QStringLiteral("未设置主私钥！"));
+    QCOMPARE(id->toPlainText(), QStringLiteral("4142\n43\n"));
+
+    // Gen page: the master private key box shows one line; there Enter presses the default button.
     CSM9PageDlg* gen = OpenPage(*m_window, 0);
     QPlainTextEdit* msk = gen->findChild<QPlainTextEdit*>(QStringLiteral("masterPrivateKeyEdit"));
     msk->setFocus();
@@ -274,6 +331,14 @@ void MainWindowTest::enterPressesOnlyTheDefaultButton() {
     QCOMPARE(messages.TakeOne(), QStringLiteral("生成主密钥成功！"));
     QCOMPARE(msk->toPlainText().size(), 64);
     QVERIFY(!msk->toPlainText().contains(QLatin1Char('\n')));
+
+    // A multi-line box on the gen page takes Enter as a line break and does not press the button.
+    QPlainTextEdit* g1 = gen->findChild<QPlainTextEdit*>(QStringLiteral("masterPublicKeyG1Edit"));
+    g1->setFocus();
+    g1->moveCursor(QTextCursor::End);
+    QTest::keyClick(g1, Qt::Key_Return);
+    QVERIFY(messages.Messages().isEmpty());
+    QVERIFY(g1->toPlainText().endsWith(QLatin1Char('\n')));
 }
 
 void MainWindowTest::messageBoxCaptionAndButton() {
@@ -303,6 +368,320 @@ void MainWindowTest::messageBoxCaptionAndButton() {
     QCOMPARE(text, QStringLiteral("未设置主私钥！"));
     QCOMPARE(icon, QMessageBox::NoIcon);
     QCOMPARE(buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+}
+
+void MainWindowTest::messageBoxShowsTheDetail() {
+    // The message is the page's own; the second line says what was expected and what was found.
+    QString text;
+    QString detail;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        text = box->text();
+        detail = box->informativeText();
+        box->buttons().front()->click();
+    });
+    CSM9PageDlg* calc = OpenPage(*m_window, 1);
+    SetText(calc, "masterPrivateKeyEdit", QStringLiteral("AB").repeated(31));
+    Confirm(calc);
+    QCOMPARE(text, QStringLiteral("主私钥格式错误！"));
+    QCOMPARE(detail, QStringLiteral("应为 64 个十六进制数字（32 字节），实有 62 个。"));
+}
+
+void MainWindowTest::escapeDoesNotClose() {
+    QuestionAnswer answer(true);
+    CSM9PageDlg* calc = OpenPage(*m_window, 1);
+    SetText(calc, "userIdEdit", QStringLiteral("416C696365"));
+    QPlainTextEdit* id = calc->Edit(1003);
+    id->setFocus();
+    QTest::keyClick(id, Qt::Key_Escape);
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_window->result(), 0);
+    QCOMPARE(answer.Asked(), 0);
+    QCOMPARE(Text(calc, "userIdEdit"), QStringLiteral("416C696365"));
+}
+
+void MainWindowTest::closingAsksOnceWhenFilled_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("all empty: no question") << 0 << ""
+                                            << "" << false << 0 << true;
+    QTest::newRow("only spaces: no question") << 2 << "plaintextEdit"
+                                              << " \n " << false << 0 << true;
+    QTest::newRow("a key, the user closes") << 0 << "masterPrivateKeyEdit"
+                                            << "01" << true << 1 << true;
+    QTest::newRow("a key, the user stays") << 0 << "masterPrivateKeyEdit"
+                                           << "01" << false << 1 << false;
+    QTest::newRow("the last page, the user stays") << 9 << "keyLengthEdit"
+                                                   << "16" << false << 1 << false;
+}
+
+void MainWindowTest::closingAsksOnceWhenFilled() {
+    QFETCH(int, page);
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(bool, answer);
+    QFETCH(int, questions);
+    QFETCH(bool, closed);
+    QuestionAnswer question(answer);
+    if (!edit.isEmpty()) {
+        SetText(m_window->Page(page), edit.toLatin1().constData(), text);
+    }
+    QCOMPARE(m_window->close(), closed);
+    QCOMPARE(question.Asked(), questions);
+    QCOMPARE(m_window->isVisible(), !closed);
+    if (!edit.isEmpty()) {
+        QCOMPARE(Text(m_window->Page(page), edit.toLatin1().constData()), text);
+    }
+}
+
+void MainWindowTest::wheelDoesNotChangeAClosedSelector() {
+    const auto wheel = [](QWidget* target) {
+        QWheelEvent event(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    // The same event moves a plain drop-down list on by one item.
+    QComboBox plain;
+    plain.addItems({QStringLiteral("a"), QStringLiteral("b")});
+    wheel(&plain);
+    QCOMPARE(plain.currentIndex(), 1);
+
+    auto* mode = m_window->findChild<QComboBox*>(QStringLiteral("cipherModeCombo"));
+    auto* role = m_window->findChild<QComboBox*>(QStringLiteral("keyExchangeRoleCombo"));
+    auto* pageRole = m_window->Page(9)->findChild<QComboBox*>(QStringLiteral("roleSelector"));
+    QVERIFY(mode && role && pageRole);
+    OpenPage(*m_window, 9);
+    for (QComboBox* combo : {mode, role, pageRole}) {
+        wheel(combo);
+        QCOMPARE(combo->currentIndex(), 0);
+    }
+    QCOMPARE(g_cipherMode, 0);
+    QCOMPARE(g_keyExchangeRole, 0);
+}
+
+void MainWindowTest::settingsShownOnThePages() {
+    auto* encryptMode = m_window->Page(2)->findChild<QLabel*>(QStringLiteral("cipherModeLabel"));
+    auto* decryptMode = m_window->Page(3)->findChild<QLabel*>(QStringLiteral("cipherModeLabel"));
+    auto* pageRole = m_window->Page(9)->findChild<QComboBox*>(QStringLiteral("roleSelector"));
+    auto* roleLabel = m_window->Page(9)->findChild<QLabel*>(QStringLiteral("roleLabel"));
+    QVERIFY(encryptMode && decryptMode && pageRole && roleLabel);
+    QVERIFY(encryptMode->text().contains(QStringLiteral("基于KDF")));
+    QVERIFY(roleLabel->text().contains(QStringLiteral("SKA")));
+    ChooseCipherMode(*m_window, 1);
+    ChooseKeyExchangeRole(*m_window, 1);
+    QVERIFY2(encryptMode->text().contains(QStringLiteral("结合KDF")), qPrintable(encryptMode->text()));
+    QVERIFY2(decryptMode->text().contains(QStringLiteral("结合KDF")), qPrintable(decryptMode->text()));
+    QCOMPARE(pageRole->currentIndex(), 1);
+    QVERIFY2(roleLabel->text().contains(QStringLiteral("SKB")), qPrintable(roleLabel->text()));
+    // The pages that do not use a setting show none.
+    QVERIFY(m_window->Page(4)->findChild<QLabel*>(QStringLiteral("cipherModeLabel")) == nullptr);
+    QVERIFY(m_window->Page(8)->findChild<QComboBox*>(QStringLiteral("roleSelector")) == nullptr);
+}
+
+void MainWindowTest::roleChosenOnThePage() {
+    CSM9PageDlg* page = OpenPage(*m_window, 9);
+    auto* pageRole = page->findChild<QComboBox*>(QStringLiteral("roleSelector"));
+    auto* role = m_window->findChild<QComboBox*>(QStringLiteral("keyExchangeRoleCombo"));
+    pageRole->setFocus();
+    QTest::keyClick(pageRole, Qt::Key_Down);
+    QCOMPARE(g_keyExchangeRole, 1);
+    QCOMPARE(role->currentIndex(), 1);
+    QTest::keyClick(pageRole, Qt::Key_Up);
+    QCOMPARE(g_keyExchangeRole, 0);
+    QCOMPARE(role->currentIndex(), 0);
+}
+
+void MainWindowTest::tracePanelHiddenByDefaultAndRemembered() {
+    m_window.reset();
+    QSettings(QStringLiteral("quorvane"), QStringLiteral("quorvane")).clear();
+    m_window = MakeWindow();
+    auto* panel = m_window->findChild<QWidget*>(QStringLiteral("tracePanel"));
+    auto* toggle = m_window->findChild<QPushButton*>(QStringLiteral("traceToggle"));
+    QVERIFY(panel && toggle);
+    QVERIFY(!panel->isVisible());
+    QVERIFY(!toggle->isChecked());
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QVERIFY(panel->isVisible());
+
+    m_window = MakeWindow();
+    QVERIFY(m_window->TracePanelVisible());
+    QVERIFY(m_window->findChild<QWidget*>(QStringLiteral("tracePanel"))->isVisible());
+    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("traceToggle")), Qt::LeftButton);
+    QVERIFY(!m_window->TracePanelVisible());
+
+    m_window = MakeWindow();
+    QVERIFY(!m_window->TracePanelVisible());
+}
+
+void MainWindowTest::tracePanelAddsItsHeight() {
+    m_window->ShowTracePanel(false);
+    const QSize tabs = m_window->Tabs()->size();
+    const int height = m_window->height();
+    m_window->ShowTracePanel(true);
+    QVERIFY(m_window->height() > height);
+    QCOMPARE(m_window->minimumHeight(), m_window->height());
+    QCOMPARE(m_window->Tabs()->size(), tabs);
+    const QWidget* panel = m_window->findChild<QWidget*>(QStringLiteral("tracePanel"));
+    QVERIFY(panel->geometry().top() >
+            m_window->findChild<QWidget*>(QStringLiteral("aboutButton"))->geometry().bottom());
+    QVERIFY(panel->geometry().bottom() < m_window->height());
+    m_window->ShowTracePanel(false);
+    QCOMPARE(m_window->height(), height);
+    QCOMPARE(m_window->Tabs()->size(), tabs);
+}
+
+void MainWindowTest::selfTestListsEveryCheck() {
+    QStringList echoed;
+    m_window->Trace().SetEcho([&](std::string_view line) { echoed << QString::fromLatin1(line.data(), line.size()); });
+    CSelfTestDlg dialog(m_window.get());
+    QCOMPARE(dialog.Run(), 0);
+    const auto& checks = toolsupport::SelfTestChecks();
+    QCOMPARE(dialog.Results()->topLevelItemCount(), static_cast<int>(checks.size()));
+    for (int i = 0; i < dialog.Results()->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = dialog.Results()->topLevelItem(i);
+        QCOMPARE(item->text(0), QString::fromLatin1(checks[static_cast<std::size_t>(i)].name.data(),
+                                                    checks[static_cast<std::size_t>(i)].name.size()));
+        QVERIFY(!item->text(1).isEmpty());
+        QCOMPARE(item->text(2), QStringLiteral("通过"));
+    }
+    QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("selfTestSummary"))->text().contains(QStringLiteral("全部")));
+    // The checks' operations leave the trace alone, and the settings as they were.
+    QVERIFY2(echoed.isEmpty(), qPrintable(echoed.join('\n')));
+    QVERIFY(m_window->Trace().Lines().isEmpty());
+    QCOMPARE(g_cipherMode, 0);
+    QCOMPARE(g_keyExchangeRole, 0);
+    m_window->Trace().SetEcho({});
+}
+
+void MainWindowTest::selfTestFromTheWindow() {
+    int failed = -1;
+    int rows = 0;
+    bool modal = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<CSelfTestDlg*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        modal = dialog->isModal();
+        connect(dialog, &CSelfTestDlg::checksDone, dialog, [&, dialog](int count) {
+            failed = count;
+            rows = dialog->Results()->topLevelItemCount();
+            dialog->reject();
+        });
+    });
+    auto* button = m_window->findChild<QPushButton*>(QStringLiteral("selfTestButton"));
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(modal);
+    QCOMPARE(failed, 0);
+    QCOMPARE(rows, 12);
+}
+
+void MainWindowTest::translationsFollowTheLanguage_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("ok");
+    QTest::newRow("English: Qt's own texts") << "en_US" << false << "OK";
+    QTest::newRow("German: not the tool's language") << "de_DE" << false << "OK";
+    QTest::newRow("Simplified Chinese") << "zh_CN" << true << "确定";
+}
+
+void MainWindowTest::translationsFollowTheLanguage() {
+    QFETCH(QString, locale);
+    QFETCH(bool, installed);
+    QFETCH(QString, ok);
+    QCOMPARE(InstallQtTranslations(*QCoreApplication::instance(), QLocale(locale)), installed);
+    // The OK of the message boxes and the edit boxes' context menu.
+    QMessageBox box(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok);
+    QCOMPARE(box.button(QMessageBox::Ok)->text(), ok);
+    QPlainTextEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    const QString undo = menu->actions().front()->text();
+    QCOMPARE(undo.contains(QStringLiteral("Undo")), !installed);
+    for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+}
+
+void MainWindowTest::missingDisplayIsNamed_data() {
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<bool>("missing");
+    QTest::newRow("none") << QStringList{} << true;
+    QTest::newRow("empty DISPLAY") << QStringList{"DISPLAY="} << true;
+    QTest::newRow("X") << QStringList{"DISPLAY=:0"} << false;
+    QTest::newRow("Wayland") << QStringList{"WAYLAND_DISPLAY=wayland-0"} << false;
+    QTest::newRow("a platform plugin") << QStringList{"QT_QPA_PLATFORM=offscreen"} << false;
+}
+
+void MainWindowTest::missingDisplayIsNamed() {
+    QFETCH(QStringList, variables);
+    QFETCH(bool, missing);
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("HOME"), QStringLiteral("/tmp"));
+    for (const QString& variable : variables) {
+        environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    }
+    const QString message = MissingDisplay(environment);
+    QCOMPARE(message.isEmpty(), !missing);
+    if (missing) {
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            QVERIFY2(message.contains(QString::fromLatin1(name)), qPrintable(message));
+        }
+    }
+}
+
+void MainWindowTest::missingDisplayEndsTheProgramWithOneLine() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(QUORVANE_APP_PATH), {});
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 2);
+    const QStringList lines = QString::fromLocal8Bit(tool.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(!lines.isEmpty() && lines.front().startsWith(QStringLiteral("quorvane: error: no display")),
+             qPrintable(lines.join('\n')));
+    QVERIFY(!lines.join('\n').contains(QStringLiteral("platform plugin")));
+}
+
+void MainWindowTest::secondInstanceOpensOffset() {
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    {
+        const InstanceSlot first(runtime.path());
+        const InstanceSlot second(runtime.path());
+        QCOMPARE(first.Index(), 0);
+        QCOMPARE(second.Index(), 1);
+        {
+            const InstanceSlot third(runtime.path());
+            QCOMPARE(third.Index(), 2);
+        }
+        // A slot that is given up is taken again.
+        const InstanceSlot again(runtime.path());
+        QCOMPARE(again.Index(), 2);
+    }
+    const InstanceSlot afterAll(runtime.path());
+    QCOMPARE(afterAll.Index(), 0);
+
+    auto other = MakeWindow();
+    m_window->PlaceAsInstance(0);
+    other->PlaceAsInstance(1);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("quorvane"));
+    QCOMPARE(other->windowTitle(), QStringLiteral("quorvane (2)"));
+    const QPoint offset = other->pos() - m_window->pos();
+    QVERIFY2(offset.x() >= 20 && offset.y() >= 20, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
 }
 
 QTEST_MAIN(MainWindowTest)

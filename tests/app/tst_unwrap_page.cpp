@@ -3,7 +3,8 @@
 #include <QTest>
 
 #include "gui_test_support.h"
-#include "sm9_api.h"
+#include "trace_log.h"
+#include "quorvane/sm9_api.h"
 
 using namespace guitest;
 
@@ -32,6 +33,7 @@ void UnwrapPageTest::initTestCase() {
     const QByteArray ppube = Bytes(m_keys.ppube), id("Bob");
     unsigned char key[32], enc[64];
     int keyLen = sizeof key, encLen = sizeof enc;
+    const TraceLog::Pause quiet; // values made for the test, not by the window
     QCOMPARE(SM9_Wrap(U(ppube), U(id), N(id), key, &keyLen, enc, &encLen), SM9_OK);
     m_key = Hex(key, keyLen);
     m_encapsulation = Hex(enc, encLen);

@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "gui_test_support.h"
-#include "sm9_api.h"
+#include "quorvane/sm9_api.h"
 
 using namespace guitest;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Shared helpers of the arith tests: the system's curve, seeded random numbers, and the mpz behind a Big
+// Shared helpers of the arith tests: the system's constants, seeded random numbers, and the mpz behind a Big
 // for reference arithmetic.
 #include <cstdint>
 #include <iostream>
@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "arith/big.h"
-#include "arith/context.h"
 
 namespace arithtest {
 
@@ -28,12 +27,6 @@ inline Big Q() {
 }
 inline Big N() {
     return HexBig(kNHex);
-}
-
-// Registers y^2 = x^3 + 5 over the system's Fp with the M-type twist.
-inline void UseSystemCurve() {
-    ASSERT_TRUE(arith::SetCurve(Big(0), Big(5), Q()));
-    arith::SetTwist(arith::Twist::SexticM);
 }
 
 inline mpz_srcptr Mpz(const Big& b) {

@@ -8,7 +8,7 @@
 #include "arith/big.h"
 #include "arith_test_util.h"
 #include "common/hex.h"
-#include "core/error.h"
+#include "base/error.h"
 
 namespace {
 

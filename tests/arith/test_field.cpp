@@ -1,15 +1,18 @@
-// ZZn against mpz arithmetic for several moduli, the context's registration rules, and the algebra of
-// ZZn2 and Fp4.
+// FpT against mpz arithmetic for six moduli, each a field parameter type of its own (the same template as
+// ZZn), its compile-time constants, the moduli the types refuse, and the algebra of ZZn2 and Fp4.
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gmp.h>
 #include <gtest/gtest.h>
 
-#include "arith/context.h"
 #include "arith/detail/montgomery.h"
+#include "arith/ecn.h"
+#include "arith/ecn2.h"
 #include "arith/fp4.h"
+#include "arith/fpt.h"
 #include "arith/zzn.h"
 #include "arith/zzn2.h"
 #include "arith_test_util.h"
@@ -39,35 +42,73 @@ Big R256() {
     return Big::Pow(Big(2), 256);
 }
 
-// The limbs of a ZZn must be the Montgomery form x R mod q.
-Big MontgomeryValue(const ZZn& z) {
+// The limbs of an element must be the Montgomery form x R mod q.
+template <class P> Big MontgomeryValue(const arith::FpT<P>& z) {
     return Big::FromLimbs4(z.Limbs());
 }
 
-struct ModulusCase {
-    const char* name;
-    const char* hex;
-};
-
 // The system's q; the largest prime below 2^256 that is 5 mod 8 (every limb full, so the product's carry
-// word is exercised); primes of 130 and 193 bits; and the two smallest primes that are 5 mod 8.
-const ModulusCase kModuli[] = {
-    {"system", arithtest::kQHex},
-    {"full256", "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFE4D"},
-    {"p130", "3FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFE5"},
-    {"p193", "1000000000000000000000000000000000000000000000085"},
-    {"five", "5"},
-    {"thirteen", "D"},
+// word is exercised); primes of 130 and 193 bits; and the two smallest primes that are 5 mod 8. Each names its
+// modulus twice: as the limbs the type is built from and as the hexadecimal text the test checks them by.
+struct SystemModulus {
+    static constexpr arith::Limbs4 kModulus = arith::SM9Fq::kModulus;
+    static constexpr const char* kHex = "B640000002A3A6F1D603AB4FF58EC74521F2934B1A7AEEDBE56F9B27E351457D";
+};
+struct Full256 {
+    static constexpr arith::Limbs4 kModulus = {0xFFFFFFFFFFFFFE4Dull, 0xFFFFFFFFFFFFFFFFull, 0xFFFFFFFFFFFFFFFFull,
+                                               0xFFFFFFFFFFFFFFFFull};
+    static constexpr const char* kHex = "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFE4D";
+};
+struct P130 {
+    static constexpr arith::Limbs4 kModulus = {0xFFFFFFFFFFFFFFE5ull, 0xFFFFFFFFFFFFFFFFull, 3, 0};
+    static constexpr const char* kHex = "3FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFE5";
+};
+struct P193 {
+    static constexpr arith::Limbs4 kModulus = {0x85, 0, 0, 1};
+    static constexpr const char* kHex = "1000000000000000000000000000000000000000000000085";
+};
+struct Five {
+    static constexpr arith::Limbs4 kModulus = {5, 0, 0, 0};
+    static constexpr const char* kHex = "5";
+};
+struct Thirteen {
+    static constexpr arith::Limbs4 kModulus = {13, 0, 0, 0};
+    static constexpr const char* kHex = "D";
 };
 
-class ZZnModulus : public ::testing::TestWithParam<ModulusCase> {
-protected:
-    void SetUp() override {
-        m_q = HexBig(GetParam().hex);
-        ASSERT_NE(mpz_probab_prime_p(Mpz(m_q), 30), 0);
-        ASSERT_TRUE(arith::SetModulus(m_q));
+using Moduli = ::testing::Types<SystemModulus, Full256, P130, P193, Five, Thirteen>;
+
+class ModulusNames {
+public:
+    template <class P> static std::string GetName(int) {
+        if constexpr (std::is_same_v<P, SystemModulus>) {
+            return "system";
+        }
+        if constexpr (std::is_same_v<P, Full256>) {
+            return "full256";
+        }
+        if constexpr (std::is_same_v<P, P130>) {
+            return "p130";
+        }
+        if constexpr (std::is_same_v<P, P193>) {
+            return "p193";
+        }
+        if constexpr (std::is_same_v<P, Five>) {
+            return "five";
+        }
+        return "thirteen";
     }
-    void TearDown() override { arithtest::UseSystemCurve(); }
+};
+
+template <class P> class ZZnModulus : public ::testing::Test {
+protected:
+    using F = arith::FpT<P>;
+
+    void SetUp() override {
+        m_q = HexBig(P::kHex);
+        ASSERT_NE(mpz_probab_prime_p(Mpz(m_q), 30), 0);
+        ASSERT_EQ(F::Modulus(), m_q);
+    }
 
     // Edge inputs: 0, 1, 2, q-2, q-1, q, q+1, 2q-1, 2^256-1, and negative values.
     std::vector<Big> EdgeValues() const {
@@ -79,87 +120,109 @@ protected:
     Big m_q;
 };
 
-TEST_P(ZZnModulus, ConversionReducesAndHoldsTheMontgomeryForm) {
+TYPED_TEST_SUITE(ZZnModulus, Moduli, ModulusNames);
+
+TYPED_TEST(ZZnModulus, CompileTimeConstantsMatchMpz) {
+    using C = arith::FieldConstants<TypeParam>;
+    const Big& q = this->m_q;
+    EXPECT_EQ(Big::FromLimbs4(C::kQ.data()), q);
+    EXPECT_EQ(Big::FromLimbs4(C::kR1.data()), RefMod(R256(), q));
+    EXPECT_EQ(Big::FromLimbs4(C::kR2.data()), RefMul(R256(), R256(), q));
+    // q (-q^-1) = -1 mod 2^64
+    EXPECT_EQ(C::kQ[0] * C::kQInv, ~std::uint64_t{0});
+    EXPECT_EQ(Big::FromLimbs4(C::kQMinus2.data()), q - Big(2));
+    EXPECT_EQ(Big::FromLimbs4(C::kAtkinExponent.data()), (q - Big(5)) / Big(8));
+    // The compile-time conversion agrees with the run-time one.
+    constexpr typename TestFixture::F seven = TestFixture::F::FromPlainLimbs(arith::Limbs4{7, 0, 0, 0});
+    EXPECT_EQ(seven, typename TestFixture::F(7));
+    constexpr typename TestFixture::F top = TestFixture::F::FromPlainLimbs(arith::Limbs4{~0ull, ~0ull, ~0ull, ~0ull});
+    EXPECT_EQ(top, typename TestFixture::F(R256() - Big(1)));
+}
+
+TYPED_TEST(ZZnModulus, ConversionReducesAndHoldsTheMontgomeryForm) {
+    using F = typename TestFixture::F;
     Random rng(0x5EED0001);
-    std::vector<Big> values = EdgeValues();
+    std::vector<Big> values = this->EdgeValues();
     for (int i = 0; i < 50; ++i) {
         values.push_back(rng.Bits(256));
     }
     for (const Big& v : values) {
-        const ZZn z(v);
-        EXPECT_EQ(z.ToBig(), RefMod(v, m_q)) << v.ToHex();
-        EXPECT_EQ(MontgomeryValue(z), RefMul(RefMod(v, m_q), R256(), m_q)) << v.ToHex();
+        const F z(v);
+        EXPECT_EQ(z.ToBig(), RefMod(v, this->m_q)) << v.ToHex();
+        EXPECT_EQ(MontgomeryValue(z), RefMul(RefMod(v, this->m_q), R256(), this->m_q)) << v.ToHex();
     }
-    EXPECT_TRUE(ZZn(m_q).IsZero());
-    EXPECT_TRUE(ZZn(m_q + Big(1)).IsOne());
-    EXPECT_TRUE(ZZn::One().IsOne());
-    EXPECT_EQ(ZZn::One().ToBig(), Big(1));
-    EXPECT_EQ(ZZn(-1L).ToBig(), m_q - Big(1));
+    EXPECT_TRUE(F(this->m_q).IsZero());
+    EXPECT_TRUE(F(this->m_q + Big(1)).IsOne());
+    EXPECT_TRUE(F::One().IsOne());
+    EXPECT_EQ(F::One().ToBig(), Big(1));
+    EXPECT_EQ(F(-1L).ToBig(), this->m_q - Big(1));
 }
 
-TEST_P(ZZnModulus, ProductAndSquareMatchMpz) {
+TYPED_TEST(ZZnModulus, ProductAndSquareMatchMpz) {
+    using F = typename TestFixture::F;
     Random rng(0x5EED0002);
-    std::vector<Big> values = EdgeValues();
+    std::vector<Big> values = this->EdgeValues();
     for (int i = 0; i < 40; ++i) {
         values.push_back(rng.Bits(256));
     }
     for (const Big& a : values) {
         for (const Big& b : values) {
-            const ZZn x(a), y(b);
-            const Big expected = RefMul(a, b, m_q);
+            const F x(a), y(b);
+            const Big expected = RefMul(a, b, this->m_q);
             ASSERT_EQ((x * y).ToBig(), expected) << a.ToHex() << " * " << b.ToHex();
         }
-        const ZZn x(a);
-        ASSERT_EQ(x.Square().ToBig(), RefMul(a, a, m_q)) << a.ToHex();
+        const F x(a);
+        ASSERT_EQ(x.Square().ToBig(), RefMul(a, a, this->m_q)) << a.ToHex();
         // Aliased outputs.
-        ZZn z = x;
-        ZZn::Mul(z, z, z);
+        F z = x;
+        F::Mul(z, z, z);
         ASSERT_EQ(z, x.Square());
         z = x;
-        ZZn::Sqr(z, z);
+        F::Sqr(z, z);
         ASSERT_EQ(z, x * x);
     }
 }
 
-TEST_P(ZZnModulus, MontgomeryKernelOnRawLimbs) {
+TYPED_TEST(ZZnModulus, MontgomeryKernelOnRawLimbs) {
+    using F = typename TestFixture::F;
     // On limbs a, b < q the product is a b R^-1 mod q, including the extreme limbs q - 1; squares too.
     Big rInv;
-    ASSERT_TRUE(Big::InverseMod(R256(), m_q, rInv));
+    ASSERT_TRUE(Big::InverseMod(R256(), this->m_q, rInv));
     Random rng(0x5EED0003);
-    std::vector<Big> raw = {Big(0), Big(1), m_q - Big(1), m_q - Big(2)};
+    std::vector<Big> raw = {Big(0), Big(1), this->m_q - Big(1), this->m_q - Big(2)};
     for (int i = 0; i < 30; ++i) {
-        raw.push_back(rng.Below(m_q));
+        raw.push_back(rng.Below(this->m_q));
     }
     for (const Big& a : raw) {
         for (const Big& b : raw) {
             std::uint64_t la[4], lb[4];
             a.ToLimbs4(la);
             b.ToLimbs4(lb);
-            const ZZn product = ZZn::FromMontgomeryLimbs(la) * ZZn::FromMontgomeryLimbs(lb);
-            const Big expected = RefMul(RefMul(a, b, m_q), rInv, m_q);
+            const F product = F::FromMontgomeryLimbs(la) * F::FromMontgomeryLimbs(lb);
+            const Big expected = RefMul(RefMul(a, b, this->m_q), rInv, this->m_q);
             ASSERT_EQ(MontgomeryValue(product), expected) << a.ToHex() << " * " << b.ToHex();
             // The portable form of the kernel (the product on other architectures) agrees.
             std::uint64_t portable[4];
-            arith::detail::MontgomeryMulPortable(portable, la, lb);
+            arith::detail::MontgomeryMulPortable<TypeParam>(portable, la, lb);
             ASSERT_EQ(Big::FromLimbs4(portable), expected) << a.ToHex() << " * " << b.ToHex();
 #if defined(__x86_64__)
             // Both x86-64 forms, whichever the processor selects.
             std::uint64_t form[4];
-            arith::detail::MontgomeryMulMulq(form, la, lb);
+            arith::detail::MontgomeryMulMulq<TypeParam>(form, la, lb);
             ASSERT_EQ(Big::FromLimbs4(form), expected) << a.ToHex() << " * " << b.ToHex();
-            if (arith::detail::g_montgomery.mulxAdx) {
-                arith::detail::MontgomeryMulAdx(form, la, lb);
+            if (arith::detail::kMulxAdx) {
+                arith::detail::MontgomeryMulAdx<TypeParam>(form, la, lb);
                 ASSERT_EQ(Big::FromLimbs4(form), expected) << a.ToHex() << " * " << b.ToHex();
             }
 #endif
         }
         std::uint64_t la[4];
         a.ToLimbs4(la);
-        const Big expectedSquare = RefMul(RefMul(a, a, m_q), rInv, m_q);
-        ASSERT_EQ(MontgomeryValue(ZZn::FromMontgomeryLimbs(la).Square()), expectedSquare) << a.ToHex();
+        const Big expectedSquare = RefMul(RefMul(a, a, this->m_q), rInv, this->m_q);
+        ASSERT_EQ(MontgomeryValue(F::FromMontgomeryLimbs(la).Square()), expectedSquare) << a.ToHex();
 #if defined(__x86_64__)
         std::uint64_t form[4];
-        arith::detail::MontgomerySqrMulq(form, la);
+        arith::detail::MontgomerySqrMulq<TypeParam>(form, la);
         ASSERT_EQ(Big::FromLimbs4(form), expectedSquare) << a.ToHex();
 #endif
     }
@@ -180,147 +243,172 @@ void RefModSub(mp_limb_t z[4], const mp_limb_t x[4], const mp_limb_t y[4], const
     }
 }
 
-TEST_P(ZZnModulus, AdditionKernelsOnRawLimbsMatchMpn) {
+TYPED_TEST(ZZnModulus, AdditionKernelsOnRawLimbsMatchMpn) {
     // Operands below q, with the extremes where the sum carries out of 256 bits (q - 1 + q - 1 for a full
     // modulus), where it lands exactly on q, and where the difference borrows.
     Random rng(0x5EED0007);
-    std::vector<Big> raw = {Big(0), Big(1), Big(2), m_q - Big(1), m_q - Big(2)};
-    if (m_q > Big(3)) {
-        raw.push_back((m_q - Big(1)) / Big(2));
-        raw.push_back((m_q + Big(1)) / Big(2));
+    std::vector<Big> raw = {Big(0), Big(1), Big(2), this->m_q - Big(1), this->m_q - Big(2)};
+    if (this->m_q > Big(3)) {
+        raw.push_back((this->m_q - Big(1)) / Big(2));
+        raw.push_back((this->m_q + Big(1)) / Big(2));
     }
     for (int i = 0; i < 40; ++i) {
-        raw.push_back(rng.Below(m_q));
+        raw.push_back(rng.Below(this->m_q));
     }
     mp_limb_t q[4];
-    m_q.ToLimbs4(reinterpret_cast<std::uint64_t*>(q));
+    this->m_q.ToLimbs4(reinterpret_cast<std::uint64_t*>(q));
     for (const Big& a : raw) {
         std::uint64_t x[4], z[4], portable[4];
         a.ToLimbs4(x);
         mp_limb_t expected[4];
         const mp_limb_t zero[4] = {0, 0, 0, 0};
         RefModSub(expected, zero, reinterpret_cast<const mp_limb_t*>(x), q);
-        arith::detail::ModNeg(z, x);
-        arith::detail::ModNegPortable(portable, x);
+        arith::detail::ModNeg<TypeParam>(z, x);
+        arith::detail::ModNegPortable<TypeParam>(portable, x);
         ASSERT_EQ(Big::FromLimbs4(z), Big::FromLimbs4(reinterpret_cast<std::uint64_t*>(expected))) << a.ToHex();
         ASSERT_EQ(Big::FromLimbs4(portable), Big::FromLimbs4(z)) << a.ToHex();
         RefModAdd(expected, reinterpret_cast<const mp_limb_t*>(x), reinterpret_cast<const mp_limb_t*>(x), q);
-        arith::detail::ModDbl(z, x);
+        arith::detail::ModDbl<TypeParam>(z, x);
         ASSERT_EQ(Big::FromLimbs4(z), Big::FromLimbs4(reinterpret_cast<std::uint64_t*>(expected))) << a.ToHex();
         for (const Big& b : raw) {
             std::uint64_t y[4];
             b.ToLimbs4(y);
             RefModAdd(expected, reinterpret_cast<const mp_limb_t*>(x), reinterpret_cast<const mp_limb_t*>(y), q);
-            arith::detail::ModAdd(z, x, y);
-            arith::detail::ModAddPortable(portable, x, y);
+            arith::detail::ModAdd<TypeParam>(z, x, y);
+            arith::detail::ModAddPortable<TypeParam>(portable, x, y);
             ASSERT_EQ(Big::FromLimbs4(z), Big::FromLimbs4(reinterpret_cast<std::uint64_t*>(expected)))
                 << a.ToHex() << " + " << b.ToHex();
             ASSERT_EQ(Big::FromLimbs4(portable), Big::FromLimbs4(z)) << a.ToHex() << " + " << b.ToHex();
             RefModSub(expected, reinterpret_cast<const mp_limb_t*>(x), reinterpret_cast<const mp_limb_t*>(y), q);
-            arith::detail::ModSub(z, x, y);
-            arith::detail::ModSubPortable(portable, x, y);
+            arith::detail::ModSub<TypeParam>(z, x, y);
+            arith::detail::ModSubPortable<TypeParam>(portable, x, y);
             ASSERT_EQ(Big::FromLimbs4(z), Big::FromLimbs4(reinterpret_cast<std::uint64_t*>(expected)))
                 << a.ToHex() << " - " << b.ToHex();
             ASSERT_EQ(Big::FromLimbs4(portable), Big::FromLimbs4(z)) << a.ToHex() << " - " << b.ToHex();
         }
         // Aliased outputs.
         std::uint64_t w[4] = {x[0], x[1], x[2], x[3]};
-        arith::detail::ModAdd(w, w, w);
-        arith::detail::ModDbl(z, x);
+        arith::detail::ModAdd<TypeParam>(w, w, w);
+        arith::detail::ModDbl<TypeParam>(z, x);
         ASSERT_EQ(Big::FromLimbs4(w), Big::FromLimbs4(z)) << a.ToHex();
-        arith::detail::ModSub(w, w, w);
+        arith::detail::ModSub<TypeParam>(w, w, w);
         ASSERT_TRUE(Big::FromLimbs4(w).IsZero()) << a.ToHex();
     }
 }
 
-TEST_P(ZZnModulus, AdditionSubtractionNegationMatchMpz) {
+TYPED_TEST(ZZnModulus, AdditionSubtractionNegationMatchMpz) {
+    using F = typename TestFixture::F;
     Random rng(0x5EED0004);
-    std::vector<Big> values = EdgeValues();
+    std::vector<Big> values = this->EdgeValues();
     for (int i = 0; i < 30; ++i) {
         values.push_back(rng.Bits(256));
     }
     for (const Big& a : values) {
-        const ZZn x(a);
-        EXPECT_EQ((-x).ToBig(), RefMod(-a, m_q)) << a.ToHex();
-        EXPECT_EQ(x.Dbl().ToBig(), RefMod(a + a, m_q)) << a.ToHex();
+        const F x(a);
+        EXPECT_EQ((-x).ToBig(), RefMod(-a, this->m_q)) << a.ToHex();
+        EXPECT_EQ(x.Dbl().ToBig(), RefMod(a + a, this->m_q)) << a.ToHex();
         for (const Big& b : values) {
-            const ZZn y(b);
-            ASSERT_EQ((x + y).ToBig(), RefMod(a + b, m_q)) << a.ToHex() << " + " << b.ToHex();
-            ASSERT_EQ((x - y).ToBig(), RefMod(a - b, m_q)) << a.ToHex() << " - " << b.ToHex();
+            const F y(b);
+            ASSERT_EQ((x + y).ToBig(), RefMod(a + b, this->m_q)) << a.ToHex() << " + " << b.ToHex();
+            ASSERT_EQ((x - y).ToBig(), RefMod(a - b, this->m_q)) << a.ToHex() << " - " << b.ToHex();
         }
     }
-    EXPECT_TRUE((-ZZn()).IsZero());
+    EXPECT_TRUE((-F()).IsZero());
 }
 
-TEST_P(ZZnModulus, InversePowerAndSquareRoot) {
+TYPED_TEST(ZZnModulus, InversePowerAndSquareRoot) {
+    using F = typename TestFixture::F;
     Random rng(0x5EED0005);
-    EXPECT_TRUE(ZZn().Inverse().IsZero());
+    EXPECT_TRUE(F().Inverse().IsZero());
     for (int i = 0; i < 20; ++i) {
-        const Big a = rng.Below(m_q);
-        const ZZn x(a);
+        const Big a = rng.Below(this->m_q);
+        const F x(a);
         if (!x.IsZero()) {
             EXPECT_TRUE((x * x.Inverse()).IsOne()) << a.ToHex();
         }
         const Big e = rng.Bits(200);
         Big expected;
-        mpz_powm(Mpz(expected), Mpz(a), Mpz(e), Mpz(m_q));
+        mpz_powm(Mpz(expected), Mpz(a), Mpz(e), Mpz(this->m_q));
         EXPECT_EQ(x.Pow(e).ToBig(), expected) << a.ToHex() << " ^ " << e.ToHex();
 
-        ZZn root;
-        const bool isSquare = x.IsZero() || mpz_legendre(Mpz(a), Mpz(m_q)) == 1;
+        F root;
+        const bool isSquare = x.IsZero() || mpz_legendre(Mpz(a), Mpz(this->m_q)) == 1;
         ASSERT_EQ(x.Sqrt(root), isSquare) << a.ToHex();
         if (isSquare) {
             EXPECT_EQ(root.Square(), x) << a.ToHex();
         }
-        const ZZn square = x.Square();
+        const F square = x.Square();
         ASSERT_TRUE(square.Sqrt(root));
         EXPECT_EQ(root.Square(), square);
     }
-    EXPECT_TRUE(ZZn(7).Pow(Big(0)).IsOne());
+    EXPECT_TRUE(F(7).Pow(Big(0)).IsOne());
     // -2 defines Fp2, so it has no square root.
-    ZZn root;
-    EXPECT_FALSE(ZZn(-2L).Sqrt(root));
+    F root;
+    EXPECT_FALSE(F(-2L).Sqrt(root));
 }
 
-INSTANTIATE_TEST_SUITE_P(Moduli, ZZnModulus, ::testing::ValuesIn(kModuli),
-                         [](const ::testing::TestParamInfo<ModulusCase>& info) { return info.param.name; });
+// What the run-time registration refused is refused at compile time now: FieldConstants static_asserts an odd
+// modulus of at least 3 and Fp2T a modulus that is 5 mod 8, so a field or tower of another modulus does not
+// compile (checked below on the predicates themselves, which the static_asserts call), and a modulus above
+// 256 bits has no four-limb form to write.
+static_assert(arith::IsFp2Modulus(arith::SM9Fq::kModulus));
+static_assert(!arith::IsFp2Modulus(arith::Limbs4{0x11, 0, 0, 0}), "17 = 1 mod 8");
+static_assert(!arith::IsFp2Modulus(arith::Limbs4{0x13, 0, 0, 0}), "19 = 3 mod 8");
+static_assert(!arith::IsMontgomeryModulus(arith::Limbs4{4, 0, 0, 0}), "even");
 
-TEST(ArithContext, RejectsModuliItCannotServeAndKeepsTheState) {
-    arithtest::UseSystemCurve();
-    const ZZn before(12345);
+TEST(FieldParameters, RejectsModuliTheTypesCannotServe) {
     const char* rejected[] = {
-        "0",
-        "-B",
-        "1",
-        "3",
-        "4",
-        "17",                                                                // too small, even, 7 mod 8
-        "11",                                                                // 1 mod 8
-        "13",                                                                // 3 mod 8
-        "1B640000002A3A6F1D603AB4FF58EC74521F2934B1A7AEEDBE56F9B27E351457D", // 257 bits
+        "0",  "1", "3", "4",
+        "17", // too small, even, 7 mod 8
+        "11", // 1 mod 8
+        "13", // 3 mod 8
     };
     for (const char* hex : rejected) {
-        EXPECT_FALSE(arith::SetModulus(HexBig(hex))) << hex;
-        EXPECT_FALSE(arith::SetCurve(Big(0), Big(5), HexBig(hex))) << hex;
-        EXPECT_EQ(arith::Modulus(), arithtest::Q()) << hex;
-        EXPECT_EQ(arith::CurveB(), Big(5)) << hex;
+        arith::Limbs4 limbs{};
+        HexBig(hex).ToLimbs4(limbs.data());
+        EXPECT_FALSE(arith::IsFp2Modulus(limbs)) << hex;
     }
+    // Neither a negative modulus nor one of 257 bits has a four-limb form.
+    EXPECT_LT(HexBig("-B").Sign(), 0);
+    EXPECT_GT(HexBig("1B640000002A3A6F1D603AB4FF58EC74521F2934B1A7AEEDBE56F9B27E351457D").Bits(), 256);
+    EXPECT_TRUE(arith::IsFp2Modulus(arith::Limbs4{5, 0, 0, 0}));
+    EXPECT_TRUE(arith::IsFp2Modulus(arith::Limbs4{0x1D, 0, 0, 0}));
+    EXPECT_TRUE(arith::IsMontgomeryModulus(arith::Limbs4{3, 0, 0, 0}));
+    EXPECT_FALSE(arith::IsMontgomeryModulus(arith::Limbs4{1, 0, 0, 0}));
+}
+
+// Fields and curves of other parameter types live beside the system's without touching it: the system's
+// modulus, coefficients and twist are those of its types whatever else is built.
+struct Modulus29 {
+    static constexpr arith::Limbs4 kModulus = {0x1D, 0, 0, 0};
+};
+struct Curve29 {
+    using Field = Modulus29;
+    static constexpr arith::Limbs4 kA = {3, 0, 0, 0};
+    static constexpr arith::Limbs4 kB = {7, 0, 0, 0};
+    static constexpr arith::Twist kTwist = arith::Twist::SexticD;
+};
+
+TEST(FieldParameters, OtherFieldsAndCurvesLeaveTheSystemTypesAlone) {
+    const ZZn before(12345);
+    const arith::FpT<Five> five(12345);
+    const arith::FpT<Modulus29> small(12345);
+    EXPECT_EQ(five.ToBig(), Big(12345 % 5));
+    EXPECT_EQ(small.ToBig(), Big(12345 % 29));
+    EXPECT_EQ(before.ToBig(), Big(12345));
     EXPECT_EQ(ZZn(12345), before);
-    EXPECT_TRUE(arith::SetModulus(Big(5)));
-    EXPECT_TRUE(arith::SetCurve(Big(3), Big(7), Big(0x1D)));
-    EXPECT_EQ(arith::CurveA(), Big(3));
-    EXPECT_EQ(arith::CurveB(), Big(7));
-    arith::SetTwist(arith::Twist::SexticD);
-    EXPECT_EQ(arith::CurrentTwist(), arith::Twist::SexticD);
-    arithtest::UseSystemCurve();
-    EXPECT_EQ(arith::CurrentTwist(), arith::Twist::SexticM);
-    EXPECT_EQ(arith::Modulus(), arithtest::Q());
+    EXPECT_EQ(arith::FpT<Five>::Modulus(), Big(5));
+    EXPECT_EQ(arith::ECnT<Curve29>::CurveA(), Big(3));
+    EXPECT_EQ(arith::ECnT<Curve29>::CurveB(), Big(7));
+    EXPECT_EQ(arith::ECn2T<Curve29>::kTwist, arith::Twist::SexticD);
+    EXPECT_EQ(ECn2::kTwist, arith::Twist::SexticM);
+    EXPECT_EQ(ZZn::Modulus(), arithtest::Q());
+    EXPECT_EQ(ECn::CurveA(), Big(0));
+    EXPECT_EQ(ECn::CurveB(), Big(5));
 }
 
 class FieldTower : public ::testing::Test {
 protected:
-    void SetUp() override { arithtest::UseSystemCurve(); }
-
     ZZn2 RandomFp2() {
         const ZZn a(m_rng.Bits(256));
         const ZZn b(m_rng.Bits(256));

@@ -1,11 +1,12 @@
 // ECn and ECn2: the generators on their curves, group laws, scalar multiplication (with known answers from
-// the signature example) and the G2 addition with line outputs.
+// the signature example) and the G2 addition with line outputs; the D-type twist of the system curve and
+// three small curves, each a curve parameter type on the same templates.
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "arith/context.h"
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
 #include "arith_test_util.h"
@@ -15,6 +16,15 @@ namespace {
 
 using arithtest::HexBig;
 using arithtest::Random;
+
+// The system curve with G2 on the D-type twist y^2 = x^3 + 5/i instead.
+struct SM9CurveD {
+    using Field = arith::SM9Fq;
+    static constexpr arith::Limbs4 kA = arith::SM9Curve::kA;
+    static constexpr arith::Limbs4 kB = arith::SM9Curve::kB;
+    static constexpr arith::Twist kTwist = arith::Twist::SexticD;
+};
+using ECn2D = arith::ECn2T<SM9CurveD>;
 
 Big Part(const std::string& hex, int index) {
     return HexBig(hex.substr(64 * index, 64));
@@ -62,7 +72,6 @@ std::string G2ToHex(ECn2 p) {
 class Points : public ::testing::Test {
 protected:
     void SetUp() override {
-        arithtest::UseSystemCurve();
         const testsupport::VectorRecord params = testsupport::LoadVectorRecord("sm9_params.vec", "Params");
         m_p1 = G1FromHex(params.at("P1"));
         m_p2 = G2FromHex(params.at("P2"));
@@ -262,9 +271,8 @@ TEST_F(Points, SetRejectsPointsOffTheCurve) {
     Big p1x, p1y;
     m_p1.Get(p1x, p1y);
     EXPECT_FALSE(q.Set(ZZn2(p1x, Big(0)), ZZn2(p1y, Big(0))));
-    arith::SetTwist(arith::Twist::SexticD);
-    EXPECT_FALSE(q.Set(qx, qy));
-    arith::SetTwist(arith::Twist::SexticM);
+    ECn2D d;
+    EXPECT_FALSE(d.Set(qx, qy));
     EXPECT_TRUE(q.Set(qx, qy));
 
     ECn2 infinity;
@@ -290,10 +298,12 @@ TEST_F(Points, DTypeTwistHasCoefficientBOverI) {
     ASSERT_TRUE(found);
     ECn2 p;
     EXPECT_FALSE(p.Set(x, y));
-    arith::SetTwist(arith::Twist::SexticD);
-    EXPECT_TRUE(p.Set(x, y));
-    EXPECT_EQ(Big(3) * p, p + p + p);
-    arith::SetTwist(arith::Twist::SexticM);
+    ECn2D d;
+    EXPECT_TRUE(d.Set(x, y));
+    EXPECT_EQ(Big(3) * d, d + d + d);
+    // b' of the type, computed at compile time, is b / i; the M-type's is b i.
+    EXPECT_EQ(ECn2D::kB, bPrime);
+    EXPECT_EQ(ECn2::kB, ZZn2(ZZn(), ZZn(5)));
 }
 
 TEST_F(Points, ProjectiveCoordinatesRoundTrip) {
@@ -387,61 +397,91 @@ TEST_F(Points, AddWithLineInfinityCases) {
 
 namespace {
 
-struct SmallCurve {
-    long a, b, q;
-};
-
 // Curves over small fields, where points of small order put the point at infinity into the window table and
 // a != 0 exercises the general doubling: every point's multiples agree with repeated addition.
-TEST(SmallCurves, MultiplesMatchRepeatedAddition) {
-    const SmallCurve curves[] = {{0, 5, 13}, {2, 3, 29}, {3, 7, 61}};
-    for (const SmallCurve& c : curves) {
-        ASSERT_TRUE(arith::SetCurve(Big(c.a), Big(c.b), Big(c.q)));
-        arith::SetTwist(arith::Twist::SexticM);
-        // A few points of each curve (every multiplication runs over at least 256 bits, so not all of them).
-        int g1Points = 0;
-        for (long x = 0; x < c.q && g1Points < 3; ++x) {
-            for (long y = 0; y < c.q && g1Points < 3; ++y) {
-                ECn p;
-                if (!p.Set(Big(x), Big(y))) {
+template <long Q> struct SmallField {
+    static constexpr arith::Limbs4 kModulus = {Q, 0, 0, 0};
+};
+template <long A, long B, long Q> struct SmallCurve {
+    using Field = SmallField<Q>;
+    static constexpr arith::Limbs4 kA = {A, 0, 0, 0};
+    static constexpr arith::Limbs4 kB = {B, 0, 0, 0};
+    static constexpr arith::Twist kTwist = arith::Twist::SexticM;
+    static constexpr long kQ = Q;
+};
+using Curve0x5Mod13 = SmallCurve<0, 5, 13>;
+using Curve2x3Mod29 = SmallCurve<2, 3, 29>;
+using Curve3x7Mod61 = SmallCurve<3, 7, 61>;
+
+class SmallCurveNames {
+public:
+    template <class C> static std::string GetName(int) {
+        if constexpr (std::is_same_v<C, Curve0x5Mod13>) {
+            return "a0b5q13";
+        } else if constexpr (std::is_same_v<C, Curve2x3Mod29>) {
+            return "a2b3q29";
+        } else {
+            return "a3b7q61";
+        }
+    }
+};
+
+template <class C> class SmallCurves : public ::testing::Test {};
+using Curves = ::testing::Types<Curve0x5Mod13, Curve2x3Mod29, Curve3x7Mod61>;
+TYPED_TEST_SUITE(SmallCurves, Curves, SmallCurveNames);
+
+TYPED_TEST(SmallCurves, MultiplesMatchRepeatedAddition) {
+    using G1 = arith::ECnT<TypeParam>;
+    using G2 = arith::ECn2T<TypeParam>;
+    using Fp = typename G1::Fp;
+    using Fp2 = typename G2::Fp2;
+    struct {
+        long a, b, q;
+    } const c = {static_cast<long>(TypeParam::kA[0]), static_cast<long>(TypeParam::kB[0]), TypeParam::kQ};
+    EXPECT_EQ(G1::CurveA(), Big(c.a));
+    EXPECT_EQ(G1::CurveB(), Big(c.b));
+    // A few points of each curve (every multiplication runs over at least 256 bits, so not all of them).
+    int g1Points = 0;
+    for (long x = 0; x < c.q && g1Points < 3; ++x) {
+        for (long y = 0; y < c.q && g1Points < 3; ++y) {
+            G1 p;
+            if (!p.Set(Big(x), Big(y))) {
+                continue;
+            }
+            ++g1Points;
+            G1 sum;
+            for (long k = 0; k <= 2 * c.q + 3; ++k) {
+                ASSERT_EQ(Big(k) * p, sum) << c.q << ": [" << k << "](" << x << "," << y << ")";
+                G1 doubled = sum;
+                doubled.Double();
+                ASSERT_EQ(doubled, Big(2 * k) * p) << c.q << ": 2 [" << k << "](" << x << "," << y << ")";
+                sum += p;
+            }
+        }
+    }
+    EXPECT_GT(g1Points, 0) << c.q;
+    // A few points of the twist over Fp2, found by search.
+    int g2Points = 0;
+    for (long x0 = 0; x0 < c.q && g2Points < 3; ++x0) {
+        for (long y0 = 0; y0 < c.q && g2Points < 3; ++y0) {
+            for (long y1 = 0; y1 < c.q && g2Points < 3; ++y1) {
+                G2 p;
+                if (!p.Set(Fp2(Fp(x0), Fp(1)), Fp2(Fp(y0), Fp(y1)))) {
                     continue;
                 }
-                ++g1Points;
-                ECn sum;
-                for (long k = 0; k <= 2 * c.q + 3; ++k) {
-                    ASSERT_EQ(Big(k) * p, sum) << c.q << ": [" << k << "](" << x << "," << y << ")";
-                    ECn doubled = sum;
+                ++g2Points;
+                G2 sum;
+                for (long k = 0; k <= 3 * c.q; ++k) {
+                    ASSERT_EQ(Big(k) * p, sum) << c.q << ": [" << k << "] of a twist point";
+                    G2 doubled = sum;
                     doubled.Double();
-                    ASSERT_EQ(doubled, Big(2 * k) * p) << c.q << ": 2 [" << k << "](" << x << "," << y << ")";
+                    ASSERT_EQ(doubled, Big(2 * k) * p) << c.q;
                     sum += p;
                 }
             }
         }
-        EXPECT_GT(g1Points, 0) << c.q;
-        // A few points of the twist over Fp2, found by search.
-        int g2Points = 0;
-        for (long x0 = 0; x0 < c.q && g2Points < 3; ++x0) {
-            for (long y0 = 0; y0 < c.q && g2Points < 3; ++y0) {
-                for (long y1 = 0; y1 < c.q && g2Points < 3; ++y1) {
-                    ECn2 p;
-                    if (!p.Set(ZZn2(ZZn(x0), ZZn(1)), ZZn2(ZZn(y0), ZZn(y1)))) {
-                        continue;
-                    }
-                    ++g2Points;
-                    ECn2 sum;
-                    for (long k = 0; k <= 3 * c.q; ++k) {
-                        ASSERT_EQ(Big(k) * p, sum) << c.q << ": [" << k << "] of a twist point";
-                        ECn2 doubled = sum;
-                        doubled.Double();
-                        ASSERT_EQ(doubled, Big(2 * k) * p) << c.q;
-                        sum += p;
-                    }
-                }
-            }
-        }
-        EXPECT_GT(g2Points, 0) << c.q;
     }
-    arithtest::UseSystemCurve();
+    EXPECT_GT(g2Points, 0) << c.q;
 }
 
 } // namespace

@@ -338,6 +338,149 @@ TEST(Commands, KeyExchangeBothRolesAgree) {
     EXPECT_EQ(Value(explicitRole.out, "ska"), Value(a.out, "ska"));
 }
 
+// --- values that are no keys ------------------------------------------------------------------------------
+
+// Valid values for every option of the commands below, made once through the binary.
+struct Valid {
+    std::string ppube, ppubs, ds, de02, r, RA, RB, ct, sig;
+};
+
+const Valid& SharedValid() {
+    static const Valid valid = [] {
+        const Keys& k = SharedKeys();
+        Valid v;
+        v.ppube = k.ppube;
+        v.ppubs = k.ppubs;
+        v.ds = k.user.at("Alice").at("hid01");
+        v.de02 = k.user.at("Alice").at("hid02");
+        const RunResult preA = RunSm9({"kx-pre", "--ppube", k.ppube, "--peer-id-text", "Bob"});
+        const RunResult preB = RunSm9({"kx-pre", "--ppube", k.ppube, "--peer-id-text", "Alice"});
+        v.r = Value(preA.out, "r");
+        v.RA = Value(preA.out, "R");
+        v.RB = Value(preB.out, "R");
+        v.ct = Value(RunSm9({"encrypt", "--ppube", k.ppube, "--id-text", "Alice", "--msg", "00"}).out, "ct");
+        v.sig = Value(RunSm9({"sign", "--ppubs", k.ppubs, "--key", v.ds, "--msg", "00"}).out, "sig");
+        return v;
+    }();
+    return valid;
+}
+
+const std::string kN = "B640000002A3A6F1D603AB4FF58EC74449F2934B18EA8BEEE56EE19CD69ECF25";
+const std::string kZero32(64, '0');
+const std::string kZeroG1(128, '0');
+const std::string kZeroG2(256, '0');
+
+struct NoKeyCase {
+    const char* name;
+    std::vector<std::string> (*args)(const Valid& v);
+    std::string message; // expected in standard error after "sm9: error: "
+};
+
+void PrintTo(const NoKeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<std::string> UserKey(const std::string& msk) {
+    return {"userkey", "--msk", msk, "--id-text", "Alice"};
+}
+std::vector<std::string> Exchange(const Valid& v, const std::string& ppube, const std::string& key,
+                                  const std::string& r) {
+    return {"kx",     "--ppube", ppube, "--key", key,    "--ida-text", "Alice", "--idb-text", "Bob",
+            "--klen", "16",      "--r", r,       "--ra", v.RA,         "--rb",  v.RB};
+}
+
+class NoKeys : public ::testing::TestWithParam<NoKeyCase> {};
+
+TEST_P(NoKeys, ExitTwoWithAMessageNamingTheOption) {
+    const NoKeyCase& c = GetParam();
+    const RunResult r = RunSm9(c.args(SharedValid()));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "sm9: error: " + c.message + "\n");
+}
+
+const std::string kPpubeNoKey =
+    "--ppube: an encryption master public key cannot be the point at infinity (all zero bytes)";
+const std::string kPpubsNoKey =
+    "--ppubs: a signature master public key cannot be the point at infinity (all zero bytes)";
+const std::string kMskNoKey = "--msk: a master private key is a number from 1 to N - 1";
+const std::string kRZero = "--r: the ephemeral r is a number from 1 to N - 1, not 0 (all zero bytes)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NoKeys,
+    ::testing::Values(
+        NoKeyCase{"UserKeyMskZero", [](const Valid&) { return UserKey(kZero32); }, kMskNoKey},
+        NoKeyCase{"UserKeyMskN", [](const Valid&) { return UserKey(kN); }, kMskNoKey},
+        NoKeyCase{"UserKeyMskAllOnes", [](const Valid&) { return UserKey(std::string(64, 'F')); }, kMskNoKey},
+        NoKeyCase{"SignKeyInfinity",
+                  [](const Valid& v) {
+                      return std::vector<std::string>{"sign", "--ppubs", v.ppubs, "--key", kZeroG1, "--msg", "00"};
+                  },
+                  "--key: a signing key cannot be the point at infinity (all zero bytes)"},
+        NoKeyCase{"SignPpubsInfinity",
+                  [](const Valid& v) {
+                      return std::vector<std::string>{"sign", "--ppubs", kZeroG2, "--key", v.ds, "--msg", "00"};
+                  },
+                  kPpubsNoKey},
+        NoKeyCase{"VerifyPpubsInfinity",
+                  [](const Valid& v) {
+                      return std::vector<std::string>{"verify", "--ppubs", kZeroG2, "--id-text", "Alice",
+                                                      "--msg",  "00",      "--sig", v.sig};
+                  },
+                  kPpubsNoKey},
+        NoKeyCase{"EncryptPpubeInfinity",
+                  [](const Valid&) {
+                      return std::vector<std::string>{"encrypt", "--ppube", kZeroG1, "--id-text",
+                                                      "Alice",   "--msg",   "00"};
+                  },
+                  kPpubeNoKey},
+        NoKeyCase{"DecryptKeyInfinity",
+                  [](const Valid& v) {
+                      return std::vector<std::string>{"decrypt",   "--ppube", v.ppube, "--key", kZeroG2,
+                                                      "--id-text", "Alice",   "--ct",  v.ct};
+                  },
+                  "--key: an encryption key cannot be the point at infinity (all zero bytes)"},
+        NoKeyCase{"WrapPpubeInfinity",
+                  [](const Valid&) {
+                      return std::vector<std::string>{"wrap", "--ppube", kZeroG1, "--id-text", "Alice"};
+                  },
+                  kPpubeNoKey},
+        NoKeyCase{"UnwrapKeyInfinity",
+                  [](const Valid& v) {
+                      return std::vector<std::string>{"unwrap",    "--ppube", v.ppube, "--key", kZeroG2,
+                                                      "--id-text", "Alice",   "--enc", v.RA};
+                  },
+                  "--key: an encryption key cannot be the point at infinity (all zero bytes)"},
+        NoKeyCase{"KeyExchangePrePpubeInfinity",
+                  [](const Valid&) {
+                      return std::vector<std::string>{"kx-pre", "--ppube", kZeroG1, "--peer-id-text", "Bob"};
+                  },
+                  kPpubeNoKey},
+        NoKeyCase{"KeyExchangePpubeInfinity", [](const Valid& v) { return Exchange(v, kZeroG1, v.de02, v.r); },
+                  kPpubeNoKey},
+        NoKeyCase{"KeyExchangeKeyInfinity", [](const Valid& v) { return Exchange(v, v.ppube, kZeroG2, v.r); },
+                  "--key: a key-exchange key cannot be the point at infinity (all zero bytes)"},
+        NoKeyCase{"KeyExchangeROneZeroByte", [](const Valid& v) { return Exchange(v, v.ppube, v.de02, "00"); }, kRZero},
+        NoKeyCase{"KeyExchangeRZero", [](const Valid& v) { return Exchange(v, v.ppube, v.de02, kZero32); }, kRZero},
+        NoKeyCase{"KeyExchangeRN", [](const Valid& v) { return Exchange(v, v.ppube, v.de02, kN); },
+                  "an input cannot be decoded: --ppube, --ra or --rb is not on the curve, --key is not on the twist "
+                  "curve, or --r is not below N"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// sm9 holds keys, r and plaintexts in its memory: it is not dumped. Quit (SIGQUIT) while it reads its message
+// from a FIFO, it leaves no core file, where a program that keeps the default (cat) does leave one.
+TEST(Commands, TheToolIsNotDumped) {
+    const QuitResult control = QuitWhileReadingFifo("/bin/cat", {"{fifo}"});
+    ASSERT_TRUE(control.quit);
+    if (!control.coreDumped) {
+        GTEST_SKIP() << "this machine writes no core files (core_pattern or limits), so there is nothing to compare";
+    }
+    const QuitResult tool = QuitWhileReadingFifo(
+        SM9_BINARY, {"sign", "--ppubs", std::string(256, '1'), "--key", std::string(128, '1'), "--msg-file", "{fifo}"});
+    EXPECT_TRUE(tool.quit);
+    EXPECT_FALSE(tool.coreDumped);
+}
+
 TEST(Commands, TraceOnlyWithTheFlagAndOnlyOnStandardError) {
     EXPECT_EQ(RunSm9({"genmaster"}).err, "");
     for (const std::vector<std::string>& args :

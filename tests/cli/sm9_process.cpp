@@ -1,7 +1,14 @@
 #include "sm9_process.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +118,77 @@ std::string Value(const std::string& out, const std::string& name) {
         }
     }
     return "";
+}
+
+QuitResult QuitWhileReadingFifo(const std::string& program, const std::vector<std::string>& args) {
+    QuitResult result;
+    char dir[] = "/tmp/sm9-dump-test-XXXXXX";
+    if (mkdtemp(dir) == nullptr) {
+        return result;
+    }
+    const std::string fifo = std::string(dir) + "/input";
+    if (mkfifo(fifo.c_str(), 0600) != 0) {
+        rmdir(dir);
+        return result;
+    }
+    std::vector<std::string> argStrings{program};
+    for (std::string a : args) {
+        for (std::size_t at = a.find("{fifo}"); at != std::string::npos; at = a.find("{fifo}")) {
+            a.replace(at, 6, fifo);
+        }
+        argStrings.push_back(a);
+    }
+    std::vector<char*> argv;
+    for (std::string& a : argStrings) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+        setrlimit(RLIMIT_CORE, &unlimited);
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, 1);
+        dup2(devNull, 2);
+        if (chdir(dir) == 0) {
+            execv(program.c_str(), argv.data());
+        }
+        _exit(127);
+    }
+    // The FIFO opens for writing once the program has opened it for reading; until then, check that it is
+    // still there to do so.
+    int writer = -1;
+    int status = 0;
+    bool ended = false;
+    while (pid > 0 && writer < 0 && !ended) {
+        writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer < 0) {
+            ended = errno != ENXIO || waitpid(pid, &status, WNOHANG) == pid;
+            usleep(1000);
+        }
+    }
+    if (writer >= 0) {
+        kill(pid, SIGQUIT);
+        close(writer);
+        ended = waitpid(pid, &status, 0) == pid;
+    }
+    if (ended) {
+        result.quit = WIFSIGNALED(status) && WTERMSIG(status) == SIGQUIT;
+        result.coreDumped = WIFSIGNALED(status) && WCOREDUMP(status);
+    }
+    // Whatever the kernel wrote goes with the directory.
+    if (DIR* d = opendir(dir)) {
+        while (const dirent* entry = readdir(d)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                unlink((std::string(dir) + "/" + name).c_str());
+            }
+        }
+        closedir(d);
+    }
+    rmdir(dir);
+    return result;
 }
 
 } // namespace clitest

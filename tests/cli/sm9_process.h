@@ -18,6 +18,16 @@ struct RunResult {
 RunResult Run(const std::string& program, const std::vector<std::string>& args, const std::string& input = "",
               const std::vector<std::string>& extraEnvironment = {});
 
+// How a program ended that was sent SIGQUIT (whose default action is to dump core) once it had opened a FIFO
+// for reading, with no limit on the size of a core file, in a directory of its own.
+struct QuitResult {
+    bool quit = false;       // it ended by SIGQUIT
+    bool coreDumped = false; // the kernel wrote a core file for it
+};
+// Runs `program` with `args`, in which every "{fifo}" is replaced by the path of a fresh FIFO; sends SIGQUIT
+// as soon as the program has opened the FIFO.
+QuitResult QuitWhileReadingFifo(const std::string& program, const std::vector<std::string>& args);
+
 // The built sm9.
 RunResult RunSm9(const std::vector<std::string>& args, const std::string& input = "");
 

@@ -1,5 +1,5 @@
 #pragma once
-// Shared helpers of the core tests: the system's curve, random field elements from a seeded generator,
+// Shared helpers of the core tests: the system's constants, random field elements from a seeded generator,
 // and a slow reference product of Fp12 values.
 #include <cstdint>
 #include <random>
@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "arith/big.h"
-#include "arith/context.h"
 #include "arith/ecn2.h"
 #include "arith/fp4.h"
 #include "arith/zzn.h"
@@ -28,12 +27,6 @@ inline Big HexBig(const std::string& text) {
     return value;
 }
 
-// Registers y^2 = x^3 + 5 over the system's Fp and the M-type twist.
-inline void UseSystemCurve() {
-    ASSERT_TRUE(arith::SetCurve(Big(0), Big(5), HexBig(kQHex)));
-    arith::SetTwist(arith::Twist::SexticM);
-}
-
 // Random values from a seeded generator (tests print the seed).
 class RandomElements {
 public:
@@ -46,7 +39,7 @@ public:
         }
         return Big::Mod(Big::FromBytes(bytes, sizeof bytes), n);
     }
-    ZZn Fp() { return ZZn(Below(arith::Modulus())); }
+    ZZn Fp() { return ZZn(Below(ZZn::Modulus())); }
     ZZn2 Fp2() { return ZZn2(Fp(), Fp()); }
     Fp4 Fp4Value() { return Fp4(Fp2(), Fp2()); }
     Fp12 Fp12Value() {

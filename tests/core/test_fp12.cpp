@@ -22,7 +22,6 @@ constexpr std::uint64_t kSeed = 0x5EED0F12ull;
 class Fp12Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        coretest::UseSystemCurve();
         SM9FrobeniusConstant(X);
         std::printf("Fp12 property seed: 0x%llX\n", static_cast<unsigned long long>(kSeed));
     }
@@ -174,7 +173,7 @@ TEST_F(Fp12Test, ConjAndFrobenius) {
 
     // powq is the q-th power: compare with plain square and multiply by q.
     Fp12 viaPow = x;
-    viaPow = Pow(viaPow, arith::Modulus());
+    viaPow = Pow(viaPow, ZZn::Modulus());
     Fp12 frob = x;
     frob.PowQ(X);
     EXPECT_EQ(frob, viaPow);

@@ -1,11 +1,13 @@
 // The R-ate pairing against the standard's values, its bilinearity, its order, the Frobenius map on G2 and
 // the cases with a point at infinity. Each test evaluates only a few pairings.
 #include <cstdio>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "arith/context.h"
+#include "core/testing/test_context.h"
 #include "common/vector_file.h"
 #include "core/curve_params.h"
 #include "core/fp12_bytes.h"
@@ -30,16 +32,16 @@ std::string Bytes384(const Fp12& w) {
 class PairingTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        params = new SM9CurveParams_SW;
+        params = new SM9CurveParameters;
         SM9ScopedTraceSink quiet(nullptr);
-        ASSERT_EQ(params->Setup(), 1);
+        ASSERT_EQ(params->Setup(SM9TestContext()), 1);
     }
     static void TearDownTestSuite() {
         delete params;
         params = nullptr;
     }
     void SetUp() override {
-        ASSERT_TRUE(params->MakeCurrent());
+        ASSERT_TRUE(params->OnSystemCurve());
         SM9FrobeniusConstant(X);
     }
 
@@ -51,11 +53,11 @@ protected:
         return g;
     }
 
-    static SM9CurveParams_SW* params;
+    static SM9CurveParameters* params;
     ZZn2 X;
 };
 
-SM9CurveParams_SW* PairingTest::params = nullptr;
+SM9CurveParameters* PairingTest::params = nullptr;
 
 TEST_F(PairingTest, GeneratorsGivePublishedValue) {
     const auto rec = testsupport::LoadVectorRecord("sm9_params.vec", "Params");
@@ -228,7 +230,7 @@ TEST_F(PairingTest, FusedMillerLoopMatchesTheReferenceSteps) {
     coretest::RandomElements rng(kSeed + 1);
     // A point of order 13 on the twist (its group has order N (2q - N), and 13 divides 2q - N): the running
     // point meets infinity, y = 0 is not reached but A = +-Q is, so every reference case of the loop is taken.
-    const Big cofactor = Big(2) * arith::Modulus() - params->N;
+    const Big cofactor = Big(2) * ZZn::Modulus() - params->N;
     ASSERT_EQ(Big::Mod(cofactor, Big(13)), Big(0));
     ECn2 order13;
     while (order13.IsInfinity()) {
@@ -261,6 +263,39 @@ TEST_F(PairingTest, FusedMillerLoopMatchesTheReferenceSteps) {
                 EXPECT_EQ(fast.miller(), reference.miller());
             }
         }
+    }
+}
+
+// Nothing the arithmetic reads is registered or changed at run time, so threads pair and multiply at once:
+// what each computes agrees with the same work done on one thread.
+TEST_F(PairingTest, ThreadsPairAtOnce) {
+    std::printf("threads seed: 0x%llX\n", static_cast<unsigned long long>(kSeed + 2));
+    coretest::RandomElements rng(kSeed + 2);
+    constexpr int kThreads = 4;
+    std::vector<Big> scalars;
+    std::vector<Fp12> expected;
+    for (int i = 0; i < kThreads; ++i) {
+        scalars.push_back(rng.Below(params->N));
+        expected.push_back(Pair(scalars.back() * params->P1, params->P2));
+    }
+    std::vector<Fp12> results(kThreads);
+    std::vector<int> status(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            ECn p = scalars[static_cast<std::size_t>(i)] * params->P1;
+            ECn2 q = params->P2;
+            ZZn2 x;
+            SM9FrobeniusConstant(x);
+            status[static_cast<std::size_t>(i)] = SM9Pairing(q, p, params->t, x, results[static_cast<std::size_t>(i)]);
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    for (std::size_t i = 0; i < kThreads; ++i) {
+        EXPECT_EQ(status[i], 1) << i;
+        EXPECT_EQ(results[i], expected[i]) << i;
     }
 }
 

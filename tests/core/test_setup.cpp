@@ -8,9 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "core/curve_params.h"
-#include "core/error.h"
+#include "base/error.h"
 #include "core/random.h"
-#include "core/testing/random_override.h"
+#include "core/testing/queued_random.h"
+#include "core/testing/test_context.h"
 #include "core/trace.h"
 #include "core_test_util.h"
 
@@ -29,12 +30,11 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(Setup, FillsParametersAndWritesTrace) {
     std::ostringstream trace;
-    SM9CurveParams_SW params;
+    SM9CurveParameters params;
     {
         SM9ScopedTraceSink sink(&trace);
-        ASSERT_EQ(params.Setup(), 1);
+        ASSERT_EQ(params.Setup(SM9TestContext()), 1);
     }
-    EXPECT_EQ(params.type, SM9_TYPE_CURVE_PARAMS);
     EXPECT_EQ(params.t, HexBig(coretest::kTHex));
     EXPECT_EQ(params.q, HexBig(coretest::kQHex));
     EXPECT_EQ(params.N, HexBig(coretest::kNHex));
@@ -69,9 +69,9 @@ TEST(Setup, FillsParametersAndWritesTrace) {
 }
 
 TEST(Setup, GeneratorsLieInTheirGroups) {
-    SM9CurveParams_SW params;
+    SM9CurveParameters params;
     SM9ScopedTraceSink quiet(nullptr);
-    ASSERT_EQ(params.Setup(), 1);
+    ASSERT_EQ(params.Setup(SM9TestContext()), 1);
     ECn p1;
     EXPECT_TRUE(p1.Set(HexBig("93DE051D62BF718FF5ED0704487D01D6E1E4086909DC3280E8C4E4817C66DDDD"),
                        HexBig("21FE8DDA4F21E607631065125C395BBC1C1C00CBFA6024350C464CD70A3EA616")))
@@ -88,32 +88,32 @@ TEST(Setup, GeneratorsLieInTheirGroups) {
 TEST(Setup, CheckGeneratorsFailsOnZeroMillerValue) {
     struct Case {
         const char* name;
-        void (*spoil)(SM9CurveParams_SW&);
+        void (*spoil)(SM9CurveParameters&);
     };
     const Case cases[] = {
         {"P1 and P2 at infinity",
-         [](SM9CurveParams_SW& p) {
+         [](SM9CurveParameters& p) {
              p.P1 = ECn();
              p.P2 = ECn2();
          }},
         // (6, 18) lies on no twist in use; with 3 X^3 = 2 Y^2 its first tangent is lambda X - extra =
         // 3 X^3 - 2 Y^2 = 0, and at P1 = infinity the whole line value, hence the Miller value, is zero.
         {"P1 at infinity, P2 replaced by (6, 18)",
-         [](SM9CurveParams_SW& p) {
+         [](SM9CurveParameters& p) {
              p.P1 = ECn();
              p.P2.SetProjective(ZZn2(ZZn(6), ZZn(0)), ZZn2(ZZn(18), ZZn(0)), ZZn2::One());
          }},
     };
     for (const Case& c : cases) {
-        SM9CurveParams_SW spoilt;
+        SM9CurveParameters spoilt;
         {
             SM9ScopedTraceSink quiet(nullptr);
-            ASSERT_EQ(spoilt.Setup(), 1);
+            ASSERT_EQ(spoilt.Setup(SM9TestContext()), 1);
         }
         c.spoil(spoilt);
         std::ostringstream trace;
         SM9ScopedTraceSink sink(&trace);
-        EXPECT_EQ(spoilt.CheckGenerators(), 0) << c.name;
+        EXPECT_EQ(spoilt.CheckGenerators(SM9TestContext()), 0) << c.name;
         const std::string text = trace.str();
         const std::string tail = "\nerr P1 P2.";
         ASSERT_GE(text.size(), tail.size()) << c.name;
@@ -123,80 +123,135 @@ TEST(Setup, CheckGeneratorsFailsOnZeroMillerValue) {
 }
 
 TEST(Setup, GeneratorCheckIsAnOrderCheckOnly) {
-    SM9CurveParams_SW params;
+    SM9CurveParameters params;
     SM9ScopedTraceSink quiet(nullptr);
-    ASSERT_EQ(params.Setup(), 1);
+    ASSERT_EQ(params.Setup(SM9TestContext()), 1);
     ZZn2 x, y, z;
     params.P2.GetProjective(x, y, z);
     params.P2.SetProjective(x, y + ZZn2::One(), ZZn2::One());
-    EXPECT_EQ(params.CheckGenerators(), 1) << "a P2 off the twist still gives g^N = 1";
+    EXPECT_EQ(params.CheckGenerators(SM9TestContext()), 1) << "a P2 off the twist still gives g^N = 1";
 }
 
 TEST(Random, UniformBelowBound) {
-    EXPECT_TRUE(SM9SeedRandom());
+    SM9SystemRandom system;
+    const SM9Context ctx(system, nullptr);
+    EXPECT_TRUE(ctx.RandomReady());
     const Big n = HexBig(coretest::kNHex);
     std::set<std::string> seen;
     for (int i = 0; i < 64; ++i) {
-        const Big r = SM9RandomBelow(n);
+        const Big r = ctx.RandomBelow(n);
         EXPECT_GE(r, Big(0));
         EXPECT_LT(r, n);
         seen.insert(r.ToHex());
     }
     EXPECT_EQ(seen.size(), 64u) << "draws of 256 bits do not repeat";
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(SM9RandomBelow(Big(1)), Big(0));
+        EXPECT_EQ(ctx.RandomBelow(Big(1)), Big(0));
     }
     // Every value of a small range comes up, and none outside it.
     std::set<long> small;
     for (int i = 0; i < 400; ++i) {
-        const Big r = SM9RandomBelow(Big(5));
+        const Big r = ctx.RandomBelow(Big(5));
         ASSERT_LT(r, Big(5));
         small.insert(static_cast<long>(r.ToInt64()));
     }
     EXPECT_EQ(small, (std::set<long>{0, 1, 2, 3, 4}));
-    EXPECT_THROW(SM9RandomBelow(Big(0)), SM9Failure);
+    EXPECT_THROW(ctx.RandomBelow(Big(0)), SM9Failure);
 }
 
-TEST(Random, TestOverrideQueuesValues) {
+TEST(Random, QueuedSourceReturnsItsValues) {
     const Big n = HexBig(coretest::kNHex);
     const Big r1 = HexBig("033C8616B06704813203DFD00965022ED15975C662337AED648835DC4B1CBE");
-    {
-        SM9ScopedRandomOverride override({r1, Big(7)});
-        EXPECT_EQ(SM9RandomBelow(n), r1);
-        {
-            SM9ScopedRandomOverride inner({Big(42)});
-            EXPECT_EQ(SM9RandomBelow(n), Big(42));
-        }
-        EXPECT_EQ(override.Remaining(), 1u);
-        EXPECT_EQ(SM9RandomBelow(n), Big(7)) << "the outer override is back";
-        EXPECT_THROW(SM9RandomBelow(n), SM9Failure) << "exhausted";
-        override.Push(Big(9));
-        EXPECT_EQ(SM9RandomBelow(n), Big(9));
-    }
-    const Big a = SM9RandomBelow(n);
-    const Big b = SM9RandomBelow(n);
-    EXPECT_NE(a, b) << "the operating system's source is back";
+    SM9QueuedRandom queued({r1, Big(7)});
+    const SM9Context ctx(queued, nullptr);
+    EXPECT_EQ(ctx.RandomBelow(n), r1);
+    EXPECT_EQ(queued.Remaining(), 1u);
+    EXPECT_EQ(ctx.RandomBelow(n), Big(7));
+    EXPECT_THROW(ctx.RandomBelow(n), SM9Failure) << "exhausted";
+    queued.Push(Big(9));
+    EXPECT_EQ(ctx.RandomBelow(n), Big(9));
+    // Another context draws from its own source: the queued one is not shared.
+    SM9SystemRandom system;
+    const SM9Context other(system, nullptr);
+    const Big a = other.RandomBelow(n);
+    const Big b = other.RandomBelow(n);
+    EXPECT_NE(a, b) << "the operating system's source";
+    EXPECT_EQ(queued.Remaining(), 0u);
 }
 
 TEST(Trace, LinesAreWholeAndSinkCanBeSwitched) {
     std::ostringstream first, second;
+    const SM9TestContext ctx;
     {
         SM9ScopedTraceSink sink(&first);
-        SM9Trace("Ppubs:", "(1,2)");
-        SM9TraceRaw("err P1 P2.");
+        ctx.Get().Trace("Ppubs:", "(1,2)");
+        ctx.Get().TraceRaw("err P1 P2.");
         {
             SM9ScopedTraceSink inner(&second);
-            SM9Trace("tv", "AB");
+            ctx.Get().Trace("tv", "AB");
         }
         {
             SM9ScopedTraceSink off(nullptr);
             EXPECT_EQ(SM9TraceSink(), nullptr);
-            SM9Trace("hidden:", "1");
+            ctx.Get().Trace("hidden:", "1");
         }
     }
     EXPECT_EQ(first.str(), "Ppubs:(1,2)\nerr P1 P2.");
     EXPECT_EQ(second.str(), "tvAB\n");
     EXPECT_EQ(SM9TraceSink(), &std::cout) << "standard output by default";
+
+    // A context with its own sink writes there, whatever the process's destination.
+    std::ostringstream own;
+    SM9StreamTrace ownSink(own);
+    SM9SystemRandom system;
+    const SM9Context separate(system, &ownSink);
+    {
+        SM9ScopedTraceSink off(nullptr);
+        separate.Trace("g:", "01");
+    }
+    EXPECT_EQ(own.str(), "g:01\n");
+    // A function destination gets each line without its line end.
+    std::string lines;
+    SM9SetTraceFunction([](const char* line, void* user) { *static_cast<std::string*>(user) += std::string(line) + "|"; },
+                        &lines);
+    ctx.Get().Trace("X:", "12");
+    ctx.Get().TraceRaw("err P1 P2.");
+    SM9SetTraceSink(&std::cout);
+    EXPECT_EQ(lines, "X:12|err P1 P2.|");
+}
+
+// The parameters name the system curve exactly when q, a and b are its numbers: the field and point types
+// are built for that curve alone.
+TEST(Setup, OnSystemCurveComparesQAAndB) {
+    SM9CurveParameters params;
+    {
+        SM9ScopedTraceSink quiet(nullptr);
+        ASSERT_EQ(params.Setup(SM9TestContext()), 1);
+    }
+    EXPECT_TRUE(params.OnSystemCurve());
+    EXPECT_FALSE(SM9CurveParameters().OnSystemCurve()) << "all zero";
+    struct Case {
+        const char* name;
+        Big SM9CurveParameters::*field;
+        Big value;
+    };
+    const Case cases[] = {
+        {"q + 8", &SM9CurveParameters::q, params.q + Big(8)},
+        {"q = 29", &SM9CurveParameters::q, Big(0x1D)},
+        {"a = 1", &SM9CurveParameters::a, Big(1)},
+        {"a = q", &SM9CurveParameters::a, params.q},
+        {"b = 7", &SM9CurveParameters::b, Big(7)},
+        {"b = -5", &SM9CurveParameters::b, Big(-5)},
+    };
+    for (const Case& c : cases) {
+        SM9CurveParameters changed = params;
+        changed.*c.field = c.value;
+        EXPECT_FALSE(changed.OnSystemCurve()) << c.name;
+    }
+    // The fields it does not read leave the answer alone.
+    SM9CurveParameters otherN = params;
+    otherN.N = Big(1);
+    EXPECT_TRUE(otherN.OnSystemCurve());
 }
 
 } // namespace

@@ -9,15 +9,17 @@
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
 #include "arith/zzn2.h"
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "core/fp12.h"
 #include "core/fp12_bytes.h"
 #include "core/testing/random_override.h"
 #include "core/trace.h"
 #include "objects/fixed_width.h"
-#include "objects/sm9_api.h"
+#include "quorvane/sm9_api.h"
 #include "primitives/sm3.h"
 #include "schemes/scheme_common.h"
+#include "core/testing/test_context.h"
+#include "api/entry_points.h"
 
 namespace hygiene {
 
@@ -77,10 +79,10 @@ const SM9CurveParams_SW& Params() {
     static SM9CurveParams_SW* params = [] {
         const SM9ScopedTraceSink silent(nullptr);
         auto* p = new SM9CurveParams_SW(); // lives for the whole test binary
-        EXPECT_EQ(p->Setup(), 1);
+        EXPECT_EQ(p->Setup(SM9TestContext()), 1);
+        EXPECT_TRUE(p->OnSystemCurve());
         return p;
     }();
-    EXPECT_TRUE(params->MakeCurrent());
     return *params;
 }
 
@@ -172,7 +174,7 @@ ScenarioResult RunScenario(std::uint64_t seed,
     Bytes msk(32), ppube(64), ppubs(128);
     call("SM9_GenMasterKey", [&] {
         int a = 32, b = 64, c = 128;
-        return SM9_GenMasterKey(msk.data(), &a, ppube.data(), &b, ppubs.data(), &c);
+        return SM9GenMasterKeyIn(SM9TestContext(), msk.data(), &a, ppube.data(), &b, ppubs.data(), &c);
     });
     EXPECT_EQ(msk, NumberBytes(ks));
     output(msk), output(ppube), output(ppubs);
@@ -187,14 +189,14 @@ ScenarioResult RunScenario(std::uint64_t seed,
         UserKeys k;
         call("SM9_CalcUserKey", [&] {
             int a = 64, b = 128, c = 128;
-            return SM9_CalcUserKey(msk.data(), id.data(), static_cast<int>(id.size()), k.ds.data(), &a, k.de02.data(),
+            return SM9CalcUserKeyIn(SM9TestContext(), msk.data(), id.data(), static_cast<int>(id.size()), k.ds.data(), &a, k.de02.data(),
                                    &b, k.de03.data(), &c);
         });
         secrets.Point(who + " ds", k.ds);
         secrets.Point(who + " de02", k.de02);
         secrets.Point(who + " de03", k.de03);
         for (const std::uint8_t hid : {kSM9HidSign, kSM9HidKeyExchange, kSM9HidEncrypt}) {
-            const Big t1 = Big::Mod(SM9HashIdentity(id.data(), id.size(), hid, N) + ks, N);
+            const Big t1 = Big::Mod(SM9HashIdentity(SM9TestContext(), id.data(), id.size(), hid, N) + ks, N);
             Big inverse;
             EXPECT_TRUE(Big::InverseMod(t1, N, inverse));
             const std::string label = who + " hid " + std::to_string(hid);
@@ -215,16 +217,16 @@ ScenarioResult RunScenario(std::uint64_t seed,
     Bytes sig(96);
     call("SM9_Sign", [&] {
         int n = 96;
-        return SM9_Sign(ppubs.data(), keyA.ds.data(), message.data(), static_cast<int>(message.size()), sig.data(), &n);
+        return SM9SignIn(SM9TestContext(), ppubs.data(), keyA.ds.data(), message.data(), static_cast<int>(message.size()), sig.data(), &n);
     });
     output(sig);
     const Fp12 wSign = Pow(Pairing(G2(ppubs), params.P1), rSign);
     const Big h = DecodeBig32(sig.data());
-    EXPECT_EQ(SM9HashMessagePairing(message.data(), message.size(), wSign, N), h) << "w of the signature";
+    EXPECT_EQ(SM9HashMessagePairing(SM9TestContext(), message.data(), message.size(), wSign, N), h) << "w of the signature";
     secrets.Number("sign r", rSign);
     secrets.Number("sign l", Big::Mod(rSign - h + N, N));
     call("SM9_Verify", [&] {
-        return SM9_Verify(ppubs.data(), alice.data(), static_cast<int>(alice.size()), message.data(),
+        return SM9VerifyIn(SM9TestContext(), ppubs.data(), alice.data(), static_cast<int>(alice.size()), message.data(),
                           static_cast<int>(message.size()), sig.data());
     });
 
@@ -242,7 +244,7 @@ ScenarioResult RunScenario(std::uint64_t seed,
         g_cipherMode = mode;
         call("SM9_Encrypt", [&] {
             ctLen = static_cast<int>(ct.size());
-            return SM9_Encrypt(ppube.data(), bob.data(), static_cast<int>(bob.size()), plaintext.data(),
+            return SM9EncryptIn(SM9TestContext(), g_cipherMode, ppube.data(), bob.data(), static_cast<int>(bob.size()), plaintext.data(),
                                static_cast<int>(plaintext.size()), ct.data(), &ctLen);
         });
         ct.resize(static_cast<std::size_t>(ctLen));
@@ -268,7 +270,7 @@ ScenarioResult RunScenario(std::uint64_t seed,
         int decryptedLen = static_cast<int>(decrypted.size());
         call("SM9_Decrypt", [&] {
             decryptedLen = static_cast<int>(decrypted.size());
-            return SM9_Decrypt(ppube.data(), keyB.de03.data(), bob.data(), static_cast<int>(bob.size()), ct.data(),
+            return SM9DecryptIn(SM9TestContext(), g_cipherMode, ppube.data(), keyB.de03.data(), bob.data(), static_cast<int>(bob.size()), ct.data(),
                                static_cast<int>(ct.size()), decrypted.data(), &decryptedLen);
         });
         decrypted.resize(static_cast<std::size_t>(decryptedLen));
@@ -283,7 +285,7 @@ ScenarioResult RunScenario(std::uint64_t seed,
     Bytes key(32), enc(64);
     call("SM9_Wrap", [&] {
         int a = 32, b = 64;
-        return SM9_Wrap(ppube.data(), bob.data(), static_cast<int>(bob.size()), key.data(), &a, enc.data(), &b);
+        return SM9WrapIn(SM9TestContext(), ppube.data(), bob.data(), static_cast<int>(bob.size()), key.data(), &a, enc.data(), &b);
     });
     output(key), output(enc);
     const Fp12 wWrap = Pow(gEncrypt, rWrap);
@@ -294,7 +296,7 @@ ScenarioResult RunScenario(std::uint64_t seed,
     Bytes unwrapped(32);
     call("SM9_Unwrap", [&] {
         int a = 32;
-        return SM9_Unwrap(ppube.data(), keyB.de03.data(), bob.data(), static_cast<int>(bob.size()), enc.data(),
+        return SM9UnwrapIn(SM9TestContext(), ppube.data(), keyB.de03.data(), bob.data(), static_cast<int>(bob.size()), enc.data(),
                           unwrapped.data(), &a);
     });
     EXPECT_EQ(unwrapped, key);
@@ -308,7 +310,7 @@ ScenarioResult RunScenario(std::uint64_t seed,
         R.assign(64, 0);
         call("SM9_KeyExchangePre", [&] {
             int a = 32, b = 64;
-            return SM9_KeyExchangePre(ppube.data(), peer.data(), static_cast<int>(peer.size()), rOut.data(), &a,
+            return SM9KeyExchangePreIn(SM9TestContext(), ppube.data(), peer.data(), static_cast<int>(peer.size()), rOut.data(), &a,
                                       R.data(), &b);
         });
         EXPECT_EQ(rOut, NumberBytes(r));
@@ -331,7 +333,7 @@ ScenarioResult RunScenario(std::uint64_t seed,
         g_keyExchangeRole = role;
         call("SM9_KeyExchange", [&] {
             int a = klen, b = 32, c = 32;
-            return SM9_KeyExchange(ppube.data(), de02.data(), alice.data(), static_cast<int>(alice.size()), bob.data(),
+            return SM9KeyExchangeIn(SM9TestContext(), g_keyExchangeRole, ppube.data(), de02.data(), alice.data(), static_cast<int>(alice.size()), bob.data(),
                                    static_cast<int>(bob.size()), klen, r.data(), static_cast<int>(r.size()), RA.data(),
                                    RB.data(), sk.data(), &a, s82.data(), &b, s83.data(), &c);
         });

@@ -11,7 +11,8 @@
 #include "arith/big.h"
 #include "common/hex.h"
 #include "common/vector_file.h"
-#include "core/error.h"
+#include "base/error.h"
+#include "core/testing/test_context.h"
 #include "core/trace.h"
 #include "primitives/sm3.h"
 
@@ -46,7 +47,7 @@ HashResult RunH1(const Bytes& z, const Bytes& n) {
     HashResult result{Bytes(32), {}};
     int outLen = 32;
     EXPECT_EQ(
-        SM9H1(z.data(), static_cast<int>(z.size()), n.data(), static_cast<int>(n.size()), result.h.data(), &outLen), 0);
+        SM9H1(SM9TestContext(), z.data(), static_cast<int>(z.size()), n.data(), static_cast<int>(n.size()), result.h.data(), &outLen), 0);
     result.h.resize(static_cast<std::size_t>(outLen));
     result.trace = Lines(trace.str());
     return result;
@@ -57,7 +58,7 @@ HashResult RunH2(const Bytes& z1, const Bytes& z2, const Bytes& n) {
     SM9ScopedTraceSink sink(&trace);
     HashResult result{Bytes(32), {}};
     int outLen = 32;
-    EXPECT_EQ(SM9H2(z1.data(), static_cast<int>(z1.size()), z2.data(), static_cast<int>(z2.size()), n.data(),
+    EXPECT_EQ(SM9H2(SM9TestContext(), z1.data(), static_cast<int>(z1.size()), z2.data(), static_cast<int>(z2.size()), n.data(),
                     static_cast<int>(n.size()), result.h.data(), &outLen),
               0);
     result.h.resize(static_cast<std::size_t>(outLen));
@@ -191,12 +192,12 @@ TEST(HashToRange, UnusableArgumentsAreInternalFailures) {
     // N below 2 leaves no range to reduce into.
     const std::uint8_t one[] = {1};
     int outLen = 32;
-    EXPECT_THROW((void)SM9H1(z.data(), 2, one, 1, out, &outLen), SM9Failure);
+    EXPECT_THROW((void)SM9H1(SM9TestContext(), z.data(), 2, one, 1, out, &outLen), SM9Failure);
     // An output capacity too small for h (0 means unlimited).
     outLen = 4;
-    EXPECT_THROW((void)SM9H1(z.data(), 2, OrderN().data(), 32, out, &outLen), SM9Failure);
+    EXPECT_THROW((void)SM9H1(SM9TestContext(), z.data(), 2, OrderN().data(), 32, out, &outLen), SM9Failure);
     outLen = 0;
-    EXPECT_EQ(SM9H1(z.data(), 2, OrderN().data(), 32, out, &outLen), 0);
+    EXPECT_EQ(SM9H1(SM9TestContext(), z.data(), 2, OrderN().data(), 32, out, &outLen), 0);
     EXPECT_GE(outLen, 1);
     EXPECT_LE(outLen, 32);
 }

@@ -17,6 +17,7 @@
 #include "schemes/master_key.h"
 #include "schemes/user_key.h"
 #include "system_params.h"
+#include "core/testing/test_context.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ Big H1Of(const Bytes& id, std::uint8_t hid) {
     std::uint8_t h[32];
     int hLen = 32;
     SM9ScopedTraceSink quiet(nullptr);
-    EXPECT_EQ(SM9H1(z.data(), static_cast<int>(z.size()), n, 32, h, &hLen), 0);
+    EXPECT_EQ(SM9H1(SM9TestContext(), z.data(), static_cast<int>(z.size()), n, 32, h, &hLen), 0);
     return Big::FromBytes(h, static_cast<std::size_t>(hLen));
 }
 
@@ -82,7 +83,7 @@ TEST(UserKey, SigningKeyOfTheStandardsExample) {
     {
         SM9ScopedTraceSink quiet(nullptr);
         ASSERT_TRUE(
-            SM9UserKeyExponents(id.data(), static_cast<int>(id.size()), kSM9HidSign, params.N, msk.ks, h1, t1, t2));
+            SM9UserKeyExponents(SM9TestContext(), id.data(), static_cast<int>(id.size()), kSM9HidSign, params.N, msk.ks, h1, t1, t2));
     }
     EXPECT_EQ(h1, HexBig(SignRecord().at("H1")));
     EXPECT_EQ(t1, HexBig(SignRecord().at("T1")));
@@ -92,7 +93,7 @@ TEST(UserKey, SigningKeyOfTheStandardsExample) {
     std::ostringstream trace;
     {
         SM9ScopedTraceSink sink(&trace);
-        ASSERT_EQ(SM9ExtractUserKey(id.data(), static_cast<int>(id.size()), params, msk, sk), 1);
+        ASSERT_EQ(SM9ExtractUserKey(SM9TestContext(), id.data(), static_cast<int>(id.size()), params, msk, sk), 1);
     }
     EXPECT_EQ(EncodedG1(sk.ds), SignRecord().at("SignPrivateKey"));
 
@@ -136,7 +137,7 @@ TEST(UserKey, PairingIdentitiesHoldForAllThreeKeys) {
     SM9ProxySK_SW sk;
     {
         SM9ScopedTraceSink quiet(nullptr);
-        ASSERT_EQ(SM9ExtractUserKey(id.data(), static_cast<int>(id.size()), params, msk, sk), 1);
+        ASSERT_EQ(SM9ExtractUserKey(SM9TestContext(), id.data(), static_cast<int>(id.size()), params, msk, sk), 1);
     }
     // Encryption key: e(QB, de03) = e(Ppub-e, P2) with QB = [H1(ID || 03)]P1 +
     // Ppub-e.
@@ -159,7 +160,7 @@ TEST(UserKey, EmptyIdentityHashesTheHidAlone) {
     msk.ks = Big(0x1234567);
     SM9ProxySK_SW sk;
     SM9ScopedTraceSink quiet(nullptr);
-    ASSERT_EQ(SM9ExtractUserKey(nullptr, 0, params, msk, sk), 1);
+    ASSERT_EQ(SM9ExtractUserKey(SM9TestContext(), nullptr, 0, params, msk, sk), 1);
     // ds = [ks / (H1(01) + ks)]P1.
     const Big h1 = H1Of({}, kSM9HidSign);
     Big inverse;
@@ -177,10 +178,10 @@ TEST(UserKey, MasterKeyMakingT1ZeroFailsCleanly) {
         msk.ks = params.N - H1Of(id, hid);
         Big h1, t1, t2;
         SM9ScopedTraceSink quiet(nullptr);
-        EXPECT_FALSE(SM9UserKeyExponents(id.data(), static_cast<int>(id.size()), hid, params.N, msk.ks, h1, t1, t2));
+        EXPECT_FALSE(SM9UserKeyExponents(SM9TestContext(), id.data(), static_cast<int>(id.size()), hid, params.N, msk.ks, h1, t1, t2));
 
         SM9ProxySK_SW sk;
-        EXPECT_EQ(SM9ExtractUserKey(id.data(), static_cast<int>(id.size()), params, msk, sk), 0) << int{hid};
+        EXPECT_EQ(SM9ExtractUserKey(SM9TestContext(), id.data(), static_cast<int>(id.size()), params, msk, sk), 0) << int{hid};
         // Nothing is stored from a failed extraction.
         EXPECT_TRUE(sk.ds.IsInfinity());
         EXPECT_TRUE(sk.de02.IsInfinity());
@@ -191,7 +192,7 @@ TEST(UserKey, MasterKeyMakingT1ZeroFailsCleanly) {
     msk.ks = params.N + params.N - H1Of(id, kSM9HidSign);
     SM9ProxySK_SW sk;
     SM9ScopedTraceSink quiet(nullptr);
-    EXPECT_EQ(SM9ExtractUserKey(id.data(), static_cast<int>(id.size()), params, msk, sk), 0);
+    EXPECT_EQ(SM9ExtractUserKey(SM9TestContext(), id.data(), static_cast<int>(id.size()), params, msk, sk), 0);
 }
 
 TEST(MasterKey, PublicKeysAreMultiplesOfTheGenerators) {
@@ -201,7 +202,7 @@ TEST(MasterKey, PublicKeysAreMultiplesOfTheGenerators) {
     std::ostringstream trace;
     {
         SM9ScopedTraceSink sink(&trace);
-        ASSERT_EQ(SM9MasterKeyGen(params, mpk, msk), 1);
+        ASSERT_EQ(SM9MasterKeyGen(SM9TestContext(), params, mpk, msk), 1);
     }
     EXPECT_GE(msk.ks, Big(1));
     EXPECT_LT(msk.ks, params.N);
@@ -229,8 +230,8 @@ TEST(MasterKey, TwoGenerationsDiffer) {
     SM9ScopedTraceSink quiet(nullptr);
     SM9ProxyMPK_SW mpk1, mpk2;
     SM9ProxyMSK_SW msk1, msk2;
-    ASSERT_EQ(SM9MasterKeyGen(params, mpk1, msk1), 1);
-    ASSERT_EQ(SM9MasterKeyGen(params, mpk2, msk2), 1);
+    ASSERT_EQ(SM9MasterKeyGen(SM9TestContext(), params, mpk1, msk1), 1);
+    ASSERT_EQ(SM9MasterKeyGen(SM9TestContext(), params, mpk2, msk2), 1);
     EXPECT_NE(msk1.ks, msk2.ks);
     EXPECT_FALSE(mpk1.ppube == mpk2.ppube);
 }
@@ -243,7 +244,7 @@ TEST(MasterKey, TheStandardsMasterKeyAndARedrawnZero) {
     SM9ScopedTraceSink quiet(nullptr);
     SM9ProxyMPK_SW mpk;
     SM9ProxyMSK_SW msk;
-    ASSERT_EQ(SM9MasterKeyGen(params, mpk, msk), 1);
+    ASSERT_EQ(SM9MasterKeyGen(SM9TestContext(), params, mpk, msk), 1);
     EXPECT_EQ(random.Remaining(), 0u);
     EXPECT_EQ(msk.ks, ks);
     EXPECT_EQ(EncodedG2(mpk.ppubs), SignRecord().at("MasterPublicKeySign"));

@@ -1,3 +1,4 @@
+#include "core/testing/test_context.h"
 #include "system_params.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,12 @@ const SM9CurveParams_SW& SystemParams() {
     if (!params) {
         auto fresh = std::make_unique<SM9CurveParams_SW>();
         SM9ScopedTraceSink quiet(nullptr);
-        if (fresh->Setup() != 1) {
+        if (fresh->Setup(SM9TestContext()) != 1) {
             ADD_FAILURE() << "Setup of the system parameters failed";
         }
+        EXPECT_TRUE(fresh->OnSystemCurve());
         params = std::move(fresh);
     }
-    EXPECT_TRUE(params->MakeCurrent());
     return *params;
 }
 

@@ -6,7 +6,7 @@
 
 #include "arith/big.h"
 #include "common/hex.h"
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 
 namespace objecttest {
 

@@ -1,6 +1,7 @@
-// Differential test against OpenSSL's libcrypto: SM3, HMAC-SM3, SM4-ECB, the pad count
-// padding (OpenSSL's default block padding is the same rule) and the key derivation function (the
-// ANSI X9.63 construction, Hash(Z || counter) with a 32-bit big-endian counter from 1, is the same).
+// Differential test against OpenSSL's libcrypto (test-only dependency): SM3, HMAC-SM3, SM4-ECB (through the
+// public functions and through each SM4 implementation on its own), the pad count padding (OpenSSL's default
+// block padding is the same rule) and the key derivation function (the ANSI X9.63 construction,
+// Hash(Z || counter) with a 32-bit big-endian counter from 1, is the same).
 #include <gtest/gtest.h>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
@@ -8,15 +9,23 @@
 #include <openssl/kdf.h>
 #include <openssl/params.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "common/hex.h"
 #include "primitives/hmac_sm3.h"
 #include "primitives/sm3.h"
 #include "primitives/sm4.h"
+#include "primitives/sm4_impl.h"
+
+// Test names and messages show an implementation by its name.
+static void PrintTo(SM4Impl impl, std::ostream* os) {
+    *os << SM4ImplName(impl);
+}
 
 namespace {
 
@@ -116,6 +125,39 @@ TEST(OpenSSLDifferential, SM4EcbOnRandomInputs) {
         ASSERT_EQ(back, plain) << "trial " << trial;
     }
 }
+
+// Each implementation's key schedule and rounds on random keys and lengths (every block count from 0 to 256
+// is likely to appear), encryption and decryption.
+class OpenSSLDifferentialPath : public ::testing::TestWithParam<SM4Impl> {};
+
+TEST_P(OpenSSLDifferentialPath, SM4EcbOnRandomInputs) {
+    const SM4Impl impl = GetParam();
+    if (!SM4ImplAvailable(impl)) {
+        GTEST_SKIP() << SM4ImplName(impl) << " needs instructions this processor lacks";
+    }
+    std::mt19937 rng(kSeed + 5);
+    std::cout << "seed " << kSeed + 5 << '\n';
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const Bytes key = RandomBytes(rng, 16);
+        const std::size_t blocks = rng() % (kMaxLength / 16 + 1);
+        const Bytes plain = RandomBytes(rng, 16 * blocks);
+        std::uint32_t rk[32];
+        ASSERT_EQ(SM4ExpandKeyWith(impl, key.data(), rk), 0);
+        Bytes cipher(plain.size()), back(plain.size());
+        ASSERT_EQ(SM4CryptBlocksWith(impl, rk, blocks, plain.data(), cipher.data()), 0);
+        ASSERT_EQ(ToHex(cipher), ToHex(OpenSSLSM4(key, plain, true, false))) << "trial " << trial;
+        std::reverse(std::begin(rk), std::end(rk));
+        ASSERT_EQ(SM4CryptBlocksWith(impl, rk, blocks, cipher.data(), back.data()), 0);
+        ASSERT_EQ(back, plain) << "trial " << trial;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Impl, OpenSSLDifferentialPath, ::testing::ValuesIn(kSM4Impls),
+                         [](const ::testing::TestParamInfo<SM4Impl>& info) {
+                             std::string name = SM4ImplName(info.param);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 TEST(OpenSSLDifferential, SM4BlockModeOnRandomInputs) {
     std::mt19937 rng(kSeed + 2);

@@ -1,4 +1,4 @@
-#include "primitives/wipe.h"
+#include "base/wipe.h"
 
 #include <gtest/gtest.h>
 

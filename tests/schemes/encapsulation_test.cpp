@@ -9,6 +9,7 @@
 #include "scheme_world.h"
 #include "schemes/encapsulation.h"
 #include "schemes/user_key.h"
+#include "core/testing/test_context.h"
 
 namespace schemetest {
 namespace {
@@ -19,11 +20,11 @@ const char* const kR = "74015F8489C01EF4270456F9E6475BFB602BDE7F33FD482AB4E3684A
 
 int Wrap(const Bytes& identity, SM9ProxyDATA_SW& key, SM9ProxyWRAP_SW& enc) {
     SchemeWorld& w = World();
-    return SM9WrapKey(identity.data(), key, w.params, w.mpk, static_cast<int>(identity.size()), enc);
+    return SM9WrapKey(SM9TestContext(), identity.data(), key, w.params, w.mpk, static_cast<int>(identity.size()), enc);
 }
 
 int Unwrap(const SM9ProxySK_SW& userKey, const Bytes& identity, const SM9ProxyWRAP_SW& enc, SM9ProxyDATA_SW& key) {
-    return SM9UnwrapKey(static_cast<int>(identity.size()), key, World().params, userKey, identity.data(), enc);
+    return SM9UnwrapKey(SM9TestContext(), static_cast<int>(identity.size()), key, World().params, userKey, identity.data(), enc);
 }
 
 TEST(EncapsulationTest, KeyOfAChosenRFollowsTheConstruction) {
@@ -63,7 +64,7 @@ TEST(EncapsulationTest, DecapsulationGivesTheSameKeyAndWritesNoTrace) {
 TEST(EncapsulationTest, AnEmptyIdentityGetsA32ByteKeyToo) {
     SchemeWorld& world = World();
     SM9ProxySK_SW emptyKey;
-    ASSERT_EQ(SM9ExtractUserKey(nullptr, 0, world.params, world.msk, emptyKey), 1);
+    ASSERT_EQ(SM9ExtractUserKey(SM9TestContext(), nullptr, 0, world.params, world.msk, emptyKey), 1);
     SM9ProxyDATA_SW key;
     SM9ProxyWRAP_SW enc;
     ASSERT_EQ(Wrap(Bytes{}, key, enc), 1);
@@ -111,7 +112,7 @@ TEST(EncapsulationTest, PpubeAtInfinityIsRefused) {
     SM9ProxyDATA_SW key;
     SM9ProxyWRAP_SW enc;
     TraceCapture trace;
-    EXPECT_EQ(SM9WrapKey(world.alice.data(), key, world.params, noKey, static_cast<int>(world.alice.size()), enc), 0);
+    EXPECT_EQ(SM9WrapKey(SM9TestContext(), world.alice.data(), key, world.params, noKey, static_cast<int>(world.alice.size()), enc), 0);
     EXPECT_EQ(key.bytes.Length(), 0);
     EXPECT_TRUE(enc.point.IsInfinity());
     EXPECT_TRUE(trace.Lines().empty());
@@ -121,9 +122,9 @@ TEST(EncapsulationTest, NegativeIdentityLengthsAreRefused) {
     SchemeWorld& world = World();
     SM9ProxyDATA_SW key;
     SM9ProxyWRAP_SW enc;
-    EXPECT_EQ(SM9WrapKey(world.alice.data(), key, world.params, world.mpk, -1, enc), 0);
+    EXPECT_EQ(SM9WrapKey(SM9TestContext(), world.alice.data(), key, world.params, world.mpk, -1, enc), 0);
     enc.point = world.params.P1;
-    EXPECT_EQ(SM9UnwrapKey(-1, key, world.params, world.aliceKey, world.alice.data(), enc), 0);
+    EXPECT_EQ(SM9UnwrapKey(SM9TestContext(), -1, key, world.params, world.aliceKey, world.alice.data(), enc), 0);
     EXPECT_EQ(key.bytes.Length(), 0);
 }
 

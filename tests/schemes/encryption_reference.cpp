@@ -7,6 +7,7 @@
 #include "core/pairing.h"
 #include "objects/fixed_width.h"
 #include "primitives/sm3.h"
+#include "core/testing/test_context.h"
 
 namespace schemetest {
 
@@ -18,7 +19,7 @@ ECn ReferenceIdentityPoint(const Bytes& identity, std::uint8_t hid) {
     EncodeBig32(world.params.N, n);
     std::uint8_t h[kSM9Big32Bytes];
     int hLength = sizeof h;
-    EXPECT_EQ(SM9H1(z.data(), static_cast<int>(z.size()), n, sizeof n, h, &hLength), 0);
+    EXPECT_EQ(SM9H1(SM9TestContext(), z.data(), static_cast<int>(z.size()), n, sizeof n, h, &hLength), 0);
     return Big::FromBytes(h, static_cast<std::size_t>(hLength)) * world.params.P1 + world.mpk.ppube;
 }
 

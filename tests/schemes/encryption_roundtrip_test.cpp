@@ -8,6 +8,7 @@
 #include "primitives/sm4.h"
 #include "scheme_world.h"
 #include "schemes/encryption.h"
+#include "core/testing/test_context.h"
 
 namespace schemetest {
 namespace {
@@ -41,7 +42,7 @@ TEST_P(EncryptionRoundTripTest, DecryptionReturnsTheMessage) {
     SchemeWorld& world = World();
     const Bytes message = PatternMessage(length);
     SM9ProxyCipher_SW ct;
-    ASSERT_EQ(SM9EncryptMessage(world.alice.data(), message.data(), world.params, world.mpk,
+    ASSERT_EQ(SM9EncryptMessage(SM9TestContext(), world.alice.data(), message.data(), world.params, world.mpk,
                                 static_cast<int>(world.alice.size()), static_cast<int>(message.size()), ct, mode),
               1);
     const std::size_t c2Length = mode == kSM9KeyStreamMode ? length : SM4PaddedLength(length);
@@ -51,7 +52,7 @@ TEST_P(EncryptionRoundTripTest, DecryptionReturnsTheMessage) {
     }
 
     SM9ProxyDATA_SW plain;
-    ASSERT_EQ(SM9DecryptMessage(plain, world.params, world.aliceKey, world.alice.data(),
+    ASSERT_EQ(SM9DecryptMessage(SM9TestContext(), plain, world.params, world.aliceKey, world.alice.data(),
                                 static_cast<int>(world.alice.size()), ct, mode),
               1);
     EXPECT_EQ(DataBytes(plain), message);
@@ -79,7 +80,7 @@ TEST(EncryptionRandomisedTest, TwoEncryptionsOfOneMessageDifferInEveryComponent)
         SM9ProxyCipher_SW first;
         SM9ProxyCipher_SW second;
         for (SM9ProxyCipher_SW* ct : {&first, &second}) {
-            ASSERT_EQ(SM9EncryptMessage(world.alice.data(), message.data(), world.params, world.mpk,
+            ASSERT_EQ(SM9EncryptMessage(SM9TestContext(), world.alice.data(), message.data(), world.params, world.mpk,
                                         static_cast<int>(world.alice.size()), static_cast<int>(message.size()), *ct,
                                         mode),
                       1);

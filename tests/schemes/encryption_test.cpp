@@ -2,6 +2,11 @@
 // cross-mode case of 16-byte key-stream messages and the limits of block-mode decryption.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
 #include "common/hex.h"
 #include "core/testing/random_override.h"
 #include "core/text_form.h"
@@ -11,6 +16,7 @@
 #include "primitives/sm4.h"
 #include "scheme_world.h"
 #include "schemes/encryption.h"
+#include "core/testing/test_context.h"
 
 namespace schemetest {
 namespace {
@@ -23,13 +29,13 @@ const Bytes kMessage = Text("Chinese IBE standard");
 
 int Encrypt(const Bytes& identity, const Bytes& message, SM9ProxyCipher_SW& ct, int mode) {
     SchemeWorld& w = World();
-    return SM9EncryptMessage(identity.data(), message.data(), w.params, w.mpk, static_cast<int>(identity.size()),
+    return SM9EncryptMessage(SM9TestContext(), identity.data(), message.data(), w.params, w.mpk, static_cast<int>(identity.size()),
                              static_cast<int>(message.size()), ct, mode);
 }
 
 int Decrypt(const SM9ProxySK_SW& key, const Bytes& identity, const SM9ProxyCipher_SW& ct, int mode,
             SM9ProxyDATA_SW& out) {
-    return SM9DecryptMessage(out, World().params, key, identity.data(), static_cast<int>(identity.size()), ct, mode);
+    return SM9DecryptMessage(SM9TestContext(), out, World().params, key, identity.data(), static_cast<int>(identity.size()), ct, mode);
 }
 
 Bytes C3Bytes(const SM9ProxyCipher_SW& ct) {
@@ -128,7 +134,7 @@ TEST_P(EncryptionModeTest, PpubeAtInfinityIsRefused) {
     SM9ProxyMPK_SW noKey;
     SM9ProxyCipher_SW ct;
     TraceCapture trace;
-    EXPECT_EQ(SM9EncryptMessage(world.alice.data(), kMessage.data(), world.params, noKey,
+    EXPECT_EQ(SM9EncryptMessage(SM9TestContext(), world.alice.data(), kMessage.data(), world.params, noKey,
                                 static_cast<int>(world.alice.size()), static_cast<int>(kMessage.size()), ct,
                                 GetParam()),
               0);
@@ -140,15 +146,15 @@ TEST_P(EncryptionModeTest, PpubeAtInfinityIsRefused) {
 TEST_P(EncryptionModeTest, NegativeLengthsAreRefused) {
     SchemeWorld& world = World();
     SM9ProxyCipher_SW ct;
-    EXPECT_EQ(SM9EncryptMessage(world.alice.data(), kMessage.data(), world.params, world.mpk, -1,
+    EXPECT_EQ(SM9EncryptMessage(SM9TestContext(), world.alice.data(), kMessage.data(), world.params, world.mpk, -1,
                                 static_cast<int>(kMessage.size()), ct, GetParam()),
               0);
-    EXPECT_EQ(SM9EncryptMessage(world.alice.data(), kMessage.data(), world.params, world.mpk,
+    EXPECT_EQ(SM9EncryptMessage(SM9TestContext(), world.alice.data(), kMessage.data(), world.params, world.mpk,
                                 static_cast<int>(world.alice.size()), -1, ct, GetParam()),
               0);
     EXPECT_TRUE(ct.C1.IsInfinity());
     SM9ProxyDATA_SW plain;
-    EXPECT_EQ(SM9DecryptMessage(plain, world.params, world.aliceKey, world.alice.data(), -1, ct, GetParam()), 0);
+    EXPECT_EQ(SM9DecryptMessage(SM9TestContext(), plain, world.params, world.aliceKey, world.alice.data(), -1, ct, GetParam()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, EncryptionModeTest, ::testing::Values(kSM9KeyStreamMode, kSM9BlockCipherMode),
@@ -225,6 +231,92 @@ TEST_P(DecryptionRejectTest, ReturnsZeroAndLeavesThePlaintext) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DecryptionRejectTest, ::testing::ValuesIn(kRejectCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ct with its C3 replaced.
+void WithC3(const SM9ProxyCipher_SW& ct, const Big& c3, SM9ProxyCipher_SW& out) {
+    const Bytes c2 = DataBytes(ct.C2);
+    out.C1 = ct.C1;
+    out.C3 = c3;
+    out.C2.Set(static_cast<int>(c2.size()), c2.data());
+}
+
+// The runs of hexadecimal digits in the values of trace lines (the text after each label).
+std::vector<std::string> TracedNumbers(const std::vector<std::string>& lines) {
+    std::vector<std::string> numbers;
+    for (const std::string& line : lines) {
+        const std::size_t colon = line.find(':');
+        const std::string value = line.substr(colon == std::string::npos ? 2 : colon + 1); // "tv" has no colon
+        std::string run;
+        for (const char c : value + " ") {
+            if (std::isxdigit(static_cast<unsigned char>(c)) != 0) {
+                run += c;
+            } else if (!run.empty()) {
+                numbers.push_back(run);
+                run.clear();
+            }
+        }
+    }
+    return numbers;
+}
+
+// A changed C2 needs C3 = SM3(C2 || K2) to pass, which only the holder of K2 can compute. Decryption of the
+// changed ciphertext must not give it away: no trace line carries it, and no traced number put in place of
+// C3 makes the ciphertext decrypt.
+class EncryptionTraceTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(EncryptionTraceTest, AFailedDecryptionTracesNothingThatForgesTheCiphertext) {
+    const int mode = GetParam();
+    const bool block = mode != kSM9KeyStreamMode;
+    SchemeWorld& world = World();
+    const Big r = HexBig(kR);
+    const std::size_t k1Length = block ? kSM4KeySize : kMessage.size();
+    const ReferenceKey ref = ReferenceKeyFor(r, world.alice, k1Length + 32);
+    const Bytes K2(ref.K.begin() + static_cast<long>(k1Length), ref.K.end());
+
+    SM9ProxyCipher_SW ct;
+    {
+        SM9ScopedRandomOverride random({r});
+        ASSERT_EQ(Encrypt(world.alice, kMessage, ct, mode), 1);
+    }
+    // A bit of the first block: in block mode the last block, and so the padding, stays as it was.
+    Bytes c2 = DataBytes(ct.C2);
+    c2[0] ^= 0x04;
+    ct.C2.Set(static_cast<int>(c2.size()), c2.data());
+    const Bytes forging = Sm3(Concat(DataBytes(ct.C2), K2));
+
+    // The reference is right: with the forging C3 the changed ciphertext does decrypt.
+    SM9ProxyCipher_SW forged;
+    WithC3(ct, Big::FromBytes(forging.data(), forging.size()), forged);
+    SM9ProxyDATA_SW forgedPlain;
+    ASSERT_EQ(Decrypt(world.aliceKey, world.alice, forged, mode, forgedPlain), 1);
+
+    std::vector<std::string> lines;
+    {
+        TraceCapture trace;
+        SM9ProxyDATA_SW plain;
+        EXPECT_EQ(Decrypt(world.aliceKey, world.alice, ct, mode, plain), 0);
+        lines = trace.Lines();
+    }
+    const std::string full = ToHex(forging);
+    const std::string stripped = SM9Text(Big::FromBytes(forging.data(), forging.size()));
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find(full), std::string::npos) << line;
+        EXPECT_EQ(line.find(stripped), std::string::npos) << line;
+    }
+    for (const std::string& number : TracedNumbers(lines)) {
+        Big c3;
+        if (!Big::FromHex(number, c3) || c3.ByteLength() > kSM9Big32Bytes) {
+            continue;
+        }
+        SM9ProxyCipher_SW attempt;
+        WithC3(ct, c3, attempt);
+        SM9ProxyDATA_SW plain;
+        EXPECT_EQ(Decrypt(world.aliceKey, world.alice, attempt, mode, plain), 0) << "C3 = " << number;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EncryptionTraceTest, ::testing::Values(kSM9KeyStreamMode, kSM9BlockCipherMode),
+                         [](const auto& info) { return info.param == kSM9KeyStreamMode ? "KeyStream" : "Block"; });
 
 // With a 16-byte message, key-stream mode derives 16 + 32 bytes like block mode, so the integrity check
 // passes in block mode; the bytes then go through SM4 decryption and its padding limits.
@@ -357,6 +449,48 @@ const LimitCase kLimitCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlockLimitTest, ::testing::ValuesIn(kLimitCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace schemetest
+
+namespace schemetest {
+namespace {
+
+// The key-stream mode draws r again when K1 is all zero (C2 would be the message itself). With a 1-byte
+// message that happens for about one r in 256: find such an r by feeding single values (the scheme asks for a
+// second one exactly then), then check that the ciphertext is that of the next value and not a copy of M.
+TEST(EncryptionRedrawTest, AZeroKeyStreamDrawsRAgain) {
+    SchemeWorld& world = World();
+    const Bytes message = {0x5A};
+    Big zeroKeyR;
+    for (long candidate = 1; candidate < 4096 && zeroKeyR.IsZero(); ++candidate) {
+        SM9ScopedRandomOverride random({Big(candidate)});
+        SM9ProxyCipher_SW ct;
+        try {
+            (void)Encrypt(world.alice, message, ct, kSM9KeyStreamMode);
+        } catch (const SM9Failure&) {
+            zeroKeyR = Big(candidate); // it asked for another r
+        }
+    }
+    ASSERT_FALSE(zeroKeyR.IsZero()) << "no r below 4096 gives K1 = 0";
+    const Big nextR = HexBig(kR);
+    SM9ProxyCipher_SW redrawn, direct;
+    {
+        SM9ScopedRandomOverride random({zeroKeyR, nextR});
+        ASSERT_EQ(Encrypt(world.alice, message, redrawn, kSM9KeyStreamMode), 1);
+        EXPECT_EQ(random.Remaining(), 0u) << "both values were drawn";
+    }
+    {
+        SM9ScopedRandomOverride random({nextR});
+        ASSERT_EQ(Encrypt(world.alice, message, direct, kSM9KeyStreamMode), 1);
+    }
+    EXPECT_EQ(G1Bytes(redrawn.C1), G1Bytes(direct.C1));
+    EXPECT_EQ(DataBytes(redrawn.C2), DataBytes(direct.C2));
+    EXPECT_NE(DataBytes(redrawn.C2), message);
+    SM9ProxyDATA_SW plain;
+    ASSERT_EQ(Decrypt(world.aliceKey, world.alice, redrawn, kSM9KeyStreamMode, plain), 1);
+    EXPECT_EQ(DataBytes(plain), message);
+}
 
 } // namespace
 } // namespace schemetest

@@ -10,6 +10,7 @@
 #include "primitives/sm3.h"
 #include "scheme_world.h"
 #include "schemes/key_exchange.h"
+#include "core/testing/test_context.h"
 
 namespace schemetest {
 namespace {
@@ -33,13 +34,13 @@ struct Outputs {
 void PreProcess(const Bytes& peer, const Big& r, PreProcessed& out) {
     SchemeWorld& w = World();
     SM9ScopedRandomOverride random({r});
-    ASSERT_EQ(SM9KeyExchangeInit(w.params, peer.data(), w.mpk, static_cast<int>(peer.size()), out.R, out.r), 1);
+    ASSERT_EQ(SM9KeyExchangeInit(SM9TestContext(), w.params, peer.data(), w.mpk, static_cast<int>(peer.size()), out.R, out.r), 1);
 }
 
 int Finish(const SM9ProxySK_SW& key, const Bytes& ida, const Bytes& idb, int klen, const SM9ProxyDATA_SW& r,
            const SM9ProxyEXR_SW& RA, const SM9ProxyEXR_SW& RB, Outputs& out, int role) {
     SchemeWorld& w = World();
-    return SM9KeyExchangeFinish(key, ida.data(), w.params, w.mpk, static_cast<int>(ida.size()), idb.data(),
+    return SM9KeyExchangeFinish(SM9TestContext(), key, ida.data(), w.params, w.mpk, static_cast<int>(ida.size()), idb.data(),
                                 static_cast<int>(idb.size()), klen, r, RA, RB, out.sk, out.s82, out.s83, role);
 }
 
@@ -214,12 +215,12 @@ TEST_F(KeyExchangeTest, PpubeAtInfinityIsRefused) {
     SM9ProxyMPK_SW noKey;
     PreProcessed pre;
     EXPECT_EQ(
-        SM9KeyExchangeInit(world->params, world->bob.data(), noKey, static_cast<int>(world->bob.size()), pre.R, pre.r),
+        SM9KeyExchangeInit(SM9TestContext(), world->params, world->bob.data(), noKey, static_cast<int>(world->bob.size()), pre.R, pre.r),
         0);
     EXPECT_EQ(pre.r.bytes.Length(), 0);
     EXPECT_TRUE(pre.R.point.IsInfinity());
     Outputs out;
-    EXPECT_EQ(SM9KeyExchangeFinish(world->aliceKey, world->alice.data(), world->params, noKey,
+    EXPECT_EQ(SM9KeyExchangeFinish(SM9TestContext(), world->aliceKey, world->alice.data(), world->params, noKey,
                                    static_cast<int>(world->alice.size()), world->bob.data(),
                                    static_cast<int>(world->bob.size()), 16, a.r, a.R, b.R, out.sk, out.s82, out.s83,
                                    kSM9RoleInitiator),

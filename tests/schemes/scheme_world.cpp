@@ -9,6 +9,7 @@
 #include "objects/fixed_width.h"
 #include "schemes/master_key.h"
 #include "schemes/user_key.h"
+#include "core/testing/test_context.h"
 
 namespace schemetest {
 
@@ -17,18 +18,19 @@ namespace {
 SchemeWorld* BuildWorld() {
     SM9SetTraceSink(nullptr);
     auto* world = new SchemeWorld;
-    EXPECT_EQ(world->params.Setup(), 1);
+    EXPECT_EQ(world->params.Setup(SM9TestContext()), 1);
+    EXPECT_TRUE(world->params.OnSystemCurve());
     const auto record = testsupport::LoadVectorRecord("sm9_sign.vec", "Sign");
     {
         SM9ScopedRandomOverride random({HexBig(record.at("MasterPrivateKey"))});
-        EXPECT_EQ(SM9MasterKeyGen(world->params, world->mpk, world->msk), 1);
+        EXPECT_EQ(SM9MasterKeyGen(SM9TestContext(), world->params, world->mpk, world->msk), 1);
     }
     world->alice = testsupport::FromHex(record.at("Identity"));
     world->bob = Text("Bob");
-    EXPECT_EQ(SM9ExtractUserKey(world->alice.data(), static_cast<int>(world->alice.size()), world->params, world->msk,
+    EXPECT_EQ(SM9ExtractUserKey(SM9TestContext(), world->alice.data(), static_cast<int>(world->alice.size()), world->params, world->msk,
                                 world->aliceKey),
               1);
-    EXPECT_EQ(SM9ExtractUserKey(world->bob.data(), static_cast<int>(world->bob.size()), world->params, world->msk,
+    EXPECT_EQ(SM9ExtractUserKey(SM9TestContext(), world->bob.data(), static_cast<int>(world->bob.size()), world->params, world->msk,
                                 world->bobKey),
               1);
     return world;
@@ -37,9 +39,8 @@ SchemeWorld* BuildWorld() {
 } // namespace
 
 SchemeWorld& World() {
-    // Lives until the process ends, like the arithmetic state it depends on.
+    // Lives until the process ends.
     static SchemeWorld* world = BuildWorld();
-    EXPECT_TRUE(world->params.MakeCurrent());
     return *world;
 }
 

@@ -11,7 +11,7 @@
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
 #include "common/hex.h"
-#include "core/curve_params.h"
+#include "objects/curve_params.h"
 #include "core/fp12.h"
 #include "objects/sm9_objects.h"
 

@@ -9,6 +9,7 @@
 #include "scheme_world.h"
 #include "schemes/scheme_common.h"
 #include "schemes/signature.h"
+#include "core/testing/test_context.h"
 
 namespace schemetest {
 namespace {
@@ -33,7 +34,7 @@ protected:
     }
 
     int Verify(const SM9ProxySGN_SW& signature, const Bytes& identity, const Bytes& msg) {
-        return SM9VerifySignature(signature, identity.data(), world->params, mpk, msg.data(),
+        return SM9VerifySignature(SM9TestContext(), signature, identity.data(), world->params, mpk, msg.data(),
                                   static_cast<int>(msg.size()), static_cast<int>(identity.size()));
     }
 
@@ -57,7 +58,7 @@ TEST_F(SignatureTest, SigningTheExampleWithItsRGivesItsSignature) {
     {
         SM9ScopedRandomOverride random({HexBig(record.at("R"))});
         ASSERT_EQ(
-            SM9SignMessage(signingKey, signature, world->params, mpk, message.data(), static_cast<int>(message.size())),
+            SM9SignMessage(SM9TestContext(), signingKey, signature, world->params, mpk, message.data(), static_cast<int>(message.size())),
             1);
         EXPECT_EQ(random.Remaining(), 0u);
     }
@@ -81,7 +82,7 @@ TEST_F(SignatureTest, ADrawnZeroRIsDrawnAgain) {
     SM9ProxySGN_SW signature;
     SM9ScopedRandomOverride random({Big(0), Big(0), HexBig(record.at("R"))});
     ASSERT_EQ(
-        SM9SignMessage(signingKey, signature, world->params, mpk, message.data(), static_cast<int>(message.size())), 1);
+        SM9SignMessage(SM9TestContext(), signingKey, signature, world->params, mpk, message.data(), static_cast<int>(message.size())), 1);
     EXPECT_EQ(random.Remaining(), 0u);
     EXPECT_EQ(signature.h, HexBig(record.at("H")));
 }
@@ -149,11 +150,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, SignatureAlteredTest, ::testing::ValuesIn(kAlter
 
 TEST_F(SignatureTest, AFreshSignatureOfAnEmptyMessageVerifies) {
     SM9ProxySGN_SW signature;
-    ASSERT_EQ(SM9SignMessage(world->aliceKey, signature, world->params, world->mpk, nullptr, 0), 1);
+    ASSERT_EQ(SM9SignMessage(SM9TestContext(), world->aliceKey, signature, world->params, world->mpk, nullptr, 0), 1);
     EXPECT_GE(signature.h, Big(1));
     EXPECT_LT(signature.h, world->params.N);
     EXPECT_FALSE(signature.S.IsInfinity());
-    EXPECT_EQ(SM9VerifySignature(signature, world->alice.data(), world->params, world->mpk, nullptr, 0,
+    EXPECT_EQ(SM9VerifySignature(SM9TestContext(), signature, world->alice.data(), world->params, world->mpk, nullptr, 0,
                                  static_cast<int>(world->alice.size())),
               1);
 }
@@ -162,8 +163,8 @@ TEST_F(SignatureTest, TwoSignaturesOfOneMessageDiffer) {
     SM9ProxySGN_SW first;
     SM9ProxySGN_SW second;
     const int length = static_cast<int>(message.size());
-    ASSERT_EQ(SM9SignMessage(signingKey, first, world->params, mpk, message.data(), length), 1);
-    ASSERT_EQ(SM9SignMessage(signingKey, second, world->params, mpk, message.data(), length), 1);
+    ASSERT_EQ(SM9SignMessage(SM9TestContext(), signingKey, first, world->params, mpk, message.data(), length), 1);
+    ASSERT_EQ(SM9SignMessage(SM9TestContext(), signingKey, second, world->params, mpk, message.data(), length), 1);
     EXPECT_NE(first.h, second.h);
     EXPECT_FALSE(first.S == second.S);
 }
@@ -172,10 +173,10 @@ TEST_F(SignatureTest, PpubsAtInfinityVerifiesNothing) {
     // With Ppub-s = O, g = 1, and h = H2(M || 1) with S = O passes every step of the verification: anyone
     // could sign anything. Such a key verifies nothing.
     SM9ProxySGN_SW signature;
-    signature.h = SM9HashMessagePairing(message.data(), message.size(), Fp12::One(), world->params.N);
+    signature.h = SM9HashMessagePairing(SM9TestContext(), message.data(), message.size(), Fp12::One(), world->params.N);
     SM9ProxyMPK_SW noKey;
     TraceCapture trace;
-    EXPECT_EQ(SM9VerifySignature(signature, world->alice.data(), world->params, noKey, message.data(),
+    EXPECT_EQ(SM9VerifySignature(SM9TestContext(), signature, world->alice.data(), world->params, noKey, message.data(),
                                  static_cast<int>(message.size()), static_cast<int>(world->alice.size())),
               0);
     EXPECT_TRUE(trace.Lines().empty());
@@ -183,14 +184,14 @@ TEST_F(SignatureTest, PpubsAtInfinityVerifiesNothing) {
 
 TEST_F(SignatureTest, NegativeLengthsAreRefused) {
     SM9ProxySGN_SW signature;
-    EXPECT_EQ(SM9SignMessage(signingKey, signature, world->params, mpk, message.data(), -1), 0);
+    EXPECT_EQ(SM9SignMessage(SM9TestContext(), signingKey, signature, world->params, mpk, message.data(), -1), 0);
     EXPECT_TRUE(signature.h.IsZero());
     EXPECT_TRUE(signature.S.IsInfinity());
     ExampleSignature(signature);
-    EXPECT_EQ(SM9VerifySignature(signature, world->alice.data(), world->params, mpk, message.data(), -1,
+    EXPECT_EQ(SM9VerifySignature(SM9TestContext(), signature, world->alice.data(), world->params, mpk, message.data(), -1,
                                  static_cast<int>(world->alice.size())),
               0);
-    EXPECT_EQ(SM9VerifySignature(signature, world->alice.data(), world->params, mpk, message.data(),
+    EXPECT_EQ(SM9VerifySignature(SM9TestContext(), signature, world->alice.data(), world->params, mpk, message.data(),
                                  static_cast<int>(message.size()), -5),
               0);
 }

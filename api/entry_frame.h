@@ -1,0 +1,70 @@
+#pragma once
+// The common frame of the ten entry points:
+//   1. read the process-wide setting the operation depends on;
+//   2. create the system parameters and run Setup (-1 when it fails);
+//   3. decode the caller's bytes into fresh input objects (2 when an input cannot be decoded);
+//   4. run the builder (-1 when the scheme fails);
+//   5. write the outputs under the length protocol;
+//   6. release every object (owned by unique_ptr, so also on every early return and on an exception).
+// SM9RunEntryPoint wraps the whole of it so that no exception (SM9Failure, std::bad_alloc or any other)
+// leaves an entry point: it becomes status -1.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "arith/big.h"
+#include "arith/ecn.h"
+#include "arith/ecn2.h"
+#include "objects/curve_params.h"
+#include "quorvane/sm9_api.h"
+
+// Wipes the stack below the caller's frame, where the frames of the call just made lay. The arithmetic keeps
+// limbs in temporaries that no object wipes (the factors of a pairing value, the powers of an exponentiation),
+// and an entry point's frames run about 14 KB deep; the wipe covers kSM9StackWipeBytes.
+constexpr std::size_t kSM9StackWipeBytes = 64 * 1024;
+void SM9WipeStackBelow();
+
+// Runs `body` in a frame of its own, below the entry point's, and turns any exception into SM9_FAILED.
+template <typename Body> __attribute__((noinline)) int SM9RunBody(Body& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return SM9_FAILED;
+    }
+}
+
+// Runs `body` (which returns a status) and turns any exception into SM9_FAILED; then wipes the stack that the
+// body used. The body is kept out of the entry point's own frame, so that the wipe reaches all of its locals
+// (the encodings of the keys it writes out among them).
+template <typename Body> int SM9RunEntryPoint(Body&& body) noexcept {
+    const int status = SM9RunBody(body);
+    SM9WipeStackBelow();
+    return status;
+}
+
+// Step 2: fresh parameters after a successful Setup, or null when Setup fails.
+std::unique_ptr<SM9CurveParams_SW> SM9SetUpParameters(const SM9Context& ctx);
+
+// Step 3, fixed-width inputs. A null pointer leaves the value as constructed (zero, the point at infinity)
+// and succeeds; 64 or 128 zero bytes are the point at infinity. A point that is not on its curve (the twist
+// for G2) fails: the entry point then returns SM9_BAD_INPUT instead of running on the point at infinity.
+[[nodiscard]] bool SM9DecodeInputG1(const unsigned char* in, ECn& point);
+[[nodiscard]] bool SM9DecodeInputG2(const unsigned char* in, ECn2& point);
+Big SM9DecodeInputBig32(const unsigned char* in);
+
+// Step 3 for a key that the operation computes with (a user private key, or a master public key where the
+// operation uses it): decoded as above, and refused as well when it is the point at infinity (all zero bytes
+// or a null pointer), which would make the result follow from public values alone.
+[[nodiscard]] bool SM9DecodeKeyG1(const unsigned char* in, ECn& point);
+[[nodiscard]] bool SM9DecodeKeyG2(const unsigned char* in, ECn2& point);
+
+// Step 3, byte strings with a length: usable when the length is not negative and the bytes are there to be
+// read (a null pointer only with length 0).
+[[nodiscard]] bool SM9UsableBytes(const unsigned char* data, int length);
+
+// Step 5 for one output: sets *length to `required` and tells whether the incoming capacity was enough.
+// A null length pointer has no capacity.
+[[nodiscard]] bool SM9TakeOutputLength(int* length, int required);
+
+// Writes `count` bytes into an output buffer (nothing into a null one).
+void SM9CopyOut(unsigned char* out, const std::uint8_t* bytes, int count);

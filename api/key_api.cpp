@@ -1,0 +1,94 @@
+// SM9_GenMasterKey and SM9_CalcUserKey: the master key pair and the three user keys of an identity.
+#include <cstdint>
+#include <memory>
+
+#include "api/entry_points.h"
+#include "builder.h"
+#include "core/default_context.h"
+#include "entry_frame.h"
+#include "objects/fixed_width.h"
+#include "quorvane/sm9_api.h"
+#include "schemes/master_key.h"
+#include "schemes/scheme_common.h"
+#include "schemes/user_key.h"
+
+int SM9GenMasterKeyIn(const SM9Context& ctx, unsigned char* msk, int* mskLen, unsigned char* ppube, int* ppubeLen, unsigned char* ppubs,
+                     int* ppubsLen) {
+    return SM9RunEntryPoint([&] {
+        const auto params = SM9SetUpParameters(ctx);
+        if (!params) {
+            return SM9_FAILED;
+        }
+        std::unique_ptr<SM9ProxyMPK_SW> mpk;
+        std::unique_ptr<SM9ProxyMSK_SW> masterKey;
+        const int built = SM9Build([&](SM9ProxyMPK_SW& m, SM9ProxyMSK_SW& k) { return SM9MasterKeyGen(ctx, *params, m, k); },
+                                   mpk, masterKey);
+        if (built != SM9_OK) {
+            return built;
+        }
+        // Only a master private key buffer that is too small stops the call; the public keys are then
+        // neither written nor their lengths changed.
+        if (!SM9TakeOutputLength(mskLen, kSM9Big32Bytes)) {
+            return SM9_BUFFER_TOO_SMALL;
+        }
+        if (msk != nullptr) {
+            EncodeBig32(masterKey->ks, msk);
+        }
+        if (SM9TakeOutputLength(ppubeLen, kSM9G1Bytes) && ppube != nullptr) {
+            EncodeG1(mpk->ppube, ppube);
+        }
+        if (SM9TakeOutputLength(ppubsLen, kSM9G2Bytes) && ppubs != nullptr) {
+            EncodeG2(mpk->ppubs, ppubs);
+        }
+        return SM9_OK;
+    });
+}
+
+int SM9CalcUserKeyIn(const SM9Context& ctx, const unsigned char* msk, const unsigned char* id, int idLen, unsigned char* ds, int* dsLen,
+                    unsigned char* de02, int* de02Len, unsigned char* de03, int* de03Len) {
+    return SM9RunEntryPoint([&] {
+        const auto params = SM9SetUpParameters(ctx);
+        if (!params) {
+            return SM9_FAILED;
+        }
+        const auto masterKey = std::make_unique<SM9ProxyMSK_SW>();
+        // A null key is ks = 0. Outside [1, N - 1] there is no master private key: ks = 0 or N would give three
+        // user keys at infinity.
+        masterKey->ks = SM9DecodeInputBig32(msk);
+        if (!SM9ScalarInRange(masterKey->ks, params->N) || !SM9UsableBytes(id, idLen)) {
+            return SM9_BAD_INPUT;
+        }
+        std::unique_ptr<SM9ProxySK_SW> userKey;
+        const int built =
+            SM9Build([&](SM9ProxySK_SW& k) { return SM9ExtractUserKey(ctx, id, idLen, *params, *masterKey, k); }, userKey);
+        if (built != SM9_OK) {
+            return built;
+        }
+        // A buffer that is too small is skipped; this operation never returns 1.
+        if (SM9TakeOutputLength(dsLen, kSM9G1Bytes) && ds != nullptr) {
+            EncodeG1(userKey->ds, ds);
+        }
+        if (SM9TakeOutputLength(de02Len, kSM9G2Bytes) && de02 != nullptr) {
+            EncodeG2(userKey->de02, de02);
+        }
+        if (SM9TakeOutputLength(de03Len, kSM9G2Bytes) && de03 != nullptr) {
+            EncodeG2(userKey->de03, de03);
+        }
+        return SM9_OK;
+    });
+}
+
+// The C interface: the default context (the operating system's random source, the process's trace
+// destination) and, where the operation depends on it, the process-wide setting, read once on entry.
+
+int SM9_GenMasterKey(unsigned char* msk, int* mskLen, unsigned char* ppube, int* ppubeLen, unsigned char* ppubs,
+                     int* ppubsLen) {
+    const SM9DefaultContext ctx;
+    return SM9GenMasterKeyIn(ctx, msk, mskLen, ppube, ppubeLen, ppubs, ppubsLen);
+}
+
+int SM9_CalcUserKey(const unsigned char* msk, const unsigned char* id, int idLen, unsigned char* ds, int* dsLen,
+                    unsigned char* de02, int* de02Len, unsigned char* de03, int* de03Len) {
+    const SM9DefaultContext ctx;
+    return SM9CalcUserKeyIn(ctx, msk, id, idLen, ds, dsLen, de02, de02Len, de03, de03Len);
+}

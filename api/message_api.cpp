@@ -1,0 +1,334 @@
+// SM9_Sign, SM9_Verify, SM9_Encrypt, SM9_Decrypt, SM9_Wrap and SM9_Unwrap; encryption and decryption also with the
+// C3 computation of sm9_api_profiles.h.
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#include "api/entry_points.h"
+#include "builder.h"
+#include "core/default_context.h"
+#include "entry_frame.h"
+#include "objects/fixed_width.h"
+#include "primitives/sm4.h"
+#include "quorvane/sm9_api.h"
+#include "quorvane/sm9_api_profiles.h"
+#include "schemes/encapsulation.h"
+#include "schemes/encryption.h"
+#include "schemes/signature.h"
+
+namespace {
+
+constexpr int kSignatureBytes = kSM9Big32Bytes + kSM9G1Bytes;       // h || S
+constexpr int kCiphertextFixedBytes = kSM9G1Bytes + kSM9Big32Bytes; // C1 || C3, then C2
+
+// Ppub-s into the signature field of a fresh master public key object; signing and verification both use
+// it, so the point at infinity is refused.
+bool DecodeSignMasterKey(const unsigned char* ppubs, std::unique_ptr<SM9ProxyMPK_SW>& mpk) {
+    mpk = std::make_unique<SM9ProxyMPK_SW>();
+    return SM9DecodeKeyG2(ppubs, mpk->ppubs);
+}
+
+// Ppub-e into the encryption field of a fresh master public key object. The sending side uses it and
+// refuses the point at infinity; the receiving side only decodes it.
+enum class MasterKeyUse { Used, DecodedOnly };
+bool DecodeEncryptMasterKey(const unsigned char* ppube, MasterKeyUse use, std::unique_ptr<SM9ProxyMPK_SW>& mpk) {
+    mpk = std::make_unique<SM9ProxyMPK_SW>();
+    return use == MasterKeyUse::Used ? SM9DecodeKeyG1(ppube, mpk->ppube) : SM9DecodeInputG1(ppube, mpk->ppube);
+}
+
+// The longest message whose ciphertext length (96 bytes, the message and at most 16 bytes of padding) still
+// fits an in/out length.
+constexpr int kLongestMessage = std::numeric_limits<int>::max() - kCiphertextFixedBytes - 16;
+
+// SM9_MAC_SM3 or SM9_MAC_HMAC_SM3 of sm9_api_profiles.h as the scheme's choice; false for another value.
+bool IntegrityMacOf(int mac, SM9IntegrityMac& out) {
+    if (mac != SM9_MAC_SM3 && mac != SM9_MAC_HMAC_SM3) {
+        return false;
+    }
+    out = mac == SM9_MAC_SM3 ? SM9IntegrityMac::SM3 : SM9IntegrityMac::HmacSM3;
+    return true;
+}
+
+} // namespace
+
+int SM9SignIn(const SM9Context& ctx, const unsigned char* ppubs, const unsigned char* ds, const unsigned char* msg, int msgLen,
+             unsigned char* sig, int* sigLen) {
+    return SM9RunEntryPoint([&] {
+        const auto params = SM9SetUpParameters(ctx);
+        if (!params) {
+            return SM9_FAILED;
+        }
+        std::unique_ptr<SM9ProxyMPK_SW> mpk;
+        const auto userKey = std::make_unique<SM9ProxySK_SW>();
+        if (!DecodeSignMasterKey(ppubs, mpk) || !SM9DecodeKeyG1(ds, userKey->ds) || !SM9UsableBytes(msg, msgLen)) {
+            return SM9_BAD_INPUT;
+        }
+        std::unique_ptr<SM9ProxySGN_SW> signature;
+        const int built = SM9Build(
+            [&](SM9ProxySGN_SW& s) { return SM9SignMessage(ctx, *userKey, s, *params, *mpk, msg, msgLen); }, signature);
+        if (built != SM9_OK) {
+            return built;
+        }
+        if (!SM9TakeOutputLength(sigLen, kSignatureBytes)) {
+            return SM9_BUFFER_TOO_SMALL;
+        }
+        if (sig != nullptr) {
+            EncodeBig32(signature->h, sig);
+            EncodeG1(signature->S, sig + kSM9Big32Bytes);
+        }
+        return SM9_OK;
+    });
+}
+
+int SM9VerifyIn(const SM9Context& ctx, const unsigned char* ppubs, const unsigned char* id, int idLen, const unsigned char* msg, int msgLen,
+               const unsigned char* sig) {
+    return SM9RunEntryPoint([&] {
+        const auto params = SM9SetUpParameters(ctx);
+        if (!params) {
+            return SM9_FAILED;
+        }
+        std::unique_ptr<SM9ProxyMPK_SW> mpk;
+        const auto signature = std::make_unique<SM9ProxySGN_SW>();
+        if (!DecodeSignMasterKey(ppubs, mpk) || !SM9UsableBytes(id, idLen) || !SM9UsableBytes(msg, msgLen)) {
+            return SM9_BAD_INPUT;
+        }
+        if (sig != nullptr) { // a null signature leaves h = 0 and S at infinity
+            signature->h = DecodeBig32(sig);
+            if (!SM9DecodeInputG1(sig + kSM9Big32Bytes, signature->S)) {
+                return SM9_BAD_INPUT;
+            }
+        }
+        // No builder: the scheme only reads its objects.
+        const int valid = SM9VerifySignature(ctx, *signature, id, *params, *mpk, msg, msgLen, idLen);
+        return valid == 1 ? SM9_OK : SM9_FAILED;
+    });
+}
+
+int SM9EncryptIn(const SM9Context& ctx, int mode, const unsigned char* ppube, const unsigned char* id, int idLen, const unsigned char* msg, int msgLen,
+                unsigned char* ct, int* ctLen) {
+    return SM9EncryptWithMacIn(ctx, mode, SM9_MAC_SM3, ppube, id, idLen, msg, msgLen, ct, ctLen);
+}
+
+int SM9EncryptWithMacIn(const SM9Context& ctx, int mode, int mac, const unsigned char* ppube, const unsigned char* id,
+                        int idLen, const unsigned char* msg, int msgLen, unsigned char* ct, int* ctLen) {
+    return SM9RunEntryPoint([&] {
+        SM9IntegrityMac integrity{};
+        if (!IntegrityMacOf(mac, integrity)) {
+            return SM9_BAD_INPUT;
+        }
+        const auto params = SM9SetUpParameters(ctx);
+        if (!params) {
+            return SM9_FAILED;
+        }
+        std::unique_ptr<SM9ProxyMPK_SW> mpk;
+        if (!DecodeEncryptMasterKey(ppube, MasterKeyUse::Used, mpk) || !SM9UsableBytes(id, idLen) ||
+            !SM9UsableBytes(msg, msgLen)) {
+            return SM9_BAD_INPUT;
+        }
+        if (msgLen > kLongestMessage) {
+            return SM9_BAD_INPUT;
+        }
+        // The required length follows from the message length and the mode alone (C2 is m bytes in the
+        // key-stream mode 0, and in every other mode the message padded to whole SM4 blocks by 1 to 16
+        // bytes): a buffer too small for it, a size query among them, is answered before anything is
+        // derived.
+        const auto m = static_cast<std::size_t>(msgLen);
+        const int required =
+            kCiphertextFixedBytes + static_cast<int>(mode == kSM9KeyStreamMode ? m : SM4PaddedLength(m));
+        if (ctLen == nullptr || *ctLen < required) {
+            (void)SM9TakeOutputLength(ctLen, required);
+            return SM9_BUFFER_TOO_SMALL;
+        }
+        std::unique_ptr<SM9ProxyCipher_SW> ciphertext;
+        const int built = SM9Build(
+            [&](SM9ProxyCipher_SW& c) {
+                return SM9EncryptMessage(ctx, id, msg, *params, *mpk, idLen, msgLen, c, mode, integrity);
+            },
+            ciphertext);
+        if (built != SM9_OK) {
+            return built;
+        }
+        // The C2 the scheme made has the length computed above.
+        const int c2Length = ciphertext->C2.Length();
+        if (!SM9TakeOutputLength(ctLen, kCiphertextFixedBytes + c2Length)) {
+            return SM9_BUFFER_TOO_SMALL;
+        }
+        if (ct != nullptr) {
+            EncodeG1(ciphertext->C1, ct);
+            EncodeBig32(ciphertext->C3, ct + kSM9G1Bytes);
+            SM9CopyOut(ct + kCiphertextFixedBytes, ciphertext->C2.Bytes(), c2Length);
+        }
+        return SM9_OK;
+    });
+}
+
+int SM9DecryptIn(const SM9Context& ctx, int mode, const unsigned char* ppube, const unsigned char* de03, const unsigned char* id, int idLen,
+                const unsigned char* ct, int ctLen, unsigned char* msg, int* msgLen) {
+    return SM9DecryptWithMacIn(ctx, mode, SM9_MAC_SM3, ppube, de03, id, idLen, ct, ctLen, msg, msgLen);
+}
+
+int SM9DecryptWithMacIn(const SM9Context& ctx, int mode, int mac, const unsigned char* ppube, const unsigned char* de03,
+                        const unsigned char* id, int idLen, const unsigned char* ct, int ctLen, unsigned char* msg,
+                        int* msgLen) {
+    return SM9RunEntryPoint([&] {
+        SM9IntegrityMac integrity{};
+        if (!IntegrityMacOf(mac, integrity)) {
+            return SM9_BAD_INPUT;
+        }
+        const auto params = SM9SetUpParameters(ctx);
+        if (!params) {
+            return SM9_FAILED;
+        }
+        // Ppub-e is decoded (and so checked) but not used by decryption.
+        std::unique_ptr<SM9ProxyMPK_SW> mpk;
+        if (!DecodeEncryptMasterKey(ppube, MasterKeyUse::DecodedOnly, mpk) || !SM9UsableBytes(id, idLen)) {
+            return SM9_BAD_INPUT;
+        }
+        if (ct == nullptr || ctLen < kCiphertextFixedBytes) {
+            return SM9_BAD_INPUT;
+        }
+        const auto ciphertext = std::make_unique<SM9ProxyCipher_SW>();
+        if (!SM9DecodeInputG1(ct, ciphertext->C1)) {
+            return SM9_BAD_INPUT;
+        }
+        ciphertext->C3 = DecodeBig32(ct + kSM9G1Bytes);
+        ciphertext->C2.Set(ctLen - kCiphertextFixedBytes, ct + kCiphertextFixedBytes);
+        const auto userKey = std::make_unique<SM9ProxySK_SW>();
+        if (!SM9DecodeKeyG2(de03, userKey->de03)) {
+            return SM9_BAD_INPUT;
+        }
+        std::unique_ptr<SM9ProxyDATA_SW> plaintext;
+        const int built = SM9Build(
+            [&](SM9ProxyDATA_SW& p) {
+                return SM9DecryptMessage(ctx, p, *params, *userKey, id, idLen, *ciphertext, mode, integrity);
+            },
+            plaintext);
+        if (built != SM9_OK) {
+            return built; // the integrity value does not match
+        }
+        const int length = plaintext->bytes.Length();
+        if (!SM9TakeOutputLength(msgLen, length)) {
+            return SM9_BUFFER_TOO_SMALL;
+        }
+        SM9CopyOut(msg, plaintext->bytes.Bytes(), length);
+        return SM9_OK;
+    });
+}
+
+int SM9WrapIn(const SM9Context& ctx, const unsigned char* ppube, const unsigned char* id, int idLen, unsigned char* key, int* keyLen,
+             unsigned char* enc, int* encLen) {
+    return SM9RunEntryPoint([&] {
+        const auto params = SM9SetUpParameters(ctx);
+        if (!params) {
+            return SM9_FAILED;
+        }
+        std::unique_ptr<SM9ProxyMPK_SW> mpk;
+        if (!DecodeEncryptMasterKey(ppube, MasterKeyUse::Used, mpk) || !SM9UsableBytes(id, idLen)) {
+            return SM9_BAD_INPUT;
+        }
+        std::unique_ptr<SM9ProxyDATA_SW> wrappedKey;
+        std::unique_ptr<SM9ProxyWRAP_SW> encapsulation;
+        const int built =
+            SM9Build([&](SM9ProxyDATA_SW& k, SM9ProxyWRAP_SW& c) { return SM9WrapKey(ctx, id, k, *params, *mpk, idLen, c); },
+                     wrappedKey, encapsulation);
+        if (built != SM9_OK) {
+            return built;
+        }
+        const int length = wrappedKey->bytes.Length();
+        const bool keyFits = SM9TakeOutputLength(keyLen, length);
+        const bool encFits = SM9TakeOutputLength(encLen, kSM9G1Bytes);
+        if (!keyFits || !encFits) {
+            return SM9_BUFFER_TOO_SMALL;
+        }
+        SM9CopyOut(key, wrappedKey->bytes.Bytes(), length);
+        if (enc != nullptr) {
+            EncodeG1(encapsulation->point, enc);
+        }
+        return SM9_OK;
+    });
+}
+
+int SM9UnwrapIn(const SM9Context& ctx, const unsigned char* ppube, const unsigned char* de03, const unsigned char* id, int idLen,
+               const unsigned char* enc, unsigned char* key, int* keyLen) {
+    return SM9RunEntryPoint([&] {
+        const auto params = SM9SetUpParameters(ctx);
+        if (!params) {
+            return SM9_FAILED;
+        }
+        // Ppub-e is decoded (and so checked) but not used by decapsulation.
+        std::unique_ptr<SM9ProxyMPK_SW> mpk;
+        const auto encapsulation = std::make_unique<SM9ProxyWRAP_SW>();
+        const auto userKey = std::make_unique<SM9ProxySK_SW>();
+        if (!DecodeEncryptMasterKey(ppube, MasterKeyUse::DecodedOnly, mpk) ||
+            !SM9DecodeInputG1(enc, encapsulation->point) || !SM9DecodeKeyG2(de03, userKey->de03) ||
+            !SM9UsableBytes(id, idLen)) {
+            return SM9_BAD_INPUT;
+        }
+        std::unique_ptr<SM9ProxyDATA_SW> unwrappedKey;
+        const int built =
+            SM9Build([&](SM9ProxyDATA_SW& k) { return SM9UnwrapKey(ctx, idLen, k, *params, *userKey, id, *encapsulation); },
+                     unwrappedKey);
+        if (built != SM9_OK) {
+            return built;
+        }
+        const int length = unwrappedKey->bytes.Length();
+        if (!SM9TakeOutputLength(keyLen, length)) {
+            return SM9_BUFFER_TOO_SMALL;
+        }
+        SM9CopyOut(key, unwrappedKey->bytes.Bytes(), length);
+        return SM9_OK;
+    });
+}
+
+// The C interface: the default context (the operating system's random source, the process's trace
+// destination) and, where the operation depends on it, the process-wide setting, read once on entry.
+
+int SM9_Sign(const unsigned char* ppubs, const unsigned char* ds, const unsigned char* msg, int msgLen,
+             unsigned char* sig, int* sigLen) {
+    const SM9DefaultContext ctx;
+    return SM9SignIn(ctx, ppubs, ds, msg, msgLen, sig, sigLen);
+}
+
+int SM9_Verify(const unsigned char* ppubs, const unsigned char* id, int idLen, const unsigned char* msg, int msgLen,
+               const unsigned char* sig) {
+    const SM9DefaultContext ctx;
+    return SM9VerifyIn(ctx, ppubs, id, idLen, msg, msgLen, sig);
+}
+
+int SM9_Encrypt(const unsigned char* ppube, const unsigned char* id, int idLen, const unsigned char* msg, int msgLen,
+                unsigned char* ct, int* ctLen) {
+    const int mode = g_cipherMode; // read once, on entry
+    const SM9DefaultContext ctx;
+    return SM9EncryptIn(ctx, mode, ppube, id, idLen, msg, msgLen, ct, ctLen);
+}
+
+int SM9_EncryptEx(int mode, const unsigned char* ppube, const unsigned char* id, int idLen, const unsigned char* msg, int msgLen,
+                unsigned char* ct, int* ctLen) {
+    const SM9DefaultContext ctx;
+    return SM9EncryptIn(ctx, mode, ppube, id, idLen, msg, msgLen, ct, ctLen);
+}
+
+int SM9_Decrypt(const unsigned char* ppube, const unsigned char* de03, const unsigned char* id, int idLen,
+                const unsigned char* ct, int ctLen, unsigned char* msg, int* msgLen) {
+    const int mode = g_cipherMode; // read once, on entry
+    const SM9DefaultContext ctx;
+    return SM9DecryptIn(ctx, mode, ppube, de03, id, idLen, ct, ctLen, msg, msgLen);
+}
+
+int SM9_DecryptEx(int mode, const unsigned char* ppube, const unsigned char* de03, const unsigned char* id, int idLen,
+                const unsigned char* ct, int ctLen, unsigned char* msg, int* msgLen) {
+    const SM9DefaultContext ctx;
+    return SM9DecryptIn(ctx, mode, ppube, de03, id, idLen, ct, ctLen, msg, msgLen);
+}
+
+int SM9_Wrap(const unsigned char* ppube, const unsigned char* id, int idLen, unsigned char* key, int* keyLen,
+             unsigned char* enc, int* encLen) {
+    const SM9DefaultContext ctx;
+    return SM9WrapIn(ctx, ppube, id, idLen, key, keyLen, enc, encLen);
+}
+
+int SM9_Unwrap(const unsigned char* ppube, const unsigned char* de03, const unsigned char* id, int idLen,
+               const unsigned char* enc, unsigned char* key, int* keyLen) {
+    const SM9DefaultContext ctx;
+    return SM9UnwrapIn(ctx, ppube, de03, id, idLen, enc, key, keyLen);
+}

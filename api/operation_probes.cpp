@@ -1,0 +1,51 @@
+#include "api/operation_probes.h"
+
+#include "core/fp12.h"
+#include "core/pairing.h"
+#include "core/default_context.h"
+#include "objects/curve_params.h"
+
+namespace {
+
+struct ProbeState {
+    SM9SystemRandom random;
+    SM9Context ctx{random, nullptr};
+    SM9CurveParams_SW params;
+    ZZn2 X;
+    Big k;
+    Fp12 g;
+};
+
+} // namespace
+
+std::vector<SM9OperationProbe> SM9CoreOperationProbes() {
+    // The probes trace nothing and draw from the operating system.
+    auto state = std::make_shared<ProbeState>();
+    if (state->params.Setup(state->ctx) != 1) {
+        return {};
+    }
+    SM9FrobeniusConstant(state->X);
+    state->k = state->ctx.RandomBelow(state->params.N);
+    ECn2 Q = state->params.P2;
+    ECn P = state->params.P1;
+    if (SM9Pairing(Q, P, state->params.t, state->X, state->g) != 1) {
+        return {};
+    }
+    return {
+        {"pairing",
+         [state] {
+             ECn2 Q = state->params.P2;
+             ECn P = state->params.P1;
+             Fp12 g;
+             return SM9Pairing(Q, P, state->params.t, state->X, g) == 1;
+         }},
+        {"gt-pow", [state] { return !Pow(state->g, state->k).IsZero(); }},
+        {"g1-mul", [state] { return !(state->k * state->params.P1).IsInfinity(); }},
+        {"g2-mul", [state] { return !(state->k * state->params.P2).IsInfinity(); }},
+        {"setup",
+         [state] {
+             SM9CurveParams_SW fresh;
+             return fresh.Setup(state->ctx) == 1;
+         }},
+    };
+}

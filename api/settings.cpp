@@ -1,0 +1,19 @@
+// The two process-wide settings, written by the tools and read by the entry points on entry.
+#include <iostream>
+
+#include "core/trace.h"
+#include "quorvane/sm9_api.h"
+
+int g_cipherMode = 0;
+int g_keyExchangeRole = 0;
+
+void SM9_SetTraceSink(SM9_TraceSink sink, void* user) {
+    SM9SetTraceFunction(sink, user);
+    if (sink == nullptr) {
+        SM9SetTraceSink(nullptr);
+    }
+}
+
+void SM9_TraceToStdout(void) {
+    SM9SetTraceSink(&std::cout);
+}

@@ -1,0 +1,104 @@
+#include "selftest_dlg.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <map>
+#include <string_view>
+
+#include "dialog_units.h"
+#include "toolsupport/selftest.h"
+#include "trace_log.h"
+
+namespace {
+
+// What each check covers, as the window says it.
+const std::map<std::string_view, const char*> kChecksInChinese = {
+    {"sm3-example-abc", "SM3 杂凑：GB/T 32905-2016 附录 A 的示例“abc”"},
+    {"sm3-example-abcd16", "SM3 杂凑：附录 A 的示例“abcd”重复 16 次"},
+    {"sm4-example-block", "SM4 分组密码：GB/T 32907-2016 附录 A 的一个分组，加密再解密"},
+    {"sm4-example-million", "SM4 分组密码：附录 A 的分组加密 1,000,000 次再解密"},
+    {"userkey-example", "SM9 签名示例（GM/T 0044-2016）：由主私钥算出所载 Alice 的签名私钥"},
+    {"verify-example", "SM9 签名示例：所载签名验证通过，改动一位后不通过"},
+    {"genmaster-userkey", "生成主密钥，计算 Alice 与 Bob 的用户私钥"},
+    {"sign-verify", "签名与验证；改动原文后验证不通过"},
+    {"encrypt-decrypt-kdf", "加密与解密（基于KDF）；改动密文后解密失败"},
+    {"encrypt-decrypt-sm4", "加密与解密（结合KDF，SM4）；改动密文后解密失败"},
+    {"wrap-unwrap", "密钥封装与解封，两边得到同一密钥"},
+    {"key-exchange", "密钥交换：发起方与响应方得到同一协商密钥，确认值一致"},
+};
+
+const char kPending[] = "…";
+const char kPassed[] = "通过";
+const char kFailed[] = "失败";
+
+} // namespace
+
+CSelfTestDlg::CSelfTestDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("selfTestDialog"));
+    setWindowTitle(QStringLiteral("自检"));
+    setFont(DialogFont());
+    const DialogUnits units(font());
+
+    m_results = new QTreeWidget(this);
+    m_results->setObjectName(QStringLiteral("selfTestResults"));
+    m_results->setRootIsDecorated(false);
+    m_results->setHeaderLabels({QStringLiteral("检查"), QStringLiteral("内容"), QStringLiteral("结果")});
+    for (const toolsupport::SelfTestCheck& check : toolsupport::SelfTestChecks()) {
+        const auto chinese = kChecksInChinese.find(check.name);
+        auto* item = new QTreeWidgetItem(m_results);
+        item->setText(0, QString::fromUtf8(check.name.data(), static_cast<qsizetype>(check.name.size())));
+        item->setText(1, chinese != kChecksInChinese.end()
+                             ? QString::fromUtf8(chinese->second)
+                             : QString::fromUtf8(check.summary.data(), static_cast<qsizetype>(check.summary.size())));
+        item->setToolTip(1, QString::fromUtf8(check.summary.data(), static_cast<qsizetype>(check.summary.size())));
+        item->setText(2, QString::fromUtf8(kPending));
+    }
+    m_results->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_results->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_results->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    m_results->header()->setStretchLastSection(false);
+
+    m_summary = new QLabel(QStringLiteral("正在运行…"), this);
+    m_summary->setObjectName(QStringLiteral("selfTestSummary"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    // In the tool's language whatever the system's.
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_results, 1);
+    layout->addWidget(m_summary);
+    layout->addWidget(buttons);
+    resize(units.ToPixels(340, 200));
+}
+
+int CSelfTestDlg::Run() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The checks' own operations are no user's: they leave the trace alone.
+    const TraceLog::Pause quiet;
+    int index = 0;
+    const int failed = toolsupport::RunSelfTest([&](const toolsupport::SelfTestCheck&, bool passed) {
+        QTreeWidgetItem* item = m_results->topLevelItem(index++);
+        item->setText(2, QString::fromUtf8(passed ? kPassed : kFailed));
+        item->setForeground(2, passed ? palette().color(QPalette::Text) : QColor(Qt::red));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    QApplication::restoreOverrideCursor();
+    const int total = m_results->topLevelItemCount();
+    m_summary->setText(failed == 0 ? QStringLiteral("全部 %1 项通过。").arg(total)
+                                   : QStringLiteral("%1 项中 %2 项失败。").arg(total).arg(failed));
+    emit checksDone(failed);
+    return failed;
+}
+
+int CSelfTestDlg::exec() {
+    QTimer::singleShot(0, this, [this] { Run(); });
+    return QDialog::exec();
+}

@@ -1,0 +1,145 @@
+#pragma once
+// ECnT<C>: point of the curve y^2 = x^3 + ax + b over Fp of the curve parameter type C (arith/curve.h), in
+// Jacobian coordinates (x = X/Z^2, y = Y/Z^3) with a marker: general (Z arbitrary), normalised (Z = 1) or
+// infinity. a and b are compile-time constants of the type. The SM9 instantiation is ECn (arith/ecn.h).
+#include "arith/big.h"
+#include "arith/curve.h"
+#include "arith/detail/jacobian.h"
+#include "arith/fpt.h"
+
+namespace arith {
+
+template <class C> class ECnT {
+public:
+    using Curve = C;
+    using Fp = FpT<typename C::Field>;
+
+    // The coefficients in Fp, converted at compile time.
+    static constexpr Fp kA = Fp::FromPlainLimbs(C::kA);
+    static constexpr Fp kB = Fp::FromPlainLimbs(C::kB);
+    static constexpr bool kAIsZero = kA.IsZero();
+    // The same as numbers, built once.
+    static const Big& CurveA();
+    static const Big& CurveB();
+
+    ECnT() = default; // the point at infinity
+
+    // Sets the point from affine coordinates after checking the curve equation. When the check fails
+    // the point becomes the point at infinity and false is returned.
+    [[nodiscard]] bool Set(const Big& x, const Big& y);
+    [[nodiscard]] bool Set(const Fp& x, const Fp& y);
+    // Affine coordinates (normalises in place); the point at infinity reads as 0, 0.
+    void Get(Big& x, Big& y);
+    void Get(Fp& x, Fp& y);
+    void Normalise();
+
+    bool IsInfinity() const { return m_p.marker == PointMarker::Infinity; }
+    PointMarker Marker() const { return m_p.marker; }
+
+    ECnT& operator+=(const ECnT& other);
+    ECnT& operator-=(const ECnT& other);
+    friend ECnT operator+(ECnT a, const ECnT& b) { return a += b; }
+    friend ECnT operator-(ECnT a, const ECnT& b) { return a -= b; }
+    ECnT operator-() const;
+    void Double();
+    // [k]P for any sign of k; [0]P and [k]O are the point at infinity. The time does not depend on the bits of
+    // k, only on its length (at least 256 bits): the scalar may be secret.
+    static ECnT Multiply(const Big& k, const ECnT& p);
+    friend ECnT operator*(const Big& k, const ECnT& p) { return Multiply(k, p); }
+    // Same point (compares affine values, whatever the Z of either side).
+    static bool Equal(const ECnT& a, const ECnT& b);
+    friend bool operator==(const ECnT& a, const ECnT& b) { return Equal(a, b); }
+    void Wipe();
+
+private:
+    detail::Jacobian<Fp> m_p;
+};
+
+template <class C> const Big& ECnT<C>::CurveA() {
+    static const Big a = kA.ToBig();
+    return a;
+}
+
+template <class C> const Big& ECnT<C>::CurveB() {
+    static const Big b = kB.ToBig();
+    return b;
+}
+
+template <class C> bool ECnT<C>::Set(const Big& x, const Big& y) {
+    return Set(Fp(x), Fp(y));
+}
+
+template <class C> bool ECnT<C>::Set(const Fp& x, const Fp& y) {
+    if (!detail::OnCurve(x, y, kA, kB)) {
+        Wipe();
+        return false;
+    }
+    m_p.x = x;
+    m_p.y = y;
+    m_p.z = Fp::One();
+    m_p.marker = PointMarker::Normalised;
+    return true;
+}
+
+template <class C> void ECnT<C>::Get(Big& x, Big& y) {
+    Fp fx, fy;
+    Get(fx, fy);
+    x = fx.ToBig();
+    y = fy.ToBig();
+}
+
+template <class C> void ECnT<C>::Get(Fp& x, Fp& y) {
+    if (m_p.marker == PointMarker::Infinity) {
+        x = Fp();
+        y = Fp();
+        return;
+    }
+    Normalise();
+    x = m_p.x;
+    y = m_p.y;
+}
+
+template <class C> void ECnT<C>::Normalise() {
+    detail::Normalise(m_p);
+}
+
+template <class C> ECnT<C>& ECnT<C>::operator+=(const ECnT& other) {
+    // A copy, so that adding a point to itself reads the operand before the sum overwrites it.
+    const detail::Jacobian<Fp> q = other.m_p;
+    detail::Add(m_p, q, kA, kAIsZero);
+    return *this;
+}
+
+template <class C> ECnT<C>& ECnT<C>::operator-=(const ECnT& other) {
+    return *this += -other;
+}
+
+template <class C> ECnT<C> ECnT<C>::operator-() const {
+    ECnT r(*this);
+    detail::Negate(r.m_p);
+    return r;
+}
+
+template <class C> void ECnT<C>::Double() {
+    detail::Double(m_p, kA, kAIsZero);
+}
+
+template <class C> ECnT<C> ECnT<C>::Multiply(const Big& k, const ECnT& p) {
+    detail::Jacobian<Fp> product = detail::ConstantTimeMul(k, p.m_p, kA, kAIsZero);
+    ECnT r;
+    r.m_p = product;
+    // The multiple of a secret scalar stays only in the result.
+    detail::Wipe(product);
+    return r;
+}
+
+template <class C> bool ECnT<C>::Equal(const ECnT& a, const ECnT& b) {
+    return detail::Equal(a.m_p, b.m_p);
+}
+
+template <class C> void ECnT<C>::Wipe() {
+    detail::Wipe(m_p);
+    m_p.marker = PointMarker::Infinity;
+}
+
+} // namespace arith

@@ -1,0 +1,257 @@
+#pragma once
+// FpT<P>: element of the prime field of the field parameter type P (arith/field_params.h), held in Montgomery
+// form x R mod q, R = 2^256, on four fixed 64-bit limbs. The modulus and its constants are compile-time
+// constants of P: nothing is registered, and arithmetic allocates nothing. The SM9 instantiations are ZZn
+// (modulo q, arith/zzn.h) and Fr (modulo the group order N, arith/fr.h).
+#include <cstddef>
+#include <cstdint>
+
+#include "arith/big.h"
+#include "arith/detail/montgomery.h"
+#include "arith/field_params.h"
+
+namespace arith {
+
+template <class P> class FpT {
+public:
+    using Params = P;
+    using Constants = FieldConstants<P>;
+    static constexpr std::size_t kBytes = 32;
+
+    // Zero. Not constexpr on purpose: GCC clears a run of constexpr-initialised temporaries (the Fp4 and Fp12
+    // locals) with rep stos, which costs about 5% of the Fp12 product, where these stores take vector moves.
+    // The constants are built through FromMontgomeryLimbs.
+    FpT() : m_v{0, 0, 0, 0} {}
+    explicit FpT(const Big& value); // reduced modulo q (negative values too)
+    explicit FpT(long value);
+
+    static constexpr FpT Zero() { return FpT(Limbs4{}.data(), Raw{}); }
+    static constexpr FpT One() { return FromMontgomeryLimbs(Constants::kR1.data()); }
+    // q as a Big, built once.
+    static const Big& Modulus();
+    // The element of a number x < 2^256 given by its limbs, at compile time (reduced modulo q).
+    static constexpr FpT FromPlainLimbs(const Limbs4& x) {
+        const Limbs4 m = detail::ToMontgomeryPortable<P>(x);
+        return FromMontgomeryLimbs(m.data());
+    }
+    // The element of a 32-byte big-endian number, reduced modulo q, in a time that does not depend on it.
+    static FpT FromBytes(const std::uint8_t in[kBytes]);
+    // The value in [0, q - 1] as 32 bytes big-endian, in a time that does not depend on it.
+    void ToBytes(std::uint8_t out[kBytes]) const;
+
+    Big ToBig() const; // the ordinary value in [0, q - 1]
+    constexpr bool IsZero() const { return (m_v[0] | m_v[1] | m_v[2] | m_v[3]) == 0; }
+    bool IsOne() const { return *this == One(); }
+
+    // Output-first core; z may alias x or y. The addition family is forced inline (with its kernels and those
+    // of Fp2): as templates GCC left ModAdd, ModDbl and the Fp2 subtraction out of line in the Fp12 code, a
+    // call per limb operation that cost about 7% of the Fp12 product.
+    [[gnu::always_inline]] static void Add(FpT& z, const FpT& x, const FpT& y) {
+        detail::ModAdd<P>(z.m_v, x.m_v, y.m_v);
+    }
+    [[gnu::always_inline]] static void Sub(FpT& z, const FpT& x, const FpT& y) {
+        detail::ModSub<P>(z.m_v, x.m_v, y.m_v);
+    }
+    [[gnu::always_inline]] static void Neg(FpT& z, const FpT& x) { detail::ModNeg<P>(z.m_v, x.m_v); }
+    [[gnu::always_inline]] static void Dbl(FpT& z, const FpT& x) { detail::ModDbl<P>(z.m_v, x.m_v); }
+    static void Mul(FpT& z, const FpT& x, const FpT& y) { detail::MontgomeryMul<P>(z.m_v, x.m_v, y.m_v); }
+    static void Sqr(FpT& z, const FpT& x) { detail::MontgomerySqr<P>(z.m_v, x.m_v); }
+
+    FpT& operator+=(const FpT& o) {
+        Add(*this, *this, o);
+        return *this;
+    }
+    FpT& operator-=(const FpT& o) {
+        Sub(*this, *this, o);
+        return *this;
+    }
+    FpT& operator*=(const FpT& o) {
+        Mul(*this, *this, o);
+        return *this;
+    }
+    friend FpT operator+(const FpT& a, const FpT& b) {
+        FpT z;
+        Add(z, a, b);
+        return z;
+    }
+    friend FpT operator-(const FpT& a, const FpT& b) {
+        FpT z;
+        Sub(z, a, b);
+        return z;
+    }
+    friend FpT operator*(const FpT& a, const FpT& b) {
+        FpT z;
+        Mul(z, a, b);
+        return z;
+    }
+    FpT operator-() const {
+        FpT z;
+        Neg(z, *this);
+        return z;
+    }
+    friend constexpr bool operator==(const FpT& a, const FpT& b) {
+        return a.m_v[0] == b.m_v[0] && a.m_v[1] == b.m_v[1] && a.m_v[2] == b.m_v[2] && a.m_v[3] == b.m_v[3];
+    }
+
+    FpT Square() const {
+        FpT z;
+        Sqr(z, *this);
+        return z;
+    }
+    FpT Dbl() const {
+        FpT z;
+        Dbl(z, *this);
+        return z;
+    }
+    FpT Inverse() const; // 0 for 0; through GMP, in a time that depends on the value
+    // x^(q - 2) (0 for 0): square and multiply over the bits of the public exponent q - 2, so the sequence of
+    // operations is the same for every x and the value may be secret.
+    FpT InverseConstantTime() const;
+    FpT Pow(const Big& e) const; // e >= 0
+    // A square root when one exists (q = 5 mod 8); false otherwise, and for other moduli.
+    [[nodiscard]] bool Sqrt(FpT& root) const;
+
+    // Montgomery limbs, little-endian (for tests and the arith layer).
+    constexpr const std::uint64_t* Limbs() const { return m_v; }
+    static constexpr FpT FromMontgomeryLimbs(const std::uint64_t limbs[4]) { // limbs of a value below q
+        return FpT(limbs, Raw{});
+    }
+    // Zeroes the limbs (for values that held secrets).
+    void Wipe();
+    // z <- x where mask is all ones, z unchanged where it is zero; the same instructions either way.
+    static void Select(FpT& z, const FpT& x, std::uint64_t mask) {
+        for (int i = 0; i < 4; ++i) {
+            z.m_v[i] ^= (z.m_v[i] ^ x.m_v[i]) & mask;
+        }
+    }
+
+private:
+    struct Raw {};
+    constexpr FpT(const std::uint64_t limbs[4], Raw) : m_v{limbs[0], limbs[1], limbs[2], limbs[3]} {}
+
+    // x^e over the bits of a fixed public exponent, most significant first.
+    FpT PowLimbs(const Limbs4& e) const;
+
+    std::uint64_t m_v[4];
+};
+
+template <class P> FpT<P>::FpT(const Big& value) : m_v{0, 0, 0, 0} {
+    const Big reduced = Big::Mod(value, Modulus());
+    reduced.ToLimbs4(m_v);
+    // x R = (x)(R^2) R^-1
+    detail::MontgomeryMul<P>(m_v, m_v, Constants::kR2.data());
+}
+
+template <class P> FpT<P>::FpT(long value) : FpT(Big(value)) {}
+
+template <class P> const Big& FpT<P>::Modulus() {
+    static const Big q = Big::FromLimbs4(Constants::kQ.data());
+    return q;
+}
+
+// The product by R^2 reduces any 256-bit number (arith/detail/montgomery_portable.h): x R^2 R^-1 = x R.
+template <class P> FpT<P> FpT<P>::FromBytes(const std::uint8_t in[kBytes]) {
+    FpT z;
+    for (int i = 0; i < 4; ++i) {
+        std::uint64_t limb = 0;
+        for (int j = 0; j < 8; ++j) {
+            limb = (limb << 8) | in[kBytes - 8 * (i + 1) + static_cast<std::size_t>(j)];
+        }
+        z.m_v[i] = limb;
+    }
+    detail::MontgomeryMul<P>(z.m_v, z.m_v, Constants::kR2.data());
+    return z;
+}
+
+template <class P> void FpT<P>::ToBytes(std::uint8_t out[kBytes]) const {
+    static constexpr std::uint64_t kOne[4] = {1, 0, 0, 0};
+    std::uint64_t plain[4];
+    // (x R)(1) R^-1 = x
+    detail::MontgomeryMul<P>(plain, m_v, kOne);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 8; ++j) {
+            out[kBytes - 8 * static_cast<std::size_t>(i) - 1 - static_cast<std::size_t>(j)] =
+                static_cast<std::uint8_t>(plain[i] >> (8 * j));
+        }
+    }
+    volatile std::uint64_t* wipe = plain;
+    for (int i = 0; i < 4; ++i) {
+        wipe[i] = 0;
+    }
+}
+
+template <class P> Big FpT<P>::ToBig() const {
+    static constexpr std::uint64_t kOne[4] = {1, 0, 0, 0};
+    std::uint64_t plain[4];
+    detail::MontgomeryMul<P>(plain, m_v, kOne);
+    Big value = Big::FromLimbs4(plain);
+    volatile std::uint64_t* wipe = plain;
+    for (int i = 0; i < 4; ++i) {
+        wipe[i] = 0;
+    }
+    return value;
+}
+
+template <class P> FpT<P> FpT<P>::Inverse() const {
+    if (IsZero()) {
+        return FpT();
+    }
+    Big inverse;
+    if (!Big::InverseMod(ToBig(), Modulus(), inverse)) {
+        return FpT();
+    }
+    return FpT(inverse);
+}
+
+template <class P> FpT<P> FpT<P>::PowLimbs(const Limbs4& e) const {
+    FpT result = One();
+    for (int i = 255; i >= 0; --i) {
+        Sqr(result, result);
+        if (((e[static_cast<std::size_t>(i / 64)] >> (i % 64)) & 1) != 0) {
+            Mul(result, result, *this);
+        }
+    }
+    return result;
+}
+
+template <class P> FpT<P> FpT<P>::InverseConstantTime() const {
+    return PowLimbs(Constants::kQMinus2);
+}
+
+template <class P> FpT<P> FpT<P>::Pow(const Big& e) const {
+    FpT result = One();
+    for (int i = e.Bits() - 1; i >= 0; --i) {
+        Sqr(result, result);
+        if (e.Bit(i)) {
+            Mul(result, result, *this);
+        }
+    }
+    return result;
+}
+
+// Atkin's square root for q = 5 (mod 8): v = (2x)^((q - 5)/8), j = 2x v^2 (a square root of -1),
+// root = x v (j - 1). The result is checked, so a non-residue (or another modulus) gives false.
+template <class P> bool FpT<P>::Sqrt(FpT& root) const {
+    if (IsZero()) {
+        root = FpT();
+        return true;
+    }
+    const FpT twoX = Dbl();
+    const FpT v = twoX.PowLimbs(Constants::kAtkinExponent);
+    const FpT j = twoX * v.Square();
+    const FpT candidate = *this * v * (j - One());
+    if (!(candidate.Square() == *this)) {
+        return false;
+    }
+    root = candidate;
+    return true;
+}
+
+template <class P> void FpT<P>::Wipe() {
+    volatile std::uint64_t* p = m_v;
+    for (int i = 0; i < 4; ++i) {
+        p[i] = 0;
+    }
+}
+
+} // namespace arith

@@ -1,0 +1,4 @@
+// The one instantiation of the scalar field modulo N.
+#include "arith/fr.h"
+
+template class arith::FpT<arith::SM9Fr>;

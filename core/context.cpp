@@ -1,0 +1,30 @@
+#include "core/context.h"
+
+#include <string>
+
+#include "base/error.h"
+
+Big SM9Context::RandomBelow(const Big& n) const {
+    if (n.Sign() <= 0) {
+        throw SM9Failure("random bound must be positive");
+    }
+    return m_random.Below(n);
+}
+
+void SM9Context::Trace(std::string_view label, std::string_view value) const {
+    if (m_trace == nullptr) {
+        return;
+    }
+    std::string line;
+    line.reserve(label.size() + value.size() + 1);
+    line.append(label);
+    line.append(value);
+    line.push_back('\n');
+    m_trace->Write(line);
+}
+
+void SM9Context::TraceRaw(std::string_view text) const {
+    if (m_trace != nullptr) {
+        m_trace->Write(text);
+    }
+}

@@ -1,0 +1,287 @@
+// Powers in Fp12 = Fp4[w]/(w^3 - v) (its tower arithmetic is in fp12.cpp): the constant-time power of secret
+// exponents on the cyclotomic subgroup, the variable-time power of public exponents (width-w NAF), and the
+// compressed cyclotomic squaring they use.
+#include <algorithm>
+#include <vector>
+
+#include "arith/signed_window.h"
+#include "core/fp12.h"
+
+namespace {
+
+// The width-w non-adjacent form of k (nb bits): digits[i] is 0 or odd with |digits[i]| < 2^(w-1), and
+// k = sum digits[i] 2^i; no two non-zero digits lie within w positions of each other.
+std::vector<int> WindowNaf(const Big& k, int w) {
+    const int nb = k.Bits();
+    std::vector<int> digits(static_cast<std::size_t>(nb) + 1, 0);
+    int carry = 0;
+    int bit = 0;
+    while (bit < nb) {
+        if (static_cast<int>(k.Bit(bit)) == carry) {
+            ++bit;
+            continue;
+        }
+        const int now = std::min(w, nb - bit);
+        int word = carry;
+        for (int j = 0; j < now; ++j) {
+            word += static_cast<int>(k.Bit(bit + j)) << j;
+        }
+        carry = (word >> (w - 1)) & 1;
+        word -= carry << w;
+        digits[static_cast<std::size_t>(bit)] = word;
+        bit += now;
+    }
+    if (carry != 0) {
+        digits[static_cast<std::size_t>(nb)] = 1;
+    }
+    return digits;
+}
+
+// The compressed cyclotomic squaring. For x = a + b w + c w^2 of the cyclotomic subgroup, with
+// a = a0 + a1 v, b = b0 + b1 v, c = c0 + c1 v, the cyclotomic formula gives the new b and c from b and c alone:
+//   b0' = 2 b0 + 3 i (2 c0 c1),  b1' = 3 (c0^2 + i c1^2) - 2 b1,
+//   c0' = 3 (b0^2 + i b1^2) - 2 c0,  c1' = 3 (2 b0 b1) + 2 c1,
+// and a follows from b and c (Karabina): when b0 != 0
+//   a1 = (i c1^2 + 3 c0^2 - 2 b1) / (4 b0),   a0 = i (2 a1^2 + b0 c1 - 3 b1 c0) + 1.
+// A run of squarings on b and c alone costs 6 Fp2 squarings each instead of the 9 Fp2 products' worth of
+// three Fp4 squarings; recovering a costs one Fp2 inverse, so only long runs take this form.
+struct Compressed {
+    ZZn2 b0, b1, c0, c1;
+};
+
+// z = 3 x + 2 y and z = 3 x - 2 y, as 2 (x +- y) + x.
+inline void ThreePlusTwo(ZZn2& z, const ZZn2& x, const ZZn2& y) {
+    ZZn2 t;
+    ZZn2::Add(t, x, y);
+    ZZn2::Dbl(t, t);
+    ZZn2::Add(z, t, x);
+}
+
+inline void ThreeMinusTwo(ZZn2& z, const ZZn2& x, const ZZn2& y) {
+    ZZn2 t;
+    ZZn2::Sub(t, x, y);
+    ZZn2::Dbl(t, t);
+    ZZn2::Add(z, t, x);
+}
+
+void SquareCompressed(Compressed& g) {
+    ZZn2 sb0, sb1, pb, sc0, sc1, pc, t;
+    // b0^2 + i b1^2 and 2 b0 b1 = (b0 + b1)^2 - b0^2 - b1^2; the same for c
+    ZZn2::Sqr(sb0, g.b0);
+    ZZn2::Sqr(sb1, g.b1);
+    ZZn2::Add(pb, g.b0, g.b1);
+    ZZn2::Sqr(pb, pb);
+    ZZn2::Sub(pb, pb, sb0);
+    ZZn2::Sub(pb, pb, sb1);
+    ZZn2::AddMulI(sb0, sb0, sb1);
+    ZZn2::Sqr(sc0, g.c0);
+    ZZn2::Sqr(sc1, g.c1);
+    ZZn2::Add(pc, g.c0, g.c1);
+    ZZn2::Sqr(pc, pc);
+    ZZn2::Sub(pc, pc, sc0);
+    ZZn2::Sub(pc, pc, sc1);
+    ZZn2::AddMulI(sc0, sc0, sc1);
+    // b0 = 3 i pc + 2 b0, b1 = 3 sc0 - 2 b1, c0 = 3 sb0 - 2 c0, c1 = 3 pb + 2 c1
+    ZZn2::MulI(t, pc);
+    ThreePlusTwo(g.b0, t, g.b0);
+    ThreeMinusTwo(g.b1, sc0, g.b1);
+    ThreeMinusTwo(g.c0, sb0, g.c0);
+    ThreePlusTwo(g.c1, pb, g.c1);
+}
+
+// The whole value from its compressed form; false when b0 = 0 (then a1 would need the other formula
+// a1 = 2 c0 c1 / b1, or neither for b = 0 as in one; such a run is squared again in full instead).
+bool Decompress(const Compressed& g, Fp12& x) {
+    if (g.b0.IsZero()) {
+        return false;
+    }
+    ZZn2 num, den, t, a0, a1;
+    // a1 = (i c1^2 + 3 c0^2 - 2 b1) / (4 b0)
+    ZZn2::Sqr(t, g.c0);
+    ZZn2::Dbl(num, t);
+    ZZn2::Add(num, num, t);
+    ZZn2::Sqr(t, g.c1);
+    ZZn2::AddMulI(num, num, t);
+    ZZn2::Dbl(t, g.b1);
+    ZZn2::Sub(num, num, t);
+    ZZn2::Dbl(den, g.b0);
+    ZZn2::Dbl(den, den);
+    ZZn2::Mul(a1, num, den.Inverse());
+    // a0 = i (2 a1^2 + b0 c1 - 3 b1 c0) + 1
+    ZZn2::Sqr(t, a1);
+    ZZn2::Dbl(a0, t);
+    ZZn2::Mul(t, g.b0, g.c1);
+    ZZn2::Add(a0, a0, t);
+    ZZn2::Mul(t, g.b1, g.c0);
+    ZZn2::Sub(a0, a0, t);
+    ZZn2::Dbl(t, t);
+    ZZn2::Sub(a0, a0, t);
+    ZZn2::MulI(a0, a0);
+    ZZn::Add(a0.real(), a0.real(), ZZn::One());
+    const bool miller = x.miller();
+    x.Set(Fp4(a0, a1), Fp4(g.b0, g.b1), Fp4(g.c0, g.c1));
+    x.MarkUnitary(true);
+    x.MarkMiller(miller);
+    return true;
+}
+
+// Runs of at least this many squarings take the compressed form (the Fp2 inverse of the decompression costs
+// about as much as six cyclotomic squarings, and each compressed squaring saves about a third of one).
+constexpr int kCompressedRun = 24;
+
+// u <- u^(2^count) for u of the cyclotomic subgroup.
+void SquareRun(Fp12& u, int count) {
+    if (count >= kCompressedRun) {
+        Compressed g{u.b().a(), u.b().b(), u.c().a(), u.c().b()};
+        for (int i = 0; i < count; ++i) {
+            SquareCompressed(g);
+        }
+        if (Decompress(g, u)) {
+            return;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        u *= u;
+    }
+}
+
+// x^k for a unitary value x of the cyclotomic subgroup and k > 0, by a signed window in variable time (k is
+// public): the inverse of a table entry is its conjugate, so x^-3, x^-5, ... cost nothing. For a 256-bit k
+// this takes about 50 products instead of the 128 of square and multiply; the squarings are cyclotomic
+// throughout, and long runs of them (the curve parameter t has 39 zero bits in a row) compressed.
+Fp12 PowUnitaryPublic(const Fp12& x, const Big& k) {
+    const int w = k.Bits() > 128 ? 5 : 3;
+    const std::vector<int> digits = WindowNaf(k, w);
+    const int entries = 1 << (w - 2);
+    // table[j] = x^(2j + 1)
+    Fp12 table[8];
+    table[0] = x;
+    if (entries > 1) {
+        Fp12 x2 = x;
+        x2 *= x2;
+        for (int j = 1; j < entries; ++j) {
+            table[j] = table[j - 1] * x2;
+        }
+    }
+
+    int top = static_cast<int>(digits.size()) - 1;
+    while (digits[static_cast<std::size_t>(top)] == 0) {
+        --top;
+    }
+    const int first = digits[static_cast<std::size_t>(top)];
+    Fp12 u = first > 0 ? table[(first - 1) / 2] : Conj(table[(-first - 1) / 2]);
+    int squarings = 0;
+    for (int i = top - 1; i >= 0; --i) {
+        ++squarings;
+        const int d = digits[static_cast<std::size_t>(i)];
+        if (d == 0) {
+            continue;
+        }
+        SquareRun(u, squarings);
+        squarings = 0;
+        if (d > 0) {
+            u *= table[(d - 1) / 2];
+        } else {
+            u *= Conj(table[(-d - 1) / 2]);
+        }
+    }
+    SquareRun(u, squarings);
+    return u;
+}
+
+// The power by square and multiply of GM/T 0044-2016 for values that are not unitary (or carry the miller
+// mark): the squarings follow the flags of the running value, the multiplications by x are general products.
+Fp12 PowByFlags(const Fp12& x, const Big& magnitude) {
+    Fp12 u = x;
+    for (int i = magnitude.Bits() - 2; i >= 0; --i) {
+        u *= u;
+        if (magnitude.Bit(i)) {
+            u *= x;
+        }
+    }
+    return u;
+}
+
+} // namespace
+
+// A unitary value without the miller mark lies in the cyclotomic subgroup, where every addition chain
+// gives the same power: it takes the signed window.
+Fp12 PowPublic(const Fp12& x, const Big& e) {
+    if (e.IsZero()) {
+        return Fp12(ZZn(1));
+    }
+    const Big magnitude = e.Sign() < 0 ? -e : e;
+    const Fp12 u = x.m_unitary && !x.m_miller ? PowUnitaryPublic(x, magnitude) : PowByFlags(x, magnitude);
+    return e.Sign() < 0 ? Inverse(u) : u;
+}
+
+// A unitary value takes the constant-time power, any other the square and multiply of its flags.
+Fp12 Pow(const Fp12& x, const Big& e) {
+    if (e.IsZero()) {
+        return Fp12(ZZn(1));
+    }
+    const Big magnitude = e.Sign() < 0 ? -e : e;
+    if (!x.m_unitary || x.m_miller) {
+        const Fp12 u = PowByFlags(x, magnitude);
+        return e.Sign() < 0 ? Inverse(u) : u;
+    }
+    return Fp12::PowSecret(x, magnitude, e.Sign() < 0);
+}
+
+// x^k, or x^-k when `invert`, for a unitary x and k > 0, in constant time: the regular signed window of
+// width 4 over at least 256 bits (arith/signed_window.h), with the table x, x^3, ..., x^15; each window makes
+// four cyclotomic squarings and one dense product by the entry read by a scan of the whole table, conjugated
+// (inverted) by a mask when its digit is negative. An even k is run as k + 1 and the result multiplied by
+// conj(x), the two chosen by a mask. For 256 bits: 256 squarings and 72 products, about a fifth more time
+// than the variable-time window. The one value it returns is built in place (no copy of the result stays
+// behind in this frame), and the temporaries are wiped.
+Fp12 Fp12::PowSecret(const Fp12& x, const Big& k, bool invert) {
+    constexpr int kWidth = 4;
+    constexpr int kEntries = 1 << (kWidth - 1);
+    // table[j] = x^(2j + 1)
+    Fp12 table[kEntries];
+    table[0] = x;
+    Fp12 x2 = x;
+    x2 *= x2;
+    for (int j = 1; j < kEntries; ++j) {
+        table[j] = table[j - 1];
+        table[j].MulDense(x2);
+    }
+
+    const arith::SignedWindow window(k, kWidth, 256);
+    Fp12 u = x;
+    Fp12 entry, conjugate;
+    for (int i = window.Count() - 1; i >= 0; --i) {
+        for (int d = 0; d < kWidth; ++d) {
+            u.SquareCyclotomic();
+        }
+        const std::uint64_t slot = window.Slot(i);
+        entry = table[0];
+        for (int j = 1; j < kEntries; ++j) {
+            Fp12::Select(entry, table[j], arith::MaskIfEqual(static_cast<std::uint64_t>(j), slot));
+        }
+        conjugate = entry;
+        conjugate.Conj();
+        Fp12::Select(entry, conjugate, window.NegativeMask(i));
+        u.MulDense(entry);
+    }
+    // k even: x^(k + 1) conj(x)
+    Fp12 corrected = u;
+    conjugate = x;
+    conjugate.Conj();
+    corrected.MulDense(conjugate);
+    Fp12::Select(u, corrected, window.EvenMask());
+    entry.Wipe();
+    conjugate.Wipe();
+    corrected.Wipe();
+    if (invert) {
+        u.Conj();
+    }
+    return u;
+}
+
+void Fp12::Wipe() {
+    m_a.Wipe();
+    m_b.Wipe();
+    m_c.Wipe();
+}
