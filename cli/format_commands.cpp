@@ -7,8 +7,8 @@
 #include "base/wipe.h"
 #include "commands.h"
 #include "object_options.h"
-#include "objects/pkcs8.h"
 #include "option_reader.h"
+#include "toolsupport/object_forms.h"
 
 namespace {
 
@@ -30,50 +30,28 @@ bool ReadKind(const Invocation& invocation, SM9Kind& kind) {
     return true;
 }
 
-// Gives a private key the master public key of --ppubs or --ppube, checked against what it already has.
+// Gives a private key the master public key of --ppubs or --ppube.
 bool AttachMasterPublic(const ObjectOptions& objects, SM9Material& material) {
     const bool sign = objects.Given("ppubs");
     const bool enc = objects.Given("ppube");
     if (!sign && !enc) {
         return true;
     }
-    const std::string option = sign ? "--ppubs" : "--ppube";
     if (sign && enc) {
         ReportError("give only one of --ppubs and --ppube");
         return false;
     }
-    if (!SM9IsPrivateKind(material.kind)) {
-        ReportError(option + " goes with a private key, not " + SM9KindDescription(material.kind));
-        return false;
-    }
-    if ((material.kind == SM9Kind::SignKey && !sign) ||
-        ((material.kind == SM9Kind::EncKey || material.kind == SM9Kind::ExchKey) && !enc)) {
-        ReportError(option + ": " + SM9KindDescription(material.kind) + " goes with " +
-                    (sign ? "Ppub-e (--ppube)" : "Ppub-s (--ppubs)"));
-        return false;
-    }
+    const SM9Kind kind = sign ? SM9Kind::SignMasterPublic : SM9Kind::EncMasterPublic;
     SM9Material ppub;
-    if (!objects.Read(sign ? "ppubs" : "ppube", sign ? SM9Kind::SignMasterPublic : SM9Kind::EncMasterPublic, ppub)) {
-        return false;
-    }
-    if (!material.masterPublic.empty() && material.masterPublic != ppub.value) {
-        ReportError(option + " is not the master public key that the key carries");
-        return false;
-    }
-    if (material.kind == SM9Kind::Msk) {
-        SM9Bytes ppube, ppubs;
-        if (!SM9MasterPublicKeys(material.value, objects.Params(), ppube, ppubs) ||
-            (sign ? ppubs : ppube) != ppub.value) {
-            ReportError(option + " is not the master public key of this master private key");
-            return false;
+    std::string error;
+    if (!objects.Read(sign ? "ppubs" : "ppube", kind, ppub) ||
+        !SM9AttachMasterPublic(material, kind, ppub.value, objects.Params(), sign ? "--ppubs" : "--ppube", error)) {
+        if (!error.empty()) {
+            ReportError(error);
         }
+        return false;
     }
-    material.masterPublic = ppub.value;
     return true;
-}
-
-std::string TagColumn(std::uint8_t tag) {
-    return tag == 0 ? "-" : der::TagName(tag);
 }
 
 } // namespace
@@ -119,48 +97,43 @@ int RunConvert(const Invocation& invocation) {
         }
         material.enType = mode;
     }
-    const bool isPrivate = SM9IsPrivateKind(material.kind);
-    if (outPass && (!isPrivate || target == 0)) {
-        ReportError(!isPrivate ? "--out-pass: only a private key is written encrypted"
-                               : "--out-pass: the raw form cannot be encrypted (use --to der or --to pem)");
+    const SM9Form form = target == 0 ? SM9Form::Raw : target == 1 ? SM9Form::Der : SM9Form::Pem;
+    switch (SM9CheckConversion(material, form, outPass, noPass)) {
+    case SM9ConversionCheck::PasswordForPublic:
+        ReportError("--out-pass: only a private key is written encrypted");
         return kExitUsage;
-    }
-    if (target == 2 && isPrivate && !outPass && !noPass) {
+    case SM9ConversionCheck::PasswordForRaw:
+        ReportError("--out-pass: the raw form cannot be encrypted (use --to der or --to pem)");
+        return kExitUsage;
+    case SM9ConversionCheck::PlainPrivatePem:
         ReportError("a private key PEM is written encrypted with --out-pass SRC; --no-pass writes it in plain");
         ReportHint("--out-pass pass:TEXT, env:VAR, file:PATH, fd:N or stdin");
         return kExitUsage;
+    case SM9ConversionCheck::Ok:
+        break;
     }
     std::optional<std::string> password;
     if (!objects.Password("out-pass", password)) {
         return kExitUsage;
     }
-    std::string error;
-    bool written = false;
-    if (target == 2) {
-        std::string text;
-        if (!SM9EncodePem(material, password ? &*password : nullptr, pkcs8::kWriteIterations, text, error)) {
-            ReportError(error);
-            return kExitUsage;
-        }
+    SM9Bytes bytes;
+    std::string text, error;
+    bool written = SM9ConvertObject(material, form, password ? &*password : nullptr, bytes, text, error);
+    if (!written) {
+        ReportError(error);
+    } else if (form == SM9Form::Pem) {
         written = WriteText(invocation, text);
-        SecureWipe(text.data(), text.size());
-    } else if (password) {
-        SM9Bytes der;
-        if (!SM9EncodeEncryptedDer(material, *password, pkcs8::kWriteIterations, der, error)) {
-            ReportError(error);
-            return kExitUsage;
-        }
-        written = WriteData(invocation, OutputName(material.kind), der, true);
     } else {
-        const SM9Form form = target == 0 ? SM9Form::Raw : SM9Form::Der;
-        written = WriteObject(invocation, OutputName(material.kind), material, form, true);
-        // The master public key a key carries goes with it in the raw form and the bare DER forms.
+        written = WriteData(invocation, OutputName(material.kind), bytes, true);
+        // The master public key a key carries goes with it in the raw form.
         if (written && form == SM9Form::Raw && !material.masterPublic.empty() &&
             invocation.values.count("out-file") == 0) {
             PrintValue(material.masterPublic.size() == SM9RawSize(SM9Kind::SignMasterPublic) ? "ppubs" : "ppube",
                        material.masterPublic);
         }
     }
+    SecureWipe(text.data(), text.size());
+    SecureWipe(bytes.data(), bytes.size());
     if (password) {
         std::string& secret = *password;
         SecureWipe(secret.data(), secret.size());
@@ -188,26 +161,12 @@ int RunInspect(const Invocation& invocation) {
         ReportError(error);
         return kExitUsage;
     }
-    if (valid) {
-        std::cout << "object: " << SM9KindName(material.kind) << " (" << SM9KindDescription(material.kind) << ")\n";
-        std::cout << "form: " << SM9FormName(material.form) << (material.encrypted ? ", encrypted" : "") << ", "
-                  << material.structure << "\n";
-    }
-    if (!dump.empty()) {
-        std::cout << "offset\ttag\tlength\tfield\tvalue\tverdict\n";
-        for (const der::Field& field : dump) {
-            std::cout << field.offset << '\t' << TagColumn(field.tag) << '\t' << field.length << '\t' << field.name
-                      << '\t' << (field.value.empty() ? "-" : field.value) << '\t'
-                      << (field.valid ? field.verdict : "invalid: " + field.verdict) << '\n';
-        }
-    }
+    std::cout << SM9InspectListing(material, dump, valid, error);
     if (!valid) {
         if (!error.empty()) {
-            std::cout << "invalid: " << error << '\n';
             ReportError(error);
         }
         return kExitUsage;
     }
-    std::cout << "valid\n";
     return kExitOk;
 }

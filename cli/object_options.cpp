@@ -13,6 +13,7 @@
 
 #include "base/wipe.h"
 #include "toolsupport/hex_text.h"
+#include "toolsupport/object_forms.h"
 
 namespace {
 
@@ -164,29 +165,22 @@ bool ObjectOptions::ReadForInspect(std::string_view name, SM9Kind kind, SM9Mater
     if (!Load(name, data, error)) {
         return false;
     }
-    const std::string* given = Find("pass");
-    std::optional<std::string> password;
-    SM9DecodeStatus status = SM9DecodeObject(data.data(), data.size(), kind, nullptr, m_params, out, error, &dump);
-    if (status == SM9DecodeStatus::NeedsPassword) {
-        if (given == nullptr) {
-            error = "the key is encrypted: give its password with --pass";
-            SecureWipe(data.data(), data.size());
-            return false;
+    // The password is read only for a key that is encrypted.
+    const SM9PasswordPrompt prompt = [this](std::string& password) {
+        std::optional<std::string> given;
+        if (Find("pass") == nullptr) {
+            return SM9PasswordAnswer::None;
         }
-        if (!Password("pass", password)) {
-            error.clear(); // reported
-            SecureWipe(data.data(), data.size());
-            return false;
+        if (!Password("pass", given)) {
+            return SM9PasswordAnswer::Failed; // reported
         }
-        dump.clear();
-        out.kind = SM9Kind::Unknown;
-        status = SM9DecodeObject(data.data(), data.size(), kind, &*password, m_params, out, error, &dump);
-        std::string& secret = *password;
-        SecureWipe(secret.data(), secret.size());
-    }
+        password.swap(*given);
+        return SM9PasswordAnswer::Given;
+    };
+    const SM9DecodeStatus status = SM9ReadObject(data, kind, prompt, m_params, out, error, &dump);
     SecureWipe(data.data(), data.size());
-    if (status == SM9DecodeStatus::WrongPassword) {
-        dump.clear();
+    if (status == SM9DecodeStatus::NeedsPassword && Find("pass") == nullptr) {
+        error = "the key is encrypted: give its password with --pass";
     }
     if (status != SM9DecodeStatus::Ok) {
         return false;
