@@ -28,15 +28,6 @@ const std::vector<std::string_view> kModeNames = {"kdf", "sm4"};
 const std::vector<std::string_view> kRoleNames = {"initiator", "responder"};
 const std::vector<std::string_view> kMacNames = {"sm3", "hmac-sm3"};
 
-// The parameters the object options check their points against; null after reporting.
-std::unique_ptr<SM9CurveParams_SW> ObjectParameters() {
-    auto params = SM9FormatParameters();
-    if (!params) {
-        ReportError("set-up of the system parameters failed");
-    }
-    return params;
-}
-
 void SetObject(SM9Material& object, SM9Kind kind, const Bytes& value, int enType = -1) {
     object.kind = kind;
     object.value = value;

@@ -58,9 +58,8 @@ bool AttachMasterPublic(const ObjectOptions& objects, SM9Material& material) {
 
 int RunConvert(const Invocation& invocation) {
     const OptionReader options(invocation);
-    const auto params = SM9FormatParameters();
+    const auto params = ObjectParameters();
     if (!params) {
-        ReportError("set-up of the system parameters failed");
         return kExitRefused;
     }
     const ObjectOptions objects(invocation, *params, true);
@@ -142,9 +141,8 @@ int RunConvert(const Invocation& invocation) {
 }
 
 int RunInspect(const Invocation& invocation) {
-    const auto params = SM9FormatParameters();
+    const auto params = ObjectParameters();
     if (!params) {
-        ReportError("set-up of the system parameters failed");
         return kExitRefused;
     }
     const ObjectOptions objects(invocation, *params, true);

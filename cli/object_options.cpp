@@ -298,6 +298,14 @@ bool ObjectOptions::Password(std::string_view option, std::optional<std::string>
     return true;
 }
 
+std::unique_ptr<SM9CurveParams_SW> ObjectParameters() {
+    auto params = SM9FormatParameters();
+    if (!params) {
+        ReportError("set-up of the system parameters failed");
+    }
+    return params;
+}
+
 bool ReadForm(const Invocation& invocation, SM9Form& out) {
     const OptionReader options(invocation);
     int form = 0;

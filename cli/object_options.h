@@ -5,6 +5,7 @@
 // hexadecimal text. An encrypted key opens with --pass SRC. Results go to standard output as name=HEX
 // lines, or the main one as bytes to --out-file PATH. Every reader and writer returns false after writing
 // "sm9: error: ..." to standard error; the command then returns kExitUsage.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,9 @@ private:
     const SM9CurveParams_SW& m_params;
     bool m_rawPointsChecked;
 };
+
+// The parameters the object options check their points against; null after reporting.
+std::unique_ptr<SM9CurveParams_SW> ObjectParameters();
 
 // --form raw|der (default raw).
 [[nodiscard]] bool ReadForm(const Invocation& invocation, SM9Form& out);

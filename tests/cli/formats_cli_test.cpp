@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/hex.h"
+#include "common/standard_examples.h"
 #include "common/vector_file.h"
 #include "sm9_process.h"
 
@@ -50,39 +51,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 // The standard's examples, as hexadecimal text.
-struct Examples {
-    std::string ppubs, ds, sig, h, S;
-    std::string ppube, de, c1, c3Stream, c2Stream, k2Stream, c3Sm4, c2Sm4, message;
-    std::string enc, key;
-};
-
-const Examples& Ex() {
-    static const Examples e = [] {
-        const auto sign = LoadVectorRecord("sm9_sign.vec", "Sign");
-        const auto enc = LoadVectorRecord("sm9_enc.vec", "Encryption");
-        const auto stream = LoadVectorRecord("sm9_enc.vec", "KeyStream");
-        const auto sm4 = LoadVectorRecord("sm9_enc.vec", "SM4");
-        const auto kem = LoadVectorRecord("sm9_kem.vec", "KeyEncapsulation");
-        Examples x;
-        x.ppubs = sign.at("MasterPublicKeySign");
-        x.ds = sign.at("SignPrivateKey");
-        x.sig = sign.at("Signature");
-        x.h = sign.at("H");
-        x.S = sign.at("S");
-        x.ppube = enc.at("MasterPublicKeyEnc");
-        x.de = enc.at("PrivateKey");
-        x.message = enc.at("Message");
-        x.c1 = stream.at("Ciphertext").substr(0, 128);
-        x.c3Stream = stream.at("C3");
-        x.c2Stream = stream.at("C2");
-        x.k2Stream = stream.at("K2");
-        x.c3Sm4 = sm4.at("C3");
-        x.c2Sm4 = sm4.at("C2");
-        x.enc = kem.at("Encapsulation");
-        x.key = kem.at("Key");
-        return x;
-    }();
-    return e;
+const testsupport::StandardExamples& Ex() {
+    return testsupport::LoadStandardExamples();
 }
 
 std::string SignatureDer() {

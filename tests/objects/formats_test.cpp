@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/hex.h"
+#include "common/standard_examples.h"
 #include "common/vector_file.h"
 #include "objects/pkcs8.h"
 #include "system_params.h"
@@ -24,39 +25,11 @@ using testsupport::FromHex;
 using testsupport::LoadVectorRecord;
 using testsupport::ToHex;
 
-struct Example {
-    std::string ks, ppubs, ppube, ds, de, h, S, sig, c1, c3Stream, c2Stream, c3Sm4, c2Sm4, enc, deExch, ppubeExch;
-};
+using Example = testsupport::StandardExamples;
 
 // The values of the standard's signature, encryption, encapsulation and key-exchange examples.
 const Example& Examples() {
-    static const Example e = [] {
-        const auto sign = LoadVectorRecord("sm9_sign.vec", "Sign");
-        const auto enc = LoadVectorRecord("sm9_enc.vec", "Encryption");
-        const auto stream = LoadVectorRecord("sm9_enc.vec", "KeyStream");
-        const auto sm4 = LoadVectorRecord("sm9_enc.vec", "SM4");
-        const auto kem = LoadVectorRecord("sm9_kem.vec", "KeyEncapsulation");
-        const auto kx = LoadVectorRecord("sm9_kx.vec", "KeyExchange");
-        Example x;
-        x.ks = sign.at("MasterPrivateKey");
-        x.ppubs = sign.at("MasterPublicKeySign");
-        x.ds = sign.at("SignPrivateKey");
-        x.h = sign.at("H");
-        x.S = sign.at("S");
-        x.sig = sign.at("Signature");
-        x.ppube = enc.at("MasterPublicKeyEnc");
-        x.de = enc.at("PrivateKey");
-        x.c1 = stream.at("Ciphertext").substr(0, 128);
-        x.c3Stream = stream.at("C3");
-        x.c2Stream = stream.at("C2");
-        x.c3Sm4 = sm4.at("C3");
-        x.c2Sm4 = sm4.at("C2");
-        x.enc = kem.at("Encapsulation");
-        x.deExch = kx.at("PrivateKeyA");
-        x.ppubeExch = kx.at("MasterPublicKeyEnc");
-        return x;
-    }();
-    return e;
+    return testsupport::LoadStandardExamples();
 }
 
 const SM9CurveParams_SW& Params() {
