@@ -6,8 +6,10 @@
 #include "entry_frame.h"
 #include "quorvane/sm9_api.h"
 #include "quorvane/sm9_api_profiles.h"
-#include "schemes/encryption.h"
-#include "schemes/scheme_common.h"
+#include "schemes/hashes.h"
+#include "schemes/identity_point.h"
+#include "schemes/scheme_pairing.h"
+#include "schemes/wipe_on_exit.h"
 
 int SM9_EncryptWithMac(const unsigned char* ppube, const unsigned char* id, int idLen, const unsigned char* msg,
                        int msgLen, int mode, int mac, unsigned char* ct, int* ctLen) {

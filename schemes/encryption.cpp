@@ -3,6 +3,7 @@
 #include <climits>
 #include <vector>
 
+#include "base/constant_time.h"
 #include "base/error.h"
 #include "base/wipe.h"
 #include "core/fp12.h"
@@ -11,7 +12,10 @@
 #include "primitives/hmac_sm3.h"
 #include "primitives/sm3.h"
 #include "primitives/sm4.h"
-#include "schemes/scheme_common.h"
+#include "schemes/byte_arguments.h"
+#include "schemes/receiving_key.h"
+#include "schemes/secret_bytes.h"
+#include "schemes/sending_key.h"
 
 namespace {
 
