@@ -168,10 +168,9 @@ template <class C> ECnT<C> ECnT<C>::MultiplyGlv(const Big& k, const ECnT& p) {
         Big::Mod(k, n).ToLimbs4(limbs);
     }
     detail::GlvSplit(limbs, k1, negative1, k2, negative2);
-    const Big part1 = Big::FromLimbs4(k1);
-    const Big part2 = Big::FromLimbs4(k2);
+    // The parts stay in limbs: as Big, a part of 0 (k below about 2^128) would take other branches of GMP.
     detail::Jacobian<Fp> product =
-        detail::ConstantTimeMulSplit(part1, negative1, part2, negative2, p.m_p, kBeta, kA, kAIsZero, 132);
+        detail::ConstantTimeMulSplit(k1, negative1, k2, negative2, p.m_p, kBeta, kA, kAIsZero, 132);
     r.m_p = product;
     detail::Wipe(product);
     SecureWipe(limbs);

@@ -12,6 +12,22 @@ SignedWindow::SignedWindow(const Big& k, int width, int minBits) : m_width(width
     const std::size_t limbCount = static_cast<std::size_t>(count * width) / 64 + 2;
     std::vector<std::uint64_t> limbs(limbCount, 0);
     k.ToLimbs(limbs.data(), limbCount);
+    Recode(limbs, count);
+}
+
+SignedWindow::SignedWindow(const std::uint64_t (&k)[4], int width, int minBits) : m_width(width) {
+    const int count = (minBits + width - 1) / width;
+    const std::size_t limbCount = static_cast<std::size_t>(count * width) / 64 + 2;
+    std::vector<std::uint64_t> limbs(limbCount > 4 ? limbCount : 4, 0);
+    for (std::size_t i = 0; i < 4; ++i) {
+        limbs[i] = k[i];
+    }
+    Recode(limbs, count);
+}
+
+void SignedWindow::Recode(std::vector<std::uint64_t>& limbs, int count) {
+    const int width = m_width;
+    const std::size_t limbCount = limbs.size();
     m_evenMask = (limbs[0] & 1) - 1;
     limbs[0] |= 1;
 

@@ -20,6 +20,9 @@ public:
     // |k| over max(minBits, bits of k) bits, rounded up to whole windows of `width` bits (2..6). An even
     // |k| is recoded as |k| + 1 and marked even: the caller then takes one x off, in constant time.
     SignedWindow(const Big& k, int width, int minBits);
+    // The same for a k below 2^minBits given by its four limbs, little-endian: no Big, so nothing depends on
+    // how many limbs the value would take.
+    SignedWindow(const std::uint64_t (&k)[4], int width, int minBits);
     ~SignedWindow(); // wipes the digits
     SignedWindow(const SignedWindow&) = delete;
     SignedWindow& operator=(const SignedWindow&) = delete;
@@ -35,6 +38,9 @@ public:
     std::uint64_t NegativeMask(int i) const;
 
 private:
+    // The digits of the odd number limbs | 1 (limbs[0] first, zero above the value), count of them.
+    void Recode(std::vector<std::uint64_t>& limbs, int count);
+
     int m_width;
     std::vector<std::int8_t> m_digits; // d_0 first
     std::uint64_t m_evenMask = 0;

@@ -353,7 +353,8 @@ template <class F> Jacobian<F> ConstantTimeMul(const Big& k, const Jacobian<F>& 
 // normalised). Each entry is read by a scan of its table and negated by a mask (its digit's sign exclusive-or
 // the part's); an even part is run as the next odd number and its base taken off at the end by a mask.
 template <class F>
-Jacobian<F> ConstantTimeMulSplit(const Big& k1, std::uint64_t negative1, const Big& k2, std::uint64_t negative2,
+Jacobian<F> ConstantTimeMulSplit(const std::uint64_t (&k1)[4], std::uint64_t negative1, const std::uint64_t (&k2)[4],
+                                 std::uint64_t negative2,
                                  const Jacobian<F>& p, const F& beta, const F& a, bool aIsZero, int minBits) {
     constexpr int kWidth = 4;
     constexpr int kEntries = 1 << (kWidth - 1);
