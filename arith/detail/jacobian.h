@@ -354,8 +354,8 @@ template <class F> Jacobian<F> ConstantTimeMul(const Big& k, const Jacobian<F>& 
 // the part's); an even part is run as the next odd number and its base taken off at the end by a mask.
 template <class F>
 Jacobian<F> ConstantTimeMulSplit(const std::uint64_t (&k1)[4], std::uint64_t negative1, const std::uint64_t (&k2)[4],
-                                 std::uint64_t negative2,
-                                 const Jacobian<F>& p, const F& beta, const F& a, bool aIsZero, int minBits) {
+                                 std::uint64_t negative2, const Jacobian<F>& p, const F& beta, const F& a, bool aIsZero,
+                                 int minBits) {
     constexpr int kWidth = 4;
     constexpr int kEntries = 1 << (kWidth - 1);
     Jacobian<F> result;
