@@ -2,8 +2,11 @@
 // ECnT<C>: point of the curve y^2 = x^3 + ax + b over Fp of the curve parameter type C (arith/curve.h), in
 // Jacobian coordinates (x = X/Z^2, y = Y/Z^3) with a marker: general (Z arbitrary), normalised (Z = 1) or
 // infinity. a and b are compile-time constants of the type. The SM9 instantiation is ECn (arith/ecn.h).
+#include <type_traits>
+
 #include "arith/big.h"
 #include "arith/curve.h"
+#include "arith/detail/glv.h"
 #include "arith/detail/jacobian.h"
 #include "arith/fpt.h"
 
@@ -45,6 +48,10 @@ public:
     // [k]P for any sign of k; [0]P and [k]O are the point at infinity. The time does not depend on the bits of
     // k, only on its length (at least 256 bits): the scalar may be secret.
     static ECnT Multiply(const Big& k, const ECnT& p);
+    // The constant-time window over all the bits of k (any curve), and, for the SM9 curve, the GLV split
+    // [k1]P + [k2]phi(P) with k1, k2 of half the length: Multiply takes MultiplyGlv there.
+    static ECnT MultiplyPlain(const Big& k, const ECnT& p);
+    static ECnT MultiplyGlv(const Big& k, const ECnT& p);
     friend ECnT operator*(const Big& k, const ECnT& p) { return Multiply(k, p); }
     // Same point (compares affine values, whatever the Z of either side).
     static bool Equal(const ECnT& a, const ECnT& b);
@@ -125,11 +132,46 @@ template <class C> void ECnT<C>::Double() {
 }
 
 template <class C> ECnT<C> ECnT<C>::Multiply(const Big& k, const ECnT& p) {
+    if constexpr (std::is_same_v<C, SM9Curve>) {
+        return MultiplyGlv(k, p);
+    }
+    return MultiplyPlain(k, p);
+}
+
+template <class C> ECnT<C> ECnT<C>::MultiplyPlain(const Big& k, const ECnT& p) {
     detail::Jacobian<Fp> product = detail::ConstantTimeMul(k, p.m_p, kA, kAIsZero);
     ECnT r;
     r.m_p = product;
     // The multiple of a secret scalar stays only in the result.
     detail::Wipe(product);
+    return r;
+}
+
+// k mod N split by GLV (arith/detail/glv.h); every point of E(Fq) has order N, so [k]P = [k mod N]P.
+template <class C> ECnT<C> ECnT<C>::MultiplyGlv(const Big& k, const ECnT& p) {
+    static_assert(std::is_same_v<C, SM9Curve>, "the GLV constants are those of the SM9 curve");
+    ECnT r;
+    if (k.IsZero() || p.IsInfinity()) {
+        return r;
+    }
+    static constexpr Fp kBeta = Fp::FromPlainLimbs(detail::GlvConstants::kBeta);
+    static const Big& n = FpT<SM9Fr>::Modulus();
+    Big reduced = Big::Mod(k, n);
+    std::uint64_t limbs[4], k1[4], k2[4], negative1 = 0, negative2 = 0;
+    reduced.ToLimbs4(limbs);
+    detail::GlvSplit(limbs, k1, negative1, k2, negative2);
+    const Big part1 = Big::FromLimbs4(k1);
+    const Big part2 = Big::FromLimbs4(k2);
+    detail::Jacobian<Fp> product =
+        detail::ConstantTimeMulSplit(part1, negative1, part2, negative2, p.m_p, kBeta, kA, kAIsZero, 132);
+    r.m_p = product;
+    detail::Wipe(product);
+    volatile std::uint64_t* wipe[3] = {limbs, k1, k2};
+    for (volatile std::uint64_t* w : wipe) {
+        for (int i = 0; i < 4; ++i) {
+            w[i] = 0;
+        }
+    }
     return r;
 }
 

@@ -38,8 +38,24 @@ public:
     // The product and square stay out of line (one copy, in zzn2.cpp), as GCC compiled them before they were
     // templates: inlined into the Fp4, Fp12 and pairing code they grew those functions past the point where
     // the Fp products inside were still inlined, which cost about 5% of the Miller loop.
-    // (a + bi)(c + di) = (ac - 2bd) + ((a + b)(c + d) - ac - bd) i: three Fp products.
+    // (a + bi)(c + di) = (ac - 2bd) + ((a + b)(c + d) - ac - bd) i: three Fp products. MulLazy where the
+    // double-width kernels run, else MulPlain.
     [[gnu::noinline]] static void Mul(Fp2T& z, const Fp2T& x, const Fp2T& y);
+    // The same product with three Montgomery products (three reductions).
+    static void MulPlain(Fp2T& z, const Fp2T& x, const Fp2T& y);
+    // The same product with lazy reduction: ac, bd and (a + b)(c + d) as 512-bit products, both coefficients
+    // formed in double width (modulo q R), then one Montgomery reduction each: two reductions instead of three.
+    static void MulLazy(Fp2T& z, const Fp2T& x, const Fp2T& y);
+    // The two coefficients of x y in double width, unreduced: z.re = ac - 2bd, z.im = ad + bc (modulo q R), for
+    // products of sums in Fp4 and Fp12 that reduce once per coefficient.
+    struct Wide {
+        typename Fp::Wide re, im;
+    };
+    static void MulWide(Wide& z, const Fp2T& x, const Fp2T& y);
+    static void Reduce(Fp2T& z, const Wide& t) {
+        Fp::Reduce(z.m_a, t.re);
+        Fp::Reduce(z.m_b, t.im);
+    }
     // (a + bi)^2 = ((a + b)(a - 2b) + ab) + 2ab i: two Fp products.
     [[gnu::noinline]] static void Sqr(Fp2T& z, const Fp2T& x);
     static void MulFp(Fp2T& z, const Fp2T& x, const Fp& s);
@@ -154,8 +170,37 @@ template <class P> inline void Fp2T<P>::Conj(Fp2T& z, const Fp2T& x) {
     Fp::Neg(z.m_b, x.m_b);
 }
 
-// (a + bi)(c + di) = (ac - 2bd) + ((a + b)(c + d) - ac - bd) i
 template <class P> void Fp2T<P>::Mul(Fp2T& z, const Fp2T& x, const Fp2T& y) {
+    if (detail::WideKernels()) {
+        MulLazy(z, x, y);
+    } else {
+        MulPlain(z, x, y);
+    }
+}
+
+// ac, bd, (a + b)(c + d) unreduced; ad + bc = (a + b)(c + d) - ac - bd and ac - 2bd modulo q R.
+template <class P> inline void Fp2T<P>::MulWide(Wide& z, const Fp2T& x, const Fp2T& y) {
+    typename Fp::Wide bd;
+    Fp s, t;
+    Fp::MulWide(z.re, x.m_a, y.m_a);
+    Fp::MulWide(bd, x.m_b, y.m_b);
+    Fp::Add(s, x.m_a, x.m_b);
+    Fp::Add(t, y.m_a, y.m_b);
+    Fp::MulWide(z.im, s, t);
+    Fp::WideSub(z.im, z.im, z.re);
+    Fp::WideSub(z.im, z.im, bd);
+    Fp::WideSub(z.re, z.re, bd);
+    Fp::WideSub(z.re, z.re, bd);
+}
+
+template <class P> inline void Fp2T<P>::MulLazy(Fp2T& z, const Fp2T& x, const Fp2T& y) {
+    Wide t;
+    MulWide(t, x, y);
+    Reduce(z, t);
+}
+
+// (a + bi)(c + di) = (ac - 2bd) + ((a + b)(c + d) - ac - bd) i
+template <class P> inline void Fp2T<P>::MulPlain(Fp2T& z, const Fp2T& x, const Fp2T& y) {
     Fp ac, bd, s, t;
     Fp::Mul(ac, x.m_a, y.m_a);
     Fp::Mul(bd, x.m_b, y.m_b);

@@ -36,8 +36,14 @@ public:
     static void Add(Fp4T& z, const Fp4T& x, const Fp4T& y);
     static void Sub(Fp4T& z, const Fp4T& x, const Fp4T& y);
     static void Neg(Fp4T& z, const Fp4T& x);
-    // (a + bv)(c + dv) = (ac + bd i) + ((a + b)(c + d) - ac - bd) v: three Fp2 products.
+    // (a + bv)(c + dv) = (ac + bd i) + ((a + b)(c + d) - ac - bd) v: three Fp2 products. MulLazy where the
+    // double-width kernels run (arith/detail/montgomery_wide.h), else MulPlain.
     static void Mul(Fp4T& z, const Fp4T& x, const Fp4T& y);
+    // The same product on three reduced Fp2 products (six reductions).
+    static void MulPlain(Fp4T& z, const Fp4T& x, const Fp4T& y);
+    // The same product with the three Fp2 products in double width and both Fp2 coefficients formed there:
+    // one reduction per Fp coefficient, four instead of six.
+    static void MulLazy(Fp4T& z, const Fp4T& x, const Fp4T& y);
     // (a + bv)^2 with two Fp2 products and one Fp2 squaring-free combination; equal to Mul(z, x, x).
     static void Sqr(Fp4T& z, const Fp4T& x);
     static void MulFp2(Fp4T& z, const Fp4T& x, const Fp2& s); // smul
@@ -153,8 +159,36 @@ template <class P> inline void Fp4T<P>::Conj(Fp4T& z, const Fp4T& x) {
     Fp2::Neg(z.m_b, x.m_b);
 }
 
-// (a + bv)(c + dv) = (ac + bd i) + ((a + b)(c + d) - ac - bd) v
 template <class P> inline void Fp4T<P>::Mul(Fp4T& z, const Fp4T& x, const Fp4T& y) {
+    if (detail::WideKernels()) {
+        MulLazy(z, x, y);
+    } else {
+        MulPlain(z, x, y);
+    }
+}
+
+// ac + bd i = (ac.re - 2 bd.im) + (ac.im + bd.re) i and (a + b)(c + d) - ac - bd, modulo q R.
+template <class P> inline void Fp4T<P>::MulLazy(Fp4T& z, const Fp4T& x, const Fp4T& y) {
+    typename Fp2::Wide ac, bd, s;
+    Fp2 u, t;
+    Fp2::MulWide(ac, x.m_a, y.m_a);
+    Fp2::MulWide(bd, x.m_b, y.m_b);
+    Fp2::Add(u, x.m_a, x.m_b);
+    Fp2::Add(t, y.m_a, y.m_b);
+    Fp2::MulWide(s, u, t);
+    Fp::WideSub(s.re, s.re, ac.re);
+    Fp::WideSub(s.re, s.re, bd.re);
+    Fp::WideSub(s.im, s.im, ac.im);
+    Fp::WideSub(s.im, s.im, bd.im);
+    Fp::WideSub(ac.re, ac.re, bd.im);
+    Fp::WideSub(ac.re, ac.re, bd.im);
+    Fp::WideAdd(ac.im, ac.im, bd.re);
+    Fp2::Reduce(z.m_a, ac);
+    Fp2::Reduce(z.m_b, s);
+}
+
+// (a + bv)(c + dv) = (ac + bd i) + ((a + b)(c + d) - ac - bd) v
+template <class P> inline void Fp4T<P>::MulPlain(Fp4T& z, const Fp4T& x, const Fp4T& y) {
     Fp2 ac, bd, s, t;
     Fp2::Mul(ac, x.m_a, y.m_a);
     Fp2::Mul(bd, x.m_b, y.m_b);

@@ -8,6 +8,7 @@
 
 #include "arith/big.h"
 #include "arith/detail/montgomery.h"
+#include "arith/detail/montgomery_wide.h"
 #include "arith/field_params.h"
 
 namespace arith {
@@ -56,6 +57,22 @@ public:
     [[gnu::always_inline]] static void Dbl(FpT& z, const FpT& x) { detail::ModDbl<P>(z.m_v, x.m_v); }
     static void Mul(FpT& z, const FpT& x, const FpT& y) { detail::MontgomeryMul<P>(z.m_v, x.m_v, y.m_v); }
     static void Sqr(FpT& z, const FpT& x) { detail::MontgomerySqr<P>(z.m_v, x.m_v); }
+
+    // A double-width value in [0, q R) for lazy reduction (arith/detail/montgomery_wide.h): a product of two
+    // elements left unreduced, and sums and differences of such products modulo q R.
+    struct Wide {
+        std::uint64_t v[8];
+    };
+    // z = x y as 512 bits (x R y R = x y R^2 for the Montgomery forms).
+    static void MulWide(Wide& z, const FpT& x, const FpT& y) { detail::MulWide<P>(z.v, x.m_v, y.m_v); }
+    // z = t R^-1 mod q: one Montgomery reduction, so Reduce(MulWide(x, y)) is the product x y.
+    static void Reduce(FpT& z, const Wide& t) { detail::Reduce<P>(z.m_v, t.v); }
+    [[gnu::always_inline]] static void WideAdd(Wide& z, const Wide& x, const Wide& y) {
+        detail::WideAdd<P>(z.v, x.v, y.v);
+    }
+    [[gnu::always_inline]] static void WideSub(Wide& z, const Wide& x, const Wide& y) {
+        detail::WideSub<P>(z.v, x.v, y.v);
+    }
 
     FpT& operator+=(const FpT& o) {
         Add(*this, *this, o);

@@ -29,7 +29,8 @@ Commands:
                                              with the hid 02 key: initiator ska=, s1=, sa=;
                                              responder skb=, sb=, s2=
   selftest                                   the published examples and a round trip of every scheme
-  speed      [--seconds S]                   timings as NAME VALUE UNIT lines
+  speed      [--seconds S] [--threads N]     timings as NAME VALUE UNIT lines
+  batch      [-j N]                          one JSON request per input line, one JSON result per output line
 
 Options:
   --id-text T, --peer-id-text T, --ida-text T, --idb-text T
@@ -145,12 +146,25 @@ const std::vector<CommandInfo> kCommands = {
      {},
      RunSelfTest},
     {"speed",
-     "[--seconds S]",
+     "[--seconds S] [--threads N]",
      "Times the pairing, the group operations, set-up and every command (ms/op) and SM3 and SM4 (MB/s, 10^6\n"
-     "bytes per second), each for about S seconds (default 1; 0 runs each once).",
+     "bytes per second), each for about S seconds (default 1; 0 runs each once). The engine's operations\n"
+     "(engine-sign ... engine-kx) run on N workers at once (default 1), each figure the wall time divided by\n"
+     "the operations all N completed.",
      "sm9 speed --seconds 0.2",
-     {"seconds"},
+     {"seconds", "threads"},
      RunSpeed},
+    {"batch",
+     "[-j N | --jobs N]",
+     "Reads one JSON object per line of standard input and writes one JSON result per line, in the input's\n"
+     "order, on N workers (default: all cores). A request names its \"op\" (userkey, sign, verify, encrypt,\n"
+     "decrypt, wrap, unwrap) and the values of that command's options as strings (\"id-text\", \"msg-text\"\n"
+     "for text). A result is {\"ok\":true,...} with the command's outputs ({\"ok\":true,\"valid\":false} for a\n"
+     "signature that does not verify), or {\"ok\":false,\"error\":\"...\"} for a line that cannot be answered;\n"
+     "such a line does not stop the batch. A progress line goes to standard error when it is a terminal.",
+     "printf '%s\\n' '{\"op\":\"userkey\",\"msk\":\"'\"$msk\"'\",\"id-text\":\"Alice\"}' | sm9 batch -j 4",
+     {"jobs"},
+     RunBatch},
 };
 
 bool IsAccepted(const CommandInfo& command, std::string_view option) {
@@ -183,6 +197,15 @@ bool ParseCommandLine(int argc, const char* const* argv, Invocation& invocation,
         }
         if (arg == "--trace") {
             invocation.trace = true;
+            continue;
+        }
+        if (arg == "-j" && i + 1 < argc) { // the short form of --jobs
+            if (invocation.values.count("jobs") != 0) {
+                error = "--jobs is given twice";
+                return false;
+            }
+            given.emplace_back("jobs");
+            invocation.values.emplace("jobs", argv[++i]);
             continue;
         }
         if (arg.size() > 2 && arg.substr(0, 2) == "--") {

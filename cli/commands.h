@@ -15,3 +15,4 @@ int RunKeyExchangePre(const Invocation& invocation);
 int RunKeyExchange(const Invocation& invocation);
 int RunSelfTest(const Invocation& invocation);
 int RunSpeed(const Invocation& invocation);
+int RunBatch(const Invocation& invocation);

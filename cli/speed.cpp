@@ -1,6 +1,6 @@
 // sm9 speed: rough timings for scripting, one "NAME VALUE UNIT" line each. The pairing and the group
 // operations are timed on the core types, set-up on the system parameters, every command through its entry
-// point (ms/op), and SM3 and SM4 over a 1 MiB buffer (MB/s, 10^6 bytes per second).
+// point (ms/op), the engine's operations (engine_speed.cpp), and SM3 and SM4 over a 1 MiB buffer (MB/s, 10^6 bytes per second).
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +11,7 @@
 
 #include "api/operation_probes.h"
 #include "commands.h"
+#include "engine_speed.h"
 #include "option_reader.h"
 #include "primitives/sm3.h"
 #include "primitives/sm4.h"
@@ -181,9 +182,17 @@ int RunSpeed(const Invocation& invocation) {
     if (!options.Seconds("seconds", 1, 3600, seconds)) {
         return kExitUsage;
     }
+    int threads = 1;
+    if (invocation.values.count("threads") != 0 && !options.Count("threads", 1024, threads)) {
+        return kExitUsage;
+    }
+    if (threads < 1) {
+        ReportError("--threads: the number of workers is at least 1");
+        return kExitUsage;
+    }
     const int savedMode = g_cipherMode;
     const int savedRole = g_keyExchangeRole;
-    const bool timed = TimeCore(seconds) && TimeCommands(seconds);
+    const bool timed = TimeCore(seconds) && TimeCommands(seconds) && TimeEngine(seconds, threads);
     g_cipherMode = savedMode;
     g_keyExchangeRole = savedRole;
     if (!timed) {

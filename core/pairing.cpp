@@ -4,6 +4,8 @@
 // with the exponent split into (q^6 - 1)(q^2 + 1), the easy part, and (q^4 - q^2 + 1)/N, the hard part.
 #include "core/pairing.h"
 
+#include "core/pairing_steps.h"
+
 void SM9FrobeniusConstant(ZZn2& X) {
     const Big& q = ZZn::Modulus();
     const Big residue = Big::Mod(q, Big(8));
@@ -177,7 +179,7 @@ void HardPart(const Fp12& r, const Big& t, const ZZn2& X, Fp12& g) {
 }
 
 // The running point A of the Miller loop in Jacobian coordinates, and P as the line steps take it. The fused
-// steps below give the same point and the same line value as SM9LineStep followed by the Fp12 product, for
+// steps below give the same point as SM9LineStep and the coefficients of its line (core/pairing_steps.h), for
 // the M-type twist of a curve with a = 0, without the point copies and without forming the Fp12 line.
 struct MillerPoint {
     ZZn2 x, y, z;
@@ -201,8 +203,9 @@ inline void TimesYi(ZZn2& l0, const ZZn2& u, const LinePoint& P) {
 //   line l0 = Z3 Z^2 yP i, l1 = lambda X - E, l5 = -(Z^2 lambda) xP.
 // 2 X E = (X + E)^2 - X^2 - E^2 and 2 Y Z = (Y + Z)^2 - Y^2 - Z^2 are squarings where Double takes products
 // (X^2, E^2 and Z^2 are needed anyway): 7 Fp2 squarings and 4 products in all.
-void DoublingStep(MillerPoint& A, const LinePoint& P, Fp12& r) {
-    ZZn2 xx, yy, zz, e, ee, lambda, s, t, l0, l1, l5;
+void DoublingStep(MillerPoint& A, SM9LineCoefficients& line) {
+    ZZn2 xx, yy, zz, e, ee, lambda, s, t;
+    ZZn2& l1 = line.l1;
     ZZn2::Sqr(xx, A.x);
     ZZn2::Dbl(lambda, xx);
     ZZn2::Add(lambda, lambda, xx);
@@ -231,20 +234,18 @@ void DoublingStep(MillerPoint& A, const LinePoint& P, Fp12& r) {
     ZZn2::Mul(s, s, lambda);
     ZZn2::Dbl(ee, ee);
     ZZn2::Sub(A.y, s, ee);
-    // l0 = Z3 Z^2 yP i, l5 = (Z^2 lambda)(-xP)
-    ZZn2::Mul(t, A.z, zz);
-    TimesYi(l0, t, P);
-    ZZn2::Mul(t, zz, lambda);
-    ZZn2::MulFp(l5, t, P.minusX);
-    r.MulByLine(l0, l1, l5);
+    // u = Z3 Z^2 (l0 = u yP i), w = Z^2 lambda (l5 = -w xP)
+    ZZn2::Mul(line.u, A.z, zz);
+    ZZn2::Mul(line.w, zz, lambda);
+    line.one = false;
 }
 
 // The mixed addition step A + B for a normalised B = (X2, Y2), as Add and SM9LineFunction compute it:
 //   U2 = X2 Z^2, S2 = Y2 Z^3, H = U2 - X, lambda = R = S2 - Y, X3 = R^2 - H^3 - 2 X H^2,
 //   Y3 = R (X H^2 - X3) - Y H^3, Z3 = Z H, line l0 = Z3 yP i, l1 = lambda X2 - Y2 Z3, l5 = -lambda xP.
 // False, with A unchanged, when H = 0 (A = +-B): the reference step handles that case.
-bool AdditionStep(MillerPoint& A, const ZZn2& x2, const ZZn2& y2, const LinePoint& P, Fp12& r) {
-    ZZn2 zz, h, lambda, hh, hhh, v, t, l0, l1, l5;
+bool AdditionStep(MillerPoint& A, const ZZn2& x2, const ZZn2& y2, SM9LineCoefficients& line) {
+    ZZn2 zz, h, lambda, hh, hhh, v, t;
     ZZn2::Sqr(zz, A.z);
     ZZn2::Mul(h, x2, zz);
     ZZn2::Sub(h, h, A.x);
@@ -268,13 +269,13 @@ bool AdditionStep(MillerPoint& A, const ZZn2& x2, const ZZn2& y2, const LinePoin
     ZZn2::Mul(hhh, hhh, A.y);
     ZZn2::Sub(A.y, v, hhh);
     ZZn2::Mul(A.z, A.z, h);
-    // l0 = Z3 yP i, l1 = lambda X2 - Y2 Z3, l5 = lambda (-xP)
-    TimesYi(l0, A.z, P);
-    ZZn2::Mul(l1, lambda, x2);
+    // u = Z3 (l0 = Z3 yP i), l1 = lambda X2 - Y2 Z3, w = lambda (l5 = -lambda xP)
+    line.u = A.z;
+    ZZn2::Mul(line.l1, lambda, x2);
     ZZn2::Mul(t, y2, A.z);
-    ZZn2::Sub(l1, l1, t);
-    ZZn2::MulFp(l5, lambda, P.minusX);
-    r.MulByLine(l0, l1, l5);
+    ZZn2::Sub(line.l1, line.l1, t);
+    line.w = lambda;
+    line.one = false;
     return true;
 }
 
@@ -299,6 +300,149 @@ void ReferenceStep(MillerPoint& A, const ECn2* B, const ZZn& xP, const ZZn& yP, 
     FromPoint(a, A);
 }
 
+// The reference step as coefficients: the line of SM9LineFunction with P left out. B is null for a doubling,
+// else normalised.
+//   doubling:  u = Z3 Z^2, l1 = lambda X - extra, w = Z^2 lambda
+//   addition:  u = Z3,     l1 = lambda X2 - Y2 Z3, w = lambda
+void ReferenceCoefficients(MillerPoint& A, const ECn2* B, SM9LineCoefficients& line) {
+    ECn2 a = ToPoint(A);
+    const ECn2 a0 = a;
+    ZZn2 lambda, extra;
+    const bool doubling = B == nullptr ? a.AddWithLine(a, lambda, extra) : a.AddWithLine(*B, lambda, extra);
+    FromPoint(a, A);
+    line.one = a.IsInfinity();
+    if (line.one) {
+        return;
+    }
+    ZZn2 t;
+    if (doubling) {
+        ZZn2 x, y, z, zz;
+        a0.GetProjective(x, y, z);
+        ZZn2::Sqr(zz, z);
+        ZZn2::Mul(line.u, a.Z(), zz);
+        ZZn2::Mul(line.l1, lambda, x);
+        ZZn2::Sub(line.l1, line.l1, extra);
+        ZZn2::Mul(line.w, zz, lambda);
+    } else {
+        ECn2 normalised = *B;
+        if (normalised.Marker() != PointMarker::Normalised) {
+            normalised.Normalise();
+        }
+        ZZn2 x2, y2, z2;
+        normalised.GetProjective(x2, y2, z2);
+        line.u = a.Z();
+        ZZn2::Mul(line.l1, lambda, x2);
+        ZZn2::Mul(t, y2, a.Z());
+        ZZn2::Sub(line.l1, line.l1, t);
+        line.w = lambda;
+    }
+}
+
+// r *= the line at P: (u yP i + l1 v) + (-w xP v) w^2, 4 Fp products and the 13 Fp2 products of MulByLine. A
+// line that is one leaves r as it is (its value and flags).
+inline void MultiplyByLine(Fp12& r, const SM9LineCoefficients& line, const LinePoint& P) {
+    if (line.one) {
+        return;
+    }
+    ZZn2 l0, l5;
+    TimesYi(l0, line.u, P);
+    ZZn2::MulFp(l5, line.w, P.minusX);
+    r.MulByLine(l0, line.l1, l5);
+}
+
+LinePoint MakeLinePoint(const ZZn& xP, const ZZn& yP) {
+    LinePoint lineP;
+    ZZn::Neg(lineP.minusX, xP);
+    lineP.y = yP;
+    ZZn::Dbl(lineP.minusTwoY, yP);
+    ZZn::Neg(lineP.minusTwoY, lineP.minusTwoY);
+    return lineP;
+}
+
+// The Miller accumulator at its start: one, with both flags (the first squaring, that of one, is skipped).
+void StartAccumulator(Fp12& r) {
+    r = Fp12::One();
+    r.MarkUnitary(true);
+    r.MarkMiller(true);
+}
+
+constexpr bool kFused = ECn2::kTwist == arith::Twist::SexticM && ECn2::kAIsZero;
+
+// The lines of the signed loop for Q, handed to sink(line) in the order they are made; sink.Square() before
+// each step after the first, sink.Conjugate() where t < 0 asks for it.
+template <class Sink> void SignedLoop(const ECn2& Q, const std::vector<int>& digits, const Big& t, const ZZn2& X,
+                                      Sink& sink) {
+    ECn2 Qn = Q;
+    if (Qn.Marker() == PointMarker::General) {
+        Qn.Normalise();
+    }
+    const ECn2 minusQn = -Qn;
+    ZZn2 qx, qy, qz, minusQy;
+    Qn.GetProjective(qx, qy, qz);
+    ZZn2::Neg(minusQy, qy);
+
+    MillerPoint A;
+    FromPoint(Qn, A);
+    SM9LineCoefficients line;
+    for (std::size_t i = 1; i < digits.size(); ++i) {
+        if (i != 1) {
+            sink.Square();
+        }
+        if (kFused && !A.infinity && !A.y.IsZero()) {
+            DoublingStep(A, line);
+        } else {
+            ReferenceCoefficients(A, nullptr, line);
+        }
+        sink.Line(line);
+        const int d = digits[i];
+        if (d != 0) {
+            const ZZn2& y2 = d > 0 ? qy : minusQy;
+            const ECn2& B = d > 0 ? Qn : minusQn;
+            if (!kFused || A.infinity || Qn.IsInfinity() || !AdditionStep(A, qx, y2, line)) {
+                ReferenceCoefficients(A, &B, line);
+            }
+            sink.Line(line);
+        }
+    }
+
+    // The two Frobenius steps: A + pi(Q), then + (-pi^2(Q)); pi keeps a normalised point normalised.
+    ECn2 KA = Qn;
+    SM9FrobeniusPoint(KA, X);
+    if (t.Sign() < 0) {
+        ZZn2::Neg(A.y, A.y);
+        sink.Conjugate();
+    }
+    for (int step = 0; step < 2; ++step) {
+        ZZn2 kx, ky, kz;
+        KA.GetProjective(kx, ky, kz);
+        if (!kFused || A.infinity || KA.IsInfinity() || !AdditionStep(A, kx, ky, line)) {
+            ReferenceCoefficients(A, &KA, line);
+        }
+        sink.Line(line);
+        if (step == 0) {
+            SM9FrobeniusPoint(KA, X);
+            KA = -KA;
+        }
+    }
+}
+
+// Evaluates each line at P as it comes.
+struct EvaluatingSink {
+    Fp12& r;
+    LinePoint P;
+    void Square() { r *= r; }
+    void Conjugate() { r.Conj(); }
+    void Line(const SM9LineCoefficients& line) { MultiplyByLine(r, line, P); }
+};
+
+// Keeps the lines.
+struct StoringSink {
+    std::vector<SM9LineCoefficients>& lines;
+    void Square() {}
+    void Conjugate() {}
+    void Line(const SM9LineCoefficients& line) { lines.push_back(line); }
+};
+
 } // namespace
 
 bool SM9MillerLoop(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, const ZZn2& X, Fp12& f) {
@@ -320,33 +464,30 @@ bool SM9MillerLoop(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, co
         n = -n;
     }
     const int nb = n.Bits();
-    constexpr bool fused = ECn2::kTwist == arith::Twist::SexticM && ECn2::kAIsZero;
-    LinePoint lineP;
-    ZZn::Neg(lineP.minusX, xP);
-    lineP.y = yP;
-    ZZn::Dbl(lineP.minusTwoY, yP);
-    ZZn::Neg(lineP.minusTwoY, lineP.minusTwoY);
+    const LinePoint lineP = MakeLinePoint(xP, yP);
 
     MillerPoint A;
     FromPoint(Qn, A);
     Fp12& r = f;
-    r = Fp12::One();
-    r.MarkUnitary(true);
-    r.MarkMiller(true);
+    StartAccumulator(r);
 
+    SM9LineCoefficients line;
     for (int i = nb - 2; i >= 0; --i) {
         // The first squaring is that of one, which the cyclotomic formula gives back exactly.
         if (i != nb - 2) {
             r *= r;
         }
-        if (fused && !A.infinity && !A.y.IsZero()) {
-            DoublingStep(A, lineP, r);
+        if (kFused && !A.infinity && !A.y.IsZero()) {
+            DoublingStep(A, line);
+            MultiplyByLine(r, line, lineP);
         } else {
             ReferenceStep(A, nullptr, xP, yP, r);
         }
         if (n.Bit(i)) {
-            if (!fused || A.infinity || Qn.IsInfinity() || !AdditionStep(A, qx, qy, lineP, r)) {
+            if (!kFused || A.infinity || Qn.IsInfinity() || !AdditionStep(A, qx, qy, line)) {
                 ReferenceStep(A, &Qn, xP, yP, r);
+            } else {
+                MultiplyByLine(r, line, lineP);
             }
         }
     }
@@ -364,6 +505,78 @@ bool SM9MillerLoop(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, co
     r *= SM9LineStep(Ap, KA, xP, yP);
 
     return !r.IsZero();
+}
+
+// The non-adjacent form from the bits of n: a run of ones ...0111 becomes 100(-1), digit by digit with a
+// carry, least significant first.
+std::vector<int> SM9MillerDigits(const Big& t) {
+    Big n = Big(6) * t + Big(2);
+    if (n.Sign() < 0) {
+        n = -n;
+    }
+    const int nb = n.Bits();
+    std::vector<int> digits;
+    int carry = 0;
+    for (int i = 0; i < nb || carry != 0; ++i) {
+        const int next = i + 1 < nb ? static_cast<int>(n.Bit(i + 1)) : 0;
+        const int bit = (i < nb ? static_cast<int>(n.Bit(i)) : 0) + carry;
+        // bit + 2 next is the value of the two low bits left, 0..4; an odd value takes the digit that leaves
+        // a multiple of 4.
+        int d = 0;
+        if ((bit & 1) != 0) {
+            d = ((bit + 2 * next) & 3) == 1 ? 1 : -1;
+        }
+        carry = (bit - d) >> 1;
+        digits.push_back(d);
+    }
+    return {digits.rbegin(), digits.rend()};
+}
+
+void SM9SignedMillerLines(const ECn2& Q, const std::vector<int>& digits, const Big& t, const ZZn2& X,
+                          std::vector<SM9LineCoefficients>& lines) {
+    lines.clear();
+    StoringSink sink{lines};
+    SignedLoop(Q, digits, t, X, sink);
+}
+
+void SM9MillerLoopFromLines(const std::vector<int>& digits, bool negativeT, const SM9LinesAt* inputs, int count,
+                            Fp12& f) {
+    LinePoint points[2];
+    for (int j = 0; j < count; ++j) {
+        points[j] = MakeLinePoint(inputs[j].xP, inputs[j].yP);
+    }
+    StartAccumulator(f);
+    std::size_t k = 0;
+    auto multiplyAll = [&] {
+        for (int j = 0; j < count; ++j) {
+            MultiplyByLine(f, inputs[j].lines[k], points[j]);
+        }
+        ++k;
+    };
+    for (std::size_t i = 1; i < digits.size(); ++i) {
+        if (i != 1) {
+            f *= f;
+        }
+        multiplyAll();
+        if (digits[i] != 0) {
+            multiplyAll();
+        }
+    }
+    if (negativeT) {
+        f.Conj();
+    }
+    multiplyAll();
+    multiplyAll();
+}
+
+bool SM9SignedMillerLoop(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, const ZZn2& X, Fp12& f) {
+    if (Q.IsInfinity() && xP.IsZero() && yP.IsZero()) {
+        return false;
+    }
+    StartAccumulator(f);
+    EvaluatingSink sink{f, MakeLinePoint(xP, yP)};
+    SignedLoop(Q, SM9MillerDigits(t), t, X, sink);
+    return !f.IsZero();
 }
 
 void SM9FinalExponentiation(const Fp12& f, const Big& t, const ZZn2& X, Fp12& g) {
@@ -386,7 +599,7 @@ void SM9FinalExponentiation(const Fp12& f, const Big& t, const ZZn2& X, Fp12& g)
 
 bool SM9FastPairing(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, const ZZn2& X, Fp12& g) {
     Fp12 f;
-    if (!SM9MillerLoop(Q, xP, yP, t, X, f)) {
+    if (!SM9SignedMillerLoop(Q, xP, yP, t, X, f)) {
         return false;
     }
     SM9FinalExponentiation(f, t, X, g);

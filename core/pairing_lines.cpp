@@ -2,6 +2,7 @@
 
 #include "arith/big.h"
 #include "core/pairing.h"
+#include "core/pairing_steps.h"
 
 namespace {
 
@@ -24,12 +25,19 @@ const ZZn2& SystemFrobeniusConstant() {
     return X;
 }
 
-// The Miller value of e(P, Q) on affine P (false when it is zero or both are at infinity).
-bool MillerValue(const ECn2& Q, const ECn& P, Fp12& f) {
+// The signed digits of 6t + 2 for the system's t, made once.
+const std::vector<int>& SystemDigits() {
+    static const std::vector<int> digits = SM9MillerDigits(SystemT());
+    return digits;
+}
+
+// The lines of `lines` at affine P; false when both Q and P are at infinity (no Miller value, as in
+// SM9MillerLoop).
+bool LinesAt(const SM9G2Lines& lines, const ECn& P, SM9LinesAt& at) {
     ECn p = P;
-    ZZn xP, yP;
-    p.Get(xP, yP);
-    return SM9MillerLoop(Q, xP, yP, SystemT(), SystemFrobeniusConstant(), f);
+    p.Get(at.xP, at.yP);
+    at.lines = lines.Lines().data();
+    return !(lines.Point().IsInfinity() && at.xP.IsZero() && at.yP.IsZero());
 }
 
 } // namespace
@@ -38,27 +46,43 @@ SM9G2Lines::SM9G2Lines(const ECn2& Q) : m_q(Q) {
     if (m_q.Marker() == PointMarker::General) {
         m_q.Normalise();
     }
+    SM9SignedMillerLines(m_q, SystemDigits(), SystemT(), SystemFrobeniusConstant(), m_lines);
 }
 
 void SM9G2Lines::Wipe() {
     m_q.Wipe();
+    for (SM9LineCoefficients& line : m_lines) {
+        line.u.Wipe();
+        line.l1.Wipe();
+        line.w.Wipe();
+    }
 }
 
 bool SM9PairingWithLines(const SM9G2Lines& lines, const ECn& P, Fp12& g) {
+    SM9LinesAt at{};
+    if (!LinesAt(lines, P, at)) {
+        return false;
+    }
     Fp12 f;
-    if (!MillerValue(lines.Point(), P, f)) {
+    SM9MillerLoopFromLines(SystemDigits(), SystemT().Sign() < 0, &at, 1, f);
+    if (f.IsZero()) {
         return false;
     }
     SM9FinalExponentiation(f, SystemT(), SystemFrobeniusConstant(), g);
     return true;
 }
 
+// The product of the two Miller values is zero exactly when one of them is.
 bool SM9PairingProduct(const SM9G2Lines& lines1, const ECn& P1, const SM9G2Lines& lines2, const ECn& P2, Fp12& g) {
-    Fp12 f1, f2;
-    if (!MillerValue(lines1.Point(), P1, f1) || !MillerValue(lines2.Point(), P2, f2)) {
+    SM9LinesAt at[2] = {};
+    if (!LinesAt(lines1, P1, at[0]) || !LinesAt(lines2, P2, at[1])) {
         return false;
     }
-    f1 *= f2;
-    SM9FinalExponentiation(f1, SystemT(), SystemFrobeniusConstant(), g);
+    Fp12 f;
+    SM9MillerLoopFromLines(SystemDigits(), SystemT().Sign() < 0, at, 2, f);
+    if (f.IsZero()) {
+        return false;
+    }
+    SM9FinalExponentiation(f, SystemT(), SystemFrobeniusConstant(), g);
     return true;
 }

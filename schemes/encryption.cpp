@@ -39,22 +39,33 @@ int SM9EncryptMessage(const SM9Context& ctx, const std::uint8_t* identity, const
         messageLength > kMaxMessageLength) {
         return 0;
     }
-    const bool blockMode = mode != kSM9KeyStreamMode;
-    const auto m = static_cast<std::size_t>(messageLength);
-    const std::size_t k1Length = blockMode ? kSM4KeySize : m;
     const auto idLength = static_cast<std::size_t>(identityLength);
     ECn QB;
     Fp12 g;
     if (!SM9BeginSending(ctx, identity, idLength, params, mpk.ppube, QB, g)) {
         return 0;
     }
+    return SM9EncryptWithDraw(
+        message, messageLength, mode,
+        [&](ECn& C1, SM9SecretBytes& K) { SM9DrawPointAndKey(ctx, QB, g, identity, idLength, params.N, "C1:", C1, K); },
+        ciphertext);
+}
+
+int SM9EncryptWithDraw(const std::uint8_t* message, int messageLength, int mode, const SM9SenderDraw& draw,
+                       SM9ProxyCipher_SW& ciphertext) {
+    if (!SM9ValidBytes(message, messageLength) || messageLength > kMaxMessageLength) {
+        return 0;
+    }
+    const bool blockMode = mode != kSM9KeyStreamMode;
+    const auto m = static_cast<std::size_t>(messageLength);
+    const std::size_t k1Length = blockMode ? kSM4KeySize : m;
 
     ECn C1;
     SM9SecretBytes K(k1Length + kK2Bytes);
     // GM/T 0044-2016 draws a new r when K1 is all zero (C2 would be M itself in key-stream mode). An empty
     // K1 (an empty message in key-stream mode) cannot be anything else, so it is not redrawn.
     for (;;) {
-        SM9DrawPointAndKey(ctx, QB, g, identity, idLength, params.N, "C1:", C1, K);
+        draw(C1, K);
         if (k1Length == 0 || !SM9AllZero(K.data(), k1Length)) {
             break;
         }
@@ -82,6 +93,14 @@ int SM9EncryptMessage(const SM9Context& ctx, const std::uint8_t* identity, const
 
 int SM9DecryptMessage(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const SM9CurveParams_SW& params, const SM9ProxySK_SW& userKey,
                       const std::uint8_t* identity, int identityLength, const SM9ProxyCipher_SW& ciphertext, int mode) {
+    // K from C1 and w' = e(C1, de); C1 = O is refused (such a ciphertext was made by no one who knew r).
+    return SM9DecryptWithKey(ctx, plaintext, identity, identityLength, ciphertext, mode, [&](SM9SecretBytes& K) {
+        return SM9ReceiveKey(ciphertext.C1, userKey.de03, identity, static_cast<std::size_t>(identityLength), params, K);
+    });
+}
+
+int SM9DecryptWithKey(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const std::uint8_t* identity, int identityLength,
+                      const SM9ProxyCipher_SW& ciphertext, int mode, const SM9ReceiverKey& receive) {
     const int c2Length = ciphertext.C2.Length();
     const std::uint8_t* c2 = ciphertext.C2.Bytes();
     if (!SM9ValidBytes(identity, identityLength) || !SM9ValidBytes(c2, c2Length) || c2Length > kMaxMessageLength) {
@@ -91,9 +110,8 @@ int SM9DecryptMessage(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const S
     const auto c = static_cast<std::size_t>(c2Length);
     const std::size_t k1Length = blockMode ? kSM4KeySize : c;
 
-    // K from C1 and w' = e(C1, de); C1 = O is refused (such a ciphertext was made by no one who knew r).
     SM9SecretBytes K(k1Length + kK2Bytes);
-    if (!SM9ReceiveKey(ciphertext.C1, userKey.de03, identity, static_cast<std::size_t>(identityLength), params, K)) {
+    if (!receive(K)) {
         return 0;
     }
 

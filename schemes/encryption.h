@@ -6,9 +6,11 @@
 //                                    under a 16-byte K1.
 // The ciphertext is (C1, C3, C2) with C3 = SM3(C2 || K2).
 #include <cstdint>
+#include <functional>
 
 #include "objects/curve_params.h"
 #include "objects/sm9_objects.h"
+#include "schemes/scheme_common.h"
 
 constexpr int kSM9KeyStreamMode = 0;
 constexpr int kSM9BlockCipherMode = 1;
@@ -25,3 +27,17 @@ constexpr int kSM9BlockCipherMode = 1;
 [[nodiscard]] int SM9DecryptMessage(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const SM9CurveParams_SW& params,
                                     const SM9ProxySK_SW& userKey, const std::uint8_t* identity, int identityLength,
                                     const SM9ProxyCipher_SW& ciphertext, int mode);
+
+// The two sides around their key, for callers that compute C1 and K another way (schemes/engine.h).
+// One draw of the sending side: a fresh r, C1 = [r]QB and K (sized by the caller) from C1, g^r and ID.
+using SM9SenderDraw = std::function<void(ECn& C1, SM9SecretBytes& K)>;
+// Encrypts `message` with C1 and K from `draw`, drawn again while K1 is all zero. As SM9EncryptMessage after
+// its key source.
+[[nodiscard]] int SM9EncryptWithDraw(const std::uint8_t* message, int messageLength, int mode, const SM9SenderDraw& draw,
+                                     SM9ProxyCipher_SW& ciphertext);
+// The receiving side's K (sized by the caller) from C1, w' = e(C1, de) and ID; false when refused.
+using SM9ReceiverKey = std::function<bool(SM9SecretBytes& K)>;
+// Decrypts `ciphertext` with K from `receive`. As SM9DecryptMessage after its key source.
+[[nodiscard]] int SM9DecryptWithKey(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const std::uint8_t* identity,
+                                    int identityLength, const SM9ProxyCipher_SW& ciphertext, int mode,
+                                    const SM9ReceiverKey& receive);

@@ -112,13 +112,22 @@ int SM9KeyExchangeFinish(const SM9Context& ctx, const SM9ProxySK_SW& userKey, co
         g3 = peerPower;
     }
 
+    SM9KeyExchangeDerive(ida, idaBytes, idb, idbBytes, klen, RA.point, RB.point, g1, g2, g3, sharedKey, confirmation82,
+                         confirmation83);
+    return 1;
+}
+
+void SM9KeyExchangeDerive(const std::uint8_t* ida, std::size_t idaBytes, const std::uint8_t* idb, std::size_t idbBytes,
+                          int klen, const ECn& RA, const ECn& RB, const Fp12& g1, const Fp12& g2, const Fp12& g3,
+                          SM9ProxyDATA_SW& sharedKey, SM9ProxyDATA_SW& confirmation82,
+                          SM9ProxyDATA_SW& confirmation83) {
     // Z = IDA || IDB || x(RA) || y(RA) || x(RB) || y(RB) || g1 || g2 || g3
     SM9SecretBytes z;
     z.Reserve(idaBytes + idbBytes + 2 * kPointBytes + 3 * kPairingBytes);
     z.Append(ida, idaBytes);
     z.Append(idb, idbBytes);
-    z.AppendG1(RA.point);
-    z.AppendG1(RB.point);
+    z.AppendG1(RA);
+    z.AppendG1(RB);
     z.AppendFp12(g1);
     z.AppendFp12(g2);
     z.AppendFp12(g3);
@@ -132,8 +141,8 @@ int SM9KeyExchangeFinish(const SM9Context& ctx, const SM9ProxySK_SW& userKey, co
     inner.AppendFp12(g3);
     inner.Append(ida, idaBytes);
     inner.Append(idb, idbBytes);
-    inner.AppendG1(RA.point);
-    inner.AppendG1(RB.point);
+    inner.AppendG1(RA);
+    inner.AppendG1(RB);
     SM9SecretBytes H(kSM3DigestSize);
     if (SM3Hash(inner.data(), inner.size(), H.data()) != 0) {
         throw SM9Failure("hash failed");
@@ -147,5 +156,4 @@ int SM9KeyExchangeFinish(const SM9Context& ctx, const SM9ProxySK_SW& userKey, co
     sharedKey.bytes.Set(klen, SK.data());
     confirmation82.bytes.Set(kSM9ConfirmationBytes, s82.data());
     confirmation83.bytes.Set(kSM9ConfirmationBytes, s83.data());
-    return 1;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The two-pass SM9 key exchange of GM/T 0044-2016 (part 3) between an initiator A and a
 // responder B, each with its key-exchange key de (hid 02).
+#include <cstddef>
 #include <cstdint>
+
+#include "core/fp12.h"
 
 #include "objects/curve_params.h"
 #include "objects/sm9_objects.h"
@@ -27,3 +30,11 @@ constexpr int kSM9ConfirmationBytes = 32;
                                        const std::uint8_t* idb, int idbLength, int klen, const SM9ProxyDATA_SW& r,
                                        const SM9ProxyEXR_SW& RA, const SM9ProxyEXR_SW& RB, SM9ProxyDATA_SW& sharedKey,
                                        SM9ProxyDATA_SW& confirmation82, SM9ProxyDATA_SW& confirmation83, int role);
+
+// The derivation that ends the exchange on both sides, from the three pairing values: SK = KDF(IDA || IDB ||
+// RA || RB || g1 || g2 || g3, klen) and the confirmation values SM3(0x82 || g1 || H), SM3(0x83 || g1 || H) with
+// H = SM3(g2 || g3 || IDA || IDB || RA || RB). klen is not negative. Every intermediate value is wiped.
+void SM9KeyExchangeDerive(const std::uint8_t* ida, std::size_t idaBytes, const std::uint8_t* idb, std::size_t idbBytes,
+                          int klen, const ECn& RA, const ECn& RB, const Fp12& g1, const Fp12& g2, const Fp12& g3,
+                          SM9ProxyDATA_SW& sharedKey, SM9ProxyDATA_SW& confirmation82,
+                          SM9ProxyDATA_SW& confirmation83);

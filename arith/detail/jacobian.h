@@ -343,4 +343,83 @@ template <class F> Jacobian<F> ConstantTimeMul(const Big& k, const Jacobian<F>& 
     return result;
 }
 
+// [k1]P + [k2]phi(P), phi(x, y) = (beta x, y), for magnitudes k1, k2 below 2^(minBits - 1) with masks that
+// are all ones for a negative part, in a time that does not depend on them: the regular signed windows of
+// width 4 of both (each over minBits bits) in one pass, so that each window makes four doublings and two
+// mixed additions. The table of phi(P) is the table of P with each x multiplied by beta (entries stay
+// normalised). Each entry is read by a scan of its table and negated by a mask (its digit's sign exclusive-or
+// the part's); an even part is run as the next odd number and its base taken off at the end by a mask.
+template <class F>
+Jacobian<F> ConstantTimeMulSplit(const Big& k1, std::uint64_t negative1, const Big& k2, std::uint64_t negative2,
+                                 const Jacobian<F>& p, const F& beta, const F& a, bool aIsZero, int minBits) {
+    constexpr int kWidth = 4;
+    constexpr int kEntries = 1 << (kWidth - 1);
+    Jacobian<F> result;
+    result.SetInfinity();
+    if (p.marker == PointMarker::Infinity) {
+        return result;
+    }
+    // table1[j] = [2j + 1]P, table2[j] = phi([2j + 1]P)
+    Jacobian<F> table1[kEntries], table2[kEntries];
+    table1[0] = p;
+    Normalise(table1[0]);
+    Jacobian<F> twice = table1[0];
+    Double(twice, a, aIsZero);
+    for (int j = 1; j < kEntries; ++j) {
+        table1[j] = table1[j - 1];
+        Add(table1[j], twice, a, aIsZero);
+    }
+    NormaliseBatch(table1 + 1, kEntries - 1);
+    for (int j = 0; j < kEntries; ++j) {
+        table2[j] = table1[j];
+        F::Mul(table2[j].x, table1[j].x, beta);
+    }
+
+    const arith::SignedWindow window1(k1, kWidth, minBits);
+    const arith::SignedWindow window2(k2, kWidth, minBits);
+    Jacobian<F> entry, negated;
+    auto signedEntry = [&](const Jacobian<F>* table, std::uint64_t slot, std::uint64_t negative) {
+        entry = table[0];
+        for (int j = 1; j < kEntries; ++j) {
+            Select(entry, table[j], arith::MaskIfEqual(static_cast<std::uint64_t>(j), slot));
+        }
+        negated = entry;
+        F::Neg(negated.y, entry.y);
+        Select(entry, negated, negative);
+    };
+    // The leading digits 1 of both recodings: (+-P) + (+-phi(P)).
+    signedEntry(table1, 0, negative1);
+    result = entry;
+    signedEntry(table2, 0, negative2);
+    Add(result, entry, a, aIsZero);
+    for (int i = window1.Count() - 1; i >= 0; --i) {
+        for (int d = 0; d < kWidth; ++d) {
+            Double(result, a, aIsZero);
+        }
+        signedEntry(table1, window1.Slot(i), window1.NegativeMask(i) ^ negative1);
+        Add(result, entry, a, aIsZero);
+        signedEntry(table2, window2.Slot(i), window2.NegativeMask(i) ^ negative2);
+        Add(result, entry, a, aIsZero);
+    }
+    // An even part: take its base off once more.
+    Jacobian<F> corrected;
+    signedEntry(table1, 0, ~negative1);
+    corrected = result;
+    Add(corrected, entry, a, aIsZero);
+    Select(result, corrected, window1.EvenMask());
+    signedEntry(table2, 0, ~negative2);
+    corrected = result;
+    Add(corrected, entry, a, aIsZero);
+    Select(result, corrected, window2.EvenMask());
+    for (int j = 0; j < kEntries; ++j) {
+        Wipe(table1[j]);
+        Wipe(table2[j]);
+    }
+    Wipe(twice);
+    Wipe(entry);
+    Wipe(negated);
+    Wipe(corrected);
+    return result;
+}
+
 } // namespace arith::detail

@@ -8,6 +8,8 @@
 #include "core/curve_params.h"
 #include "core/fp12.h"
 #include "core/pairing.h"
+#include "core/pairing_lines.h"
+#include "core/pairing_steps.h"
 #include "core/trace.h"
 #include "core/default_context.h"
 
@@ -132,6 +134,16 @@ void BM_MillerLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_MillerLoop)->Unit(benchmark::kMicrosecond);
 
+// The loop on the signed digits of 6t + 2, as SM9FastPairing runs it.
+void BM_SignedMillerLoop(benchmark::State& state) {
+    System& s = Sys();
+    Fp12 f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SM9SignedMillerLoop(s.Q, s.xP, s.yP, s.params.t, s.X, f));
+    }
+}
+BENCHMARK(BM_SignedMillerLoop)->Unit(benchmark::kMicrosecond);
+
 void BM_FinalExponentiation(benchmark::State& state) {
     System& s = Sys();
     Fp12 f;
@@ -154,6 +166,38 @@ void BM_Pairing(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Pairing)->Unit(benchmark::kMicrosecond);
+
+// A pairing with a fixed G2 argument whose lines were made once, and the product of two such pairings.
+void BM_PairingWithLines(benchmark::State& state) {
+    System& s = Sys();
+    const SM9G2Lines lines(s.Q);
+    Fp12 g;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SM9PairingWithLines(lines, s.P, g));
+    }
+}
+BENCHMARK(BM_PairingWithLines)->Unit(benchmark::kMicrosecond);
+
+void BM_PairingProduct(benchmark::State& state) {
+    System& s = Sys();
+    const SM9G2Lines lines1(s.Q);
+    const SM9G2Lines lines2(Big(3) * s.Q);
+    const ECn P2 = Big(5) * s.P;
+    Fp12 g;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SM9PairingProduct(lines1, s.P, lines2, P2, g));
+    }
+}
+BENCHMARK(BM_PairingProduct)->Unit(benchmark::kMicrosecond);
+
+void BM_G2LinesPrecompute(benchmark::State& state) {
+    System& s = Sys();
+    for (auto _ : state) {
+        const SM9G2Lines lines(s.Q);
+        benchmark::DoNotOptimize(lines.Lines().data());
+    }
+}
+BENCHMARK(BM_G2LinesPrecompute)->Unit(benchmark::kMicrosecond);
 
 void BM_GtPow256(benchmark::State& state) {
     System& s = Sys();

@@ -296,6 +296,73 @@ TYPED_TEST(ZZnModulus, AdditionKernelsOnRawLimbsMatchMpn) {
     }
 }
 
+// A 512-bit value as 8 limbs and back.
+void ToLimbs8(const Big& v, std::uint64_t z[8]) {
+    Big::Mod(v, R256()).ToLimbs4(z);
+    (v / R256()).ToLimbs4(z + 4);
+}
+
+Big FromLimbs8(const std::uint64_t z[8]) {
+    return Big::FromLimbs4(z + 4) * R256() + Big::FromLimbs4(z);
+}
+
+// The double-width kernels of lazy reduction (arith/detail/montgomery_wide.h), the dispatched form and the
+// portable reference, against mpz: the 512-bit product, the reduction t R^-1 mod q of t < q R, and sums and
+// differences modulo q R, on random values and the extremes (0, 1, q - 1, q R - 1, (q - 1)^2).
+TYPED_TEST(ZZnModulus, DoubleWidthKernelsMatchMpz) {
+    Random rng(0x5EED000A);
+    const Big& q = this->m_q;
+    const Big qR = q * R256();
+    std::vector<Big> narrow = {Big(0), Big(1), q - Big(1), q - Big(2), (q + Big(1)) / Big(2)};
+    std::vector<Big> wide = {Big(0), Big(1), qR - Big(1), (q - Big(1)) * (q - Big(1)), R256() - Big(1), R256(),
+                             qR - R256(), qR / Big(2)};
+    for (int i = 0; i < 30; ++i) {
+        narrow.push_back(rng.Below(q));
+        wide.push_back(RefMod(rng.Bits(256) * R256() + rng.Bits(256), qR));
+    }
+    Big rInverse;
+    ASSERT_TRUE(Big::InverseMod(RefMod(R256(), q), q, rInverse));
+    for (const Big& a : narrow) {
+        for (const Big& b : narrow) {
+            std::uint64_t x[4], y[4], z[8], portable[8];
+            a.ToLimbs4(x);
+            b.ToLimbs4(y);
+            arith::detail::MulWide<TypeParam>(z, x, y);
+            arith::detail::MulWidePortable(portable, x, y);
+            ASSERT_EQ(FromLimbs8(z), a * b) << a.ToHex() << " * " << b.ToHex();
+            ASSERT_EQ(FromLimbs8(portable), a * b) << a.ToHex() << " * " << b.ToHex();
+        }
+    }
+    for (const Big& a : wide) {
+        std::uint64_t t[8], z[4], portable[4];
+        ToLimbs8(a, t);
+        ASSERT_EQ(FromLimbs8(t), a);
+        arith::detail::Reduce<TypeParam>(z, t);
+        arith::detail::ReducePortable<TypeParam>(portable, t);
+        ASSERT_EQ(Big::FromLimbs4(z), RefMul(a, rInverse, q)) << a.ToHex();
+        ASSERT_EQ(Big::FromLimbs4(portable), Big::FromLimbs4(z)) << a.ToHex();
+        for (const Big& b : wide) {
+            std::uint64_t u[8], sum[8], difference[8], reference[8];
+            ToLimbs8(b, u);
+            arith::detail::WideAdd<TypeParam>(sum, t, u);
+            arith::detail::WideAddPortable<TypeParam>(reference, t, u);
+            ASSERT_EQ(FromLimbs8(sum), RefMod(a + b, qR)) << a.ToHex() << " + " << b.ToHex();
+            ASSERT_EQ(FromLimbs8(reference), FromLimbs8(sum)) << a.ToHex() << " + " << b.ToHex();
+            arith::detail::WideSub<TypeParam>(difference, t, u);
+            arith::detail::WideSubPortable<TypeParam>(reference, t, u);
+            ASSERT_EQ(FromLimbs8(difference), RefMod(a - b, qR)) << a.ToHex() << " - " << b.ToHex();
+            ASSERT_EQ(FromLimbs8(reference), FromLimbs8(difference)) << a.ToHex() << " - " << b.ToHex();
+        }
+        // In place.
+        std::uint64_t w[8];
+        ToLimbs8(a, w);
+        arith::detail::WideAdd<TypeParam>(w, w, t);
+        ASSERT_EQ(FromLimbs8(w), RefMod(a + a, qR)) << a.ToHex();
+        arith::detail::WideSub<TypeParam>(w, w, w);
+        ASSERT_TRUE(FromLimbs8(w).IsZero()) << a.ToHex();
+    }
+}
+
 TYPED_TEST(ZZnModulus, AdditionSubtractionNegationMatchMpz) {
     using F = typename TestFixture::F;
     Random rng(0x5EED0004);
@@ -460,6 +527,41 @@ TEST_F(FieldTower, Fp2ProductMatchesTheSchoolbookFormula) {
     }
 }
 
+// The lazy Fp2 product (two reductions) against the plain one (three Montgomery products), on random
+// values, values with zero, one and q - 1 coefficients, and in place.
+TEST_F(FieldTower, LazyFp2ProductMatchesThePlainProduct) {
+    const ZZn minusOne = -ZZn::One();
+    std::vector<ZZn2> values = {ZZn2(),
+                                ZZn2::One(),
+                                I(),
+                                ZZn2(minusOne, minusOne),
+                                ZZn2(minusOne, ZZn()),
+                                ZZn2(ZZn(), minusOne),
+                                ZZn2(minusOne, ZZn::One())};
+    for (int n = 0; n < 30; ++n) {
+        values.push_back(RandomFp2());
+    }
+    for (const ZZn2& x : values) {
+        for (const ZZn2& y : values) {
+            ZZn2 lazy, plain;
+            ZZn2::MulLazy(lazy, x, y);
+            ZZn2::MulPlain(plain, x, y);
+            ASSERT_EQ(lazy, plain);
+            ASSERT_EQ(x * y, plain);
+            ZZn2 z = x;
+            ZZn2::MulLazy(z, z, y);
+            ASSERT_EQ(z, plain);
+            z = y;
+            ZZn2::MulLazy(z, x, z);
+            ASSERT_EQ(z, plain);
+        }
+        ZZn2 z = x, square;
+        ZZn2::MulLazy(z, z, z);
+        ZZn2::MulPlain(square, x, x);
+        ASSERT_EQ(z, square);
+    }
+}
+
 TEST_F(FieldTower, Fp2InverseConjugateAndMultiplicationByI) {
     EXPECT_EQ(I() * I(), ZZn2(ZZn(-2L), ZZn()));
     EXPECT_TRUE(ZZn2().Inverse().IsZero());
@@ -543,6 +645,33 @@ TEST_F(FieldTower, Fp4ProductSquareAndTx) {
         EXPECT_EQ(x - y + y, x);
         EXPECT_TRUE((x + (-x)).IsZero());
         EXPECT_EQ(Fp4(x.a().real()), Fp4(ZZn2(x.a().real())));
+    }
+}
+
+// The lazy Fp4 product (four reductions) against the plain one (three reduced Fp2 products), on random
+// values, values with zero halves and q - 1 coefficients, and in place.
+TEST_F(FieldTower, LazyFp4ProductMatchesThePlainProduct) {
+    const ZZn minusOne = -ZZn::One();
+    const ZZn2 full(minusOne, minusOne);
+    std::vector<Fp4> values = {Fp4(), Fp4::One(), Fp4(full, full), Fp4(ZZn2(), full), Fp4(full, ZZn2()),
+                               Fp4(ZZn2::One(), I())};
+    for (int n = 0; n < 20; ++n) {
+        values.push_back(RandomFp4());
+    }
+    for (const Fp4& x : values) {
+        for (const Fp4& y : values) {
+            Fp4 lazy, plain;
+            Fp4::MulLazy(lazy, x, y);
+            Fp4::MulPlain(plain, x, y);
+            ASSERT_EQ(lazy, plain);
+            ASSERT_EQ(x * y, plain);
+            Fp4 z = x;
+            Fp4::MulLazy(z, z, y);
+            ASSERT_EQ(z, plain);
+            z = y;
+            Fp4::MulLazy(z, x, z);
+            ASSERT_EQ(z, plain);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // ECn and ECn2: the generators on their curves, group laws, scalar multiplication (with known answers from
 // the signature example) and the G2 addition with line outputs; the D-type twist of the system curve and
 // three small curves, each a curve parameter type on the same templates.
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -182,6 +183,67 @@ TEST_F(Points, ConstantTimeMultiplesMatchDoubleAndAdd) {
         EXPECT_EQ(k * p1, ReferenceMultiple(k, p1)) << k.ToHex();
         EXPECT_EQ(k * p2, ReferenceMultiple(k, p2)) << k.ToHex();
     }
+}
+
+// The GLV split: k = k1 + k2 lambda (mod N) with |k1|, |k2| < 2^129, for random k below N and the ends
+// (0, 1, lambda, N - 1, around N / 2), and phi(x, y) = (beta x, y) is the multiplication by lambda.
+TEST_F(Points, GlvSplitRecomposesTheScalar) {
+    Random rng(0x5EED0103);
+    const Big lambda = Big::FromLimbs4(arith::detail::GlvConstants::kLambda.data());
+    EXPECT_EQ(Big::Mod(lambda * lambda + lambda + Big(1), m_n), Big(0));
+    const ZZn beta = ZZn::FromPlainLimbs(arith::detail::GlvConstants::kBeta);
+    for (const ECn& p : {m_p1, Big(7) * m_p1}) {
+        ECn q = p;
+        ZZn x, y;
+        q.Get(x, y);
+        ECn image;
+        ASSERT_TRUE(image.Set(beta * x, y));
+        EXPECT_EQ(image, ReferenceMultiple(lambda, p));
+    }
+    std::vector<Big> scalars = {Big(0), Big(1), Big(2), lambda, lambda + Big(1), lambda - Big(1), m_n - Big(1),
+                                m_n - Big(2), m_n / Big(2), m_n / Big(2) + Big(1), m_n - lambda};
+    for (int i = 0; i < 200; ++i) {
+        scalars.push_back(rng.Below(m_n));
+    }
+    const Big bound = Big::Pow(Big(2), 129);
+    for (const Big& k : scalars) {
+        std::uint64_t limbs[4], k1[4], k2[4], negative1 = 0, negative2 = 0;
+        k.ToLimbs4(limbs);
+        arith::detail::GlvSplit(limbs, k1, negative1, k2, negative2);
+        ASSERT_TRUE(negative1 == 0 || negative1 == ~std::uint64_t{0});
+        ASSERT_TRUE(negative2 == 0 || negative2 == ~std::uint64_t{0});
+        const Big part1 = negative1 != 0 ? -Big::FromLimbs4(k1) : Big::FromLimbs4(k1);
+        const Big part2 = negative2 != 0 ? -Big::FromLimbs4(k2) : Big::FromLimbs4(k2);
+        EXPECT_EQ(Big::Mod(part1 + part2 * lambda - k, m_n), Big(0)) << k.ToHex();
+        EXPECT_LT(Big::FromLimbs4(k1), bound) << k.ToHex();
+        EXPECT_LT(Big::FromLimbs4(k2), bound) << k.ToHex();
+    }
+}
+
+// The GLV multiplication (Multiply on the SM9 curve) against the plain constant-time window and the slow
+// double and add, on the scalars of the plain window's test and random ones, on P1 and other points.
+TEST_F(Points, GlvMultiplesMatchThePlainWindow) {
+    Random rng(0x5EED0104);
+    const Big two256 = Big::Pow(Big(2), 256);
+    const Big lambda = Big::FromLimbs4(arith::detail::GlvConstants::kLambda.data());
+    std::vector<Big> scalars = {Big(0),         Big(1),          Big(2),         Big(3),         Big(31),
+                                m_n - Big(1),   m_n - Big(2),    m_n - Big(31),  m_n,            m_n + Big(1),
+                                two256 - Big(1), -(m_n - Big(3)), Big(-1),        lambda,         lambda + Big(1),
+                                m_n - lambda,   m_n / Big(2),    Big::Pow(Big(2), 128), Big::Pow(Big(2), 129) + Big(1)};
+    for (int i = 0; i < 24; ++i) {
+        scalars.push_back(rng.Below(m_n));
+    }
+    std::vector<ECn> points = {m_p1, Big(7) * m_p1};
+    points.push_back(rng.Below(m_n) * m_p1);
+    for (const ECn& p : points) {
+        for (const Big& k : scalars) {
+            const ECn glv = ECn::MultiplyGlv(k, p);
+            EXPECT_EQ(glv, ECn::MultiplyPlain(k, p)) << k.ToHex();
+            EXPECT_EQ(glv, ReferenceMultiple(k, p)) << k.ToHex();
+            EXPECT_EQ(k * p, glv) << k.ToHex();
+        }
+    }
+    EXPECT_TRUE(ECn::MultiplyGlv(Big(5), ECn()).IsInfinity());
 }
 
 TEST_F(Points, ScalarProductsCompose) {

@@ -517,11 +517,28 @@ TEST(Commands, SpeedPrintsEveryMeasurement) {
         {"pairing", "ms/op"},   {"gt-pow", "ms/op"},  {"g1-mul", "ms/op"}, {"g2-mul", "ms/op"}, {"setup", "ms/op"},
         {"genmaster", "ms/op"}, {"userkey", "ms/op"}, {"sign", "ms/op"},   {"verify", "ms/op"}, {"encrypt", "ms/op"},
         {"decrypt", "ms/op"},   {"wrap", "ms/op"},    {"unwrap", "ms/op"}, {"kx-pre", "ms/op"}, {"kx", "ms/op"},
+        {"engine-sign", "ms/op"}, {"engine-verify", "ms/op"}, {"engine-encrypt", "ms/op"},
+        {"engine-decrypt", "ms/op"}, {"engine-wrap", "ms/op"}, {"engine-unwrap", "ms/op"},
+        {"engine-userkey", "ms/op"}, {"engine-kx", "ms/op"},
         {"sm3", "MB/s"},        {"sm4", "MB/s"}};
     ASSERT_EQ(lines.size(), expected.size()) << r.out;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_TRUE(IsMeasurement(lines[i], expected[i].first, expected[i].second)) << lines[i];
     }
+}
+
+TEST(Commands, SpeedOnSeveralWorkersPrintsTheEngineLines) {
+    const RunResult r = RunSm9({"speed", "--seconds", "0", "--threads", "3"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    int engineLines = 0;
+    for (const std::string& line : LinesOf(r.out)) {
+        engineLines += line.rfind("engine-", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(engineLines, 8) << r.out;
+    const RunResult none = RunSm9({"speed", "--seconds", "0", "--threads", "0"});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_EQ(none.out, "");
+    EXPECT_NE(none.err.find("sm9: error: --threads"), std::string::npos) << none.err;
 }
 
 } // namespace

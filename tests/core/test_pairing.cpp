@@ -1,5 +1,6 @@
 // The R-ate pairing against the standard's values, its bilinearity, its order, the Frobenius map on G2 and
 // the cases with a point at infinity. Each test evaluates only a few pairings.
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "core/curve_params.h"
 #include "core/fp12_bytes.h"
 #include "core/pairing.h"
+#include "core/pairing_steps.h"
 #include "core/trace.h"
 #include "core_test_util.h"
 
@@ -263,6 +265,129 @@ TEST_F(PairingTest, FusedMillerLoopMatchesTheReferenceSteps) {
                 EXPECT_EQ(fast.miller(), reference.miller());
             }
         }
+    }
+}
+
+// The signed digits give back |6t + 2|, no two non-zero digits are adjacent and the first is 1; for the
+// system's t there are 11 non-zero digits (10 addition steps) where the binary form has 16.
+TEST_F(PairingTest, MillerDigitsAreTheNonAdjacentForm) {
+    std::printf("digits seed: 0x%llX\n", static_cast<unsigned long long>(kSeed + 3));
+    coretest::RandomElements rng(kSeed + 3);
+    std::vector<Big> ts = {params->t, -params->t, Big(0), Big(1), Big(-1), Big(5), HexBig("7FFFFFFFFFFFFFFF")};
+    for (int i = 0; i < 8; ++i) {
+        ts.push_back(rng.Below(Big::Pow(Big(2), 64)) - Big::Pow(Big(2), 63));
+    }
+    for (const Big& t : ts) {
+        const std::vector<int> digits = SM9MillerDigits(t);
+        Big n = Big(6) * t + Big(2);
+        if (n.Sign() < 0) {
+            n = -n;
+        }
+        Big value(0);
+        for (std::size_t i = 0; i < digits.size(); ++i) {
+            value = Big(2) * value + Big(digits[i]);
+            EXPECT_TRUE(digits[i] >= -1 && digits[i] <= 1);
+            if (i > 0) {
+                EXPECT_FALSE(digits[i] != 0 && digits[i - 1] != 0) << "adjacent at " << i;
+            }
+        }
+        ASSERT_FALSE(digits.empty());
+        EXPECT_EQ(digits.front(), 1);
+        EXPECT_EQ(value, n);
+    }
+    const std::vector<int> system = SM9MillerDigits(params->t);
+    EXPECT_EQ(system.size(), 66u);
+    EXPECT_EQ(std::count_if(system.begin(), system.end(), [](int d) { return d != 0; }), 11);
+}
+
+// The points of the loop's test cases: generators, a random multiple, a point of order 13 on the twist (which
+// takes every reference step) and its sum with P2, and infinity.
+std::vector<ECn2> MillerTestPoints(const SM9CurveParameters& params, coretest::RandomElements& rng, const Big& k) {
+    const Big cofactor = Big(2) * ZZn::Modulus() - params.N;
+    ECn2 order13;
+    while (order13.IsInfinity()) {
+        const ZZn2 x = rng.Fp2();
+        ZZn2 y;
+        if (!SqrtFp2(x * x * x + ZZn2(ZZn(), ZZn(5)), y)) {
+            continue;
+        }
+        ECn2 point;
+        EXPECT_TRUE(point.Set(x, y));
+        order13 = (params.N * (cofactor / Big(13))) * point;
+    }
+    EXPECT_TRUE((Big(13) * order13).IsInfinity());
+    return {params.P2, k * params.P2, order13, order13 + params.P2, ECn2()};
+}
+
+// The signed loop (fused steps, subtraction steps with -Q, its reference cases as coefficients) against the
+// binary loop of the standard's steps (ReferenceMillerLoop): the Miller values differ by vertical lines and
+// Fp2 factors, so they are compared after the final exponentiation, which removes them.
+TEST_F(PairingTest, SignedMillerLoopMatchesTheReferenceLoop) {
+    std::printf("signed Miller loop seed: 0x%llX\n", static_cast<unsigned long long>(kSeed + 4));
+    coretest::RandomElements rng(kSeed + 4);
+    const Big k = rng.Below(params->N);
+    ECn P = (k + Big(1)) * params->P1;
+    ZZn xP, yP;
+    P.Get(xP, yP);
+    const ZZn zero;
+    for (const ECn2& Q : MillerTestPoints(*params, rng, k)) {
+        for (const auto& [x, y] : {std::pair{xP, yP}, std::pair{zero, zero}}) {
+            Fp12 fast, reference;
+            const bool fastOk = SM9SignedMillerLoop(Q, x, y, params->t, X, fast);
+            ASSERT_EQ(fastOk, ReferenceMillerLoop(Q, x, y, params->t, X, reference));
+            if (fastOk) {
+                Fp12 g, expected;
+                SM9FinalExponentiation(fast, params->t, X, g);
+                SM9FinalExponentiation(reference, params->t, X, expected);
+                EXPECT_EQ(g, expected);
+                EXPECT_FALSE(fast.unitary() && !Q.IsInfinity());
+                EXPECT_TRUE(fast.miller());
+            }
+        }
+    }
+}
+
+// Lines kept by SM9SignedMillerLines and evaluated later give the same Miller value as the loop that
+// evaluates them as it makes them; two sets of lines in one loop give the product of the two pairings.
+TEST_F(PairingTest, StoredLinesMatchTheSignedLoop) {
+    std::printf("stored lines seed: 0x%llX\n", static_cast<unsigned long long>(kSeed + 5));
+    coretest::RandomElements rng(kSeed + 5);
+    const Big k = rng.Below(params->N);
+    ECn P = (k + Big(3)) * params->P1;
+    ZZn xP, yP;
+    P.Get(xP, yP);
+    const std::vector<int> digits = SM9MillerDigits(params->t);
+    const std::vector<ECn2> qs = MillerTestPoints(*params, rng, k);
+    for (const ECn2& Q : qs) {
+        std::vector<SM9LineCoefficients> lines;
+        SM9SignedMillerLines(Q, digits, params->t, X, lines);
+        const std::size_t additions =
+            static_cast<std::size_t>(std::count_if(digits.begin() + 1, digits.end(), [](int d) { return d != 0; }));
+        EXPECT_EQ(lines.size(), digits.size() - 1 + additions + 2);
+        Fp12 direct, stored;
+        ASSERT_TRUE(SM9SignedMillerLoop(Q, xP, yP, params->t, X, direct));
+        const SM9LinesAt at{lines.data(), xP, yP};
+        SM9MillerLoopFromLines(digits, false, &at, 1, stored);
+        EXPECT_EQ(stored, direct);
+    }
+    ECn P2 = Big(5) * params->P1;
+    ZZn xP2, yP2;
+    P2.Get(xP2, yP2);
+    for (std::size_t i = 0; i < qs.size(); ++i) {
+        const ECn2& Q1 = qs[i];
+        const ECn2& Q2 = qs[(i + 1) % qs.size()];
+        std::vector<SM9LineCoefficients> lines1, lines2;
+        SM9SignedMillerLines(Q1, digits, params->t, X, lines1);
+        SM9SignedMillerLines(Q2, digits, params->t, X, lines2);
+        const SM9LinesAt at[2] = {{lines1.data(), xP, yP}, {lines2.data(), xP2, yP2}};
+        Fp12 both, f1, f2, g, g1, g2;
+        SM9MillerLoopFromLines(digits, false, at, 2, both);
+        ASSERT_TRUE(SM9SignedMillerLoop(Q1, xP, yP, params->t, X, f1));
+        ASSERT_TRUE(SM9SignedMillerLoop(Q2, xP2, yP2, params->t, X, f2));
+        SM9FinalExponentiation(both, params->t, X, g);
+        SM9FinalExponentiation(f1, params->t, X, g1);
+        SM9FinalExponentiation(f2, params->t, X, g2);
+        EXPECT_EQ(g, g1 * g2) << i;
     }
 }
 

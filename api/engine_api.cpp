@@ -1,0 +1,453 @@
+// The engine operations of quorvane/sm9_engine.h: the frame of the entry points (decode, run, write under the
+// length protocol) around an engine made once instead of a set-up per call.
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "api/engine_points.h"
+#include "builder.h"
+#include "core/default_context.h"
+#include "entry_frame.h"
+#include "objects/fixed_width.h"
+#include "primitives/sm4.h"
+#include "schemes/encapsulation.h"
+#include "schemes/encryption.h"
+#include "schemes/engine.h"
+#include "schemes/key_exchange.h"
+#include "schemes/scheme_common.h"
+
+struct SM9_Engine {
+    std::unique_ptr<const SM9MasterEngine> engine;
+};
+
+struct SM9_UserKey {
+    explicit SM9_UserKey(const ECn& ds, const ECn2& de02, const ECn2& de03) : key(ds, de02, de03) {}
+    SM9EngineUserKey key;
+};
+
+namespace {
+
+constexpr int kSignatureBytes = kSM9Big32Bytes + kSM9G1Bytes;
+constexpr int kCiphertextFixedBytes = kSM9G1Bytes + kSM9Big32Bytes;
+constexpr int kLongestMessage = std::numeric_limits<int>::max() - kCiphertextFixedBytes - 16;
+
+// The engine's keys where the operation computes with them; the entry point refuses the same with its decoding.
+bool HasSigningKey(const SM9_Engine* engine) {
+    return engine != nullptr && engine->engine->HasSigningKey();
+}
+
+bool HasEncryptionKey(const SM9_Engine* engine) {
+    return engine != nullptr && engine->engine->HasEncryptionKey();
+}
+
+bool HasKey(const ECn& point) {
+    return !point.IsInfinity();
+}
+
+bool HasKey(const ECn2& point) {
+    return !point.IsInfinity();
+}
+
+} // namespace
+
+int SM9EngineNewIn(const SM9Context& ctx, const unsigned char* ppubs, const unsigned char* ppube, SM9_Engine** engine) {
+    if (engine == nullptr) {
+        return SM9_BAD_INPUT;
+    }
+    *engine = nullptr;
+    return SM9RunEntryPoint([&] {
+        ECn2 s;
+        ECn e;
+        if (!SM9DecodeInputG2(ppubs, s) || !SM9DecodeInputG1(ppube, e)) {
+            return SM9_BAD_INPUT;
+        }
+        auto made = std::make_unique<SM9_Engine>();
+        made->engine = SM9MasterEngine::Create(ctx, &s, &e);
+        if (!made->engine) {
+            return SM9_FAILED;
+        }
+        *engine = made.release();
+        return SM9_OK;
+    });
+}
+
+int SM9_EngineNew(const unsigned char* ppubs, const unsigned char* ppube, SM9_Engine** engine) {
+    const SM9DefaultContext ctx;
+    return SM9EngineNewIn(ctx, ppubs, ppube, engine);
+}
+
+void SM9_EngineFree(SM9_Engine* engine) {
+    delete engine;
+}
+
+int SM9_UserKeyNew(const SM9_Engine* engine, const unsigned char* ds, const unsigned char* de02,
+                   const unsigned char* de03, SM9_UserKey** key) {
+    if (key == nullptr) {
+        return SM9_BAD_INPUT;
+    }
+    *key = nullptr;
+    if (engine == nullptr) {
+        return SM9_BAD_INPUT;
+    }
+    return SM9RunEntryPoint([&] {
+        ECn signing;
+        ECn2 exchange;
+        ECn2 encryption;
+        SM9WipeOnExit<ECn> wipeSigning(signing);
+        SM9WipeOnExit<ECn2> wipeExchange(exchange);
+        SM9WipeOnExit<ECn2> wipeEncryption(encryption);
+        if (!SM9DecodeInputG1(ds, signing) || !SM9DecodeInputG2(de02, exchange) ||
+            !SM9DecodeInputG2(de03, encryption)) {
+            return SM9_BAD_INPUT;
+        }
+        *key = new SM9_UserKey(signing, exchange, encryption);
+        return SM9_OK;
+    });
+}
+
+void SM9_UserKeyFree(SM9_UserKey* key) {
+    delete key;
+}
+
+int SM9EngineUserKeyIn(const SM9Context& ctx, const SM9_Engine* engine, const unsigned char* msk,
+                       const unsigned char* id, int idLen, unsigned char* ds, int* dsLen, unsigned char* de02,
+                       int* de02Len, unsigned char* de03, int* de03Len) {
+    if (engine == nullptr) {
+        return SM9_BAD_INPUT;
+    }
+    return SM9RunEntryPoint([&] {
+        const SM9MasterEngine& e = *engine->engine;
+        const auto masterKey = std::make_unique<SM9ProxyMSK_SW>();
+        masterKey->ks = SM9DecodeInputBig32(msk);
+        if (!SM9ScalarInRange(masterKey->ks, e.Params().N) || !SM9UsableBytes(id, idLen)) {
+            return SM9_BAD_INPUT;
+        }
+        std::unique_ptr<SM9ProxySK_SW> userKey;
+        const int built =
+            SM9Build([&](SM9ProxySK_SW& k) { return e.ExtractUserKey(ctx, *masterKey, id, idLen, k); }, userKey);
+        if (built != SM9_OK) {
+            return built;
+        }
+        if (SM9TakeOutputLength(dsLen, kSM9G1Bytes) && ds != nullptr) {
+            EncodeG1(userKey->ds, ds);
+        }
+        if (SM9TakeOutputLength(de02Len, kSM9G2Bytes) && de02 != nullptr) {
+            EncodeG2(userKey->de02, de02);
+        }
+        if (SM9TakeOutputLength(de03Len, kSM9G2Bytes) && de03 != nullptr) {
+            EncodeG2(userKey->de03, de03);
+        }
+        return SM9_OK;
+    });
+}
+
+int SM9EngineSignIn(const SM9Context& ctx, const SM9_Engine* engine, const SM9_UserKey* key, const unsigned char* msg,
+                    int msgLen, unsigned char* sig, int* sigLen) {
+    if (!HasSigningKey(engine) || key == nullptr || !HasKey(key->key.Keys().ds) || !SM9UsableBytes(msg, msgLen)) {
+        return SM9_BAD_INPUT;
+    }
+    return SM9RunEntryPoint([&] {
+        std::unique_ptr<SM9ProxySGN_SW> signature;
+        const int built =
+            SM9Build([&](SM9ProxySGN_SW& s) { return engine->engine->Sign(ctx, key->key, msg, msgLen, s); }, signature);
+        if (built != SM9_OK) {
+            return built;
+        }
+        if (!SM9TakeOutputLength(sigLen, kSignatureBytes)) {
+            return SM9_BUFFER_TOO_SMALL;
+        }
+        if (sig != nullptr) {
+            EncodeBig32(signature->h, sig);
+            EncodeG1(signature->S, sig + kSM9Big32Bytes);
+        }
+        return SM9_OK;
+    });
+}
+
+int SM9EngineVerifyIn(const SM9Context& ctx, const SM9_Engine* engine, const unsigned char* id, int idLen,
+                      const unsigned char* msg, int msgLen, const unsigned char* sig) {
+    if (!HasSigningKey(engine) || !SM9UsableBytes(id, idLen) || !SM9UsableBytes(msg, msgLen)) {
+        return SM9_BAD_INPUT;
+    }
+    return SM9RunEntryPoint([&] {
+        const auto signature = std::make_unique<SM9ProxySGN_SW>();
+        if (sig != nullptr) { // a null signature leaves h = 0 and S at infinity
+            signature->h = DecodeBig32(sig);
+            if (!SM9DecodeInputG1(sig + kSM9Big32Bytes, signature->S)) {
+                return SM9_BAD_INPUT;
+            }
+        }
+        const int valid = engine->engine->Verify(ctx, *signature, id, idLen, msg, msgLen);
+        return valid == 1 ? SM9_OK : SM9_FAILED;
+    });
+}
+
+int SM9EngineEncryptIn(const SM9Context& ctx, const SM9_Engine* engine, int mode, const unsigned char* id, int idLen,
+                       const unsigned char* msg, int msgLen, unsigned char* ct, int* ctLen) {
+    if (!HasEncryptionKey(engine) || !SM9UsableBytes(id, idLen) || !SM9UsableBytes(msg, msgLen) ||
+        msgLen > kLongestMessage) {
+        return SM9_BAD_INPUT;
+    }
+    return SM9RunEntryPoint([&] {
+        // The required length follows from the message length and the mode, as in SM9_Encrypt.
+        const auto m = static_cast<std::size_t>(msgLen);
+        const int required =
+            kCiphertextFixedBytes + static_cast<int>(mode == kSM9KeyStreamMode ? m : SM4PaddedLength(m));
+        if (ctLen == nullptr || *ctLen < required) {
+            (void)SM9TakeOutputLength(ctLen, required);
+            return SM9_BUFFER_TOO_SMALL;
+        }
+        std::unique_ptr<SM9ProxyCipher_SW> ciphertext;
+        const int built = SM9Build(
+            [&](SM9ProxyCipher_SW& c) { return engine->engine->Encrypt(ctx, mode, id, idLen, msg, msgLen, c); },
+            ciphertext);
+        if (built != SM9_OK) {
+            return built;
+        }
+        const int c2Length = ciphertext->C2.Length();
+        if (!SM9TakeOutputLength(ctLen, kCiphertextFixedBytes + c2Length)) {
+            return SM9_BUFFER_TOO_SMALL;
+        }
+        if (ct != nullptr) {
+            EncodeG1(ciphertext->C1, ct);
+            EncodeBig32(ciphertext->C3, ct + kSM9G1Bytes);
+            SM9CopyOut(ct + kCiphertextFixedBytes, ciphertext->C2.Bytes(), c2Length);
+        }
+        return SM9_OK;
+    });
+}
+
+int SM9EngineDecryptIn(const SM9Context& ctx, const SM9_Engine* engine, int mode, const SM9_UserKey* key,
+                       const unsigned char* id, int idLen, const unsigned char* ct, int ctLen, unsigned char* msg,
+                       int* msgLen) {
+    // Ppub-e is not used by decryption: the engine need not hold it.
+    if (engine == nullptr || !SM9UsableBytes(id, idLen) || ct == nullptr || ctLen < kCiphertextFixedBytes) {
+        return SM9_BAD_INPUT;
+    }
+    return SM9RunEntryPoint([&] {
+        const auto ciphertext = std::make_unique<SM9ProxyCipher_SW>();
+        if (!SM9DecodeInputG1(ct, ciphertext->C1)) {
+            return SM9_BAD_INPUT;
+        }
+        ciphertext->C3 = DecodeBig32(ct + kSM9G1Bytes);
+        ciphertext->C2.Set(ctLen - kCiphertextFixedBytes, ct + kCiphertextFixedBytes);
+        if (key == nullptr || !HasKey(key->key.Keys().de03)) {
+            return SM9_BAD_INPUT;
+        }
+        std::unique_ptr<SM9ProxyDATA_SW> plaintext;
+        const int built = SM9Build(
+            [&](SM9ProxyDATA_SW& p) { return engine->engine->Decrypt(ctx, mode, key->key, id, idLen, *ciphertext, p); },
+            plaintext);
+        if (built != SM9_OK) {
+            return built; // the integrity value does not match
+        }
+        const int length = plaintext->bytes.Length();
+        if (!SM9TakeOutputLength(msgLen, length)) {
+            return SM9_BUFFER_TOO_SMALL;
+        }
+        SM9CopyOut(msg, plaintext->bytes.Bytes(), length);
+        return SM9_OK;
+    });
+}
+
+int SM9EngineWrapIn(const SM9Context& ctx, const SM9_Engine* engine, const unsigned char* id, int idLen,
+                    unsigned char* key, int* keyLen, unsigned char* enc, int* encLen) {
+    if (!HasEncryptionKey(engine) || !SM9UsableBytes(id, idLen)) {
+        return SM9_BAD_INPUT;
+    }
+    return SM9RunEntryPoint([&] {
+        std::unique_ptr<SM9ProxyDATA_SW> wrappedKey;
+        std::unique_ptr<SM9ProxyWRAP_SW> encapsulation;
+        const int built =
+            SM9Build([&](SM9ProxyDATA_SW& k, SM9ProxyWRAP_SW& c) { return engine->engine->Wrap(ctx, id, idLen, k, c); },
+                     wrappedKey, encapsulation);
+        if (built != SM9_OK) {
+            return built;
+        }
+        const int length = wrappedKey->bytes.Length();
+        const bool keyFits = SM9TakeOutputLength(keyLen, length);
+        const bool encFits = SM9TakeOutputLength(encLen, kSM9G1Bytes);
+        if (!keyFits || !encFits) {
+            return SM9_BUFFER_TOO_SMALL;
+        }
+        SM9CopyOut(key, wrappedKey->bytes.Bytes(), length);
+        if (enc != nullptr) {
+            EncodeG1(encapsulation->point, enc);
+        }
+        return SM9_OK;
+    });
+}
+
+int SM9EngineUnwrapIn(const SM9Context& ctx, const SM9_Engine* engine, const SM9_UserKey* userKey,
+                      const unsigned char* id, int idLen, const unsigned char* enc, unsigned char* key, int* keyLen) {
+    if (engine == nullptr || userKey == nullptr || !HasKey(userKey->key.Keys().de03) || !SM9UsableBytes(id, idLen)) {
+        return SM9_BAD_INPUT;
+    }
+    return SM9RunEntryPoint([&] {
+        const auto encapsulation = std::make_unique<SM9ProxyWRAP_SW>();
+        if (!SM9DecodeInputG1(enc, encapsulation->point)) {
+            return SM9_BAD_INPUT;
+        }
+        std::unique_ptr<SM9ProxyDATA_SW> unwrappedKey;
+        const int built = SM9Build(
+            [&](SM9ProxyDATA_SW& k) { return engine->engine->Unwrap(ctx, userKey->key, id, idLen, *encapsulation, k); },
+            unwrappedKey);
+        if (built != SM9_OK) {
+            return built;
+        }
+        const int length = unwrappedKey->bytes.Length();
+        if (!SM9TakeOutputLength(keyLen, length)) {
+            return SM9_BUFFER_TOO_SMALL;
+        }
+        SM9CopyOut(key, unwrappedKey->bytes.Bytes(), length);
+        return SM9_OK;
+    });
+}
+
+int SM9EngineKeyExchangePreIn(const SM9Context& ctx, const SM9_Engine* engine, const unsigned char* peerId,
+                              int peerIdLen, unsigned char* r, int* rLen, unsigned char* R, int* RLen) {
+    if (!HasEncryptionKey(engine) || !SM9UsableBytes(peerId, peerIdLen)) {
+        return SM9_BAD_INPUT;
+    }
+    return SM9RunEntryPoint([&] {
+        std::unique_ptr<SM9ProxyEXR_SW> exchangeValue;
+        std::unique_ptr<SM9ProxyDATA_SW> ephemeral;
+        const int built = SM9Build(
+            [&](SM9ProxyEXR_SW& point, SM9ProxyDATA_SW& secret) {
+                return engine->engine->KeyExchangeInit(ctx, peerId, peerIdLen, point, secret);
+            },
+            exchangeValue, ephemeral);
+        if (built != SM9_OK) {
+            return built;
+        }
+        const int length = ephemeral->bytes.Length();
+        const bool rFits = SM9TakeOutputLength(rLen, length);
+        const bool pointFits = SM9TakeOutputLength(RLen, kSM9G1Bytes);
+        if (!rFits || !pointFits) {
+            return SM9_BUFFER_TOO_SMALL;
+        }
+        SM9CopyOut(r, ephemeral->bytes.Bytes(), length);
+        if (R != nullptr) {
+            EncodeG1(exchangeValue->point, R);
+        }
+        return SM9_OK;
+    });
+}
+
+int SM9EngineKeyExchangeIn(const SM9Context& ctx, const SM9_Engine* engine, int role, const SM9_UserKey* key,
+                           const unsigned char* ida, int idaLen, const unsigned char* idb, int idbLen, int klen,
+                           const unsigned char* r, int rLen, const unsigned char* ra, const unsigned char* rb,
+                           unsigned char* sk, int* skLen, unsigned char* s82, int* s82Len, unsigned char* s83,
+                           int* s83Len) {
+    if (!HasEncryptionKey(engine) || key == nullptr || !HasKey(key->key.Keys().de02)) {
+        return SM9_BAD_INPUT;
+    }
+    return SM9RunEntryPoint([&] {
+        const SM9MasterEngine& e = *engine->engine;
+        const auto RA = std::make_unique<SM9ProxyEXR_SW>();
+        const auto RB = std::make_unique<SM9ProxyEXR_SW>();
+        const auto ephemeral = std::make_unique<SM9ProxyDATA_SW>();
+        if (!SM9DecodeInputG1(ra, RA->point) || !SM9DecodeInputG1(rb, RB->point)) {
+            return SM9_BAD_INPUT;
+        }
+        if (klen < 0 || !SM9UsableBytes(ida, idaLen) || !SM9UsableBytes(idb, idbLen) || !SM9UsableBytes(r, rLen)) {
+            return SM9_BAD_INPUT;
+        }
+        if (!SM9ScalarInRange(Big::FromBytes(r, static_cast<std::size_t>(rLen)), e.Params().N)) {
+            return SM9_BAD_INPUT;
+        }
+        const bool keyRoom = skLen != nullptr && *skLen >= klen;
+        const bool room82 = s82Len != nullptr && *s82Len >= kSM9ConfirmationBytes;
+        const bool room83 = s83Len != nullptr && *s83Len >= kSM9ConfirmationBytes;
+        if (!keyRoom || !room82 || !room83) {
+            (void)SM9TakeOutputLength(skLen, klen);
+            (void)SM9TakeOutputLength(s82Len, kSM9ConfirmationBytes);
+            (void)SM9TakeOutputLength(s83Len, kSM9ConfirmationBytes);
+            return SM9_BUFFER_TOO_SMALL;
+        }
+        ephemeral->bytes.Set(rLen, r);
+        std::unique_ptr<SM9ProxyDATA_SW> sharedKey;
+        std::unique_ptr<SM9ProxyDATA_SW> confirmation82;
+        std::unique_ptr<SM9ProxyDATA_SW> confirmation83;
+        const int built = SM9Build(
+            [&](SM9ProxyDATA_SW& k, SM9ProxyDATA_SW& c82, SM9ProxyDATA_SW& c83) {
+                return e.KeyExchangeFinish(ctx, role, key->key, ida, idaLen, idb, idbLen, klen, *ephemeral, *RA, *RB, k,
+                                           c82, c83);
+            },
+            sharedKey, confirmation82, confirmation83);
+        if (built != SM9_OK) {
+            return built;
+        }
+        const int keyLength = sharedKey->bytes.Length();
+        const bool keyFits = SM9TakeOutputLength(skLen, keyLength);
+        const bool fits82 = SM9TakeOutputLength(s82Len, kSM9ConfirmationBytes);
+        const bool fits83 = SM9TakeOutputLength(s83Len, kSM9ConfirmationBytes);
+        if (!keyFits || !fits82 || !fits83) {
+            return SM9_BUFFER_TOO_SMALL;
+        }
+        SM9CopyOut(sk, sharedKey->bytes.Bytes(), keyLength);
+        SM9CopyOut(s82, confirmation82->bytes.Bytes(), kSM9ConfirmationBytes);
+        SM9CopyOut(s83, confirmation83->bytes.Bytes(), kSM9ConfirmationBytes);
+        return SM9_OK;
+    });
+}
+
+// The C interface: the default context, as for the entry points.
+
+int SM9_EngineUserKey(const SM9_Engine* engine, const unsigned char* msk, const unsigned char* id, int idLen,
+                      unsigned char* ds, int* dsLen, unsigned char* de02, int* de02Len, unsigned char* de03,
+                      int* de03Len) {
+    const SM9DefaultContext ctx;
+    return SM9EngineUserKeyIn(ctx, engine, msk, id, idLen, ds, dsLen, de02, de02Len, de03, de03Len);
+}
+
+int SM9_EngineSign(const SM9_Engine* engine, const SM9_UserKey* key, const unsigned char* msg, int msgLen,
+                   unsigned char* sig, int* sigLen) {
+    const SM9DefaultContext ctx;
+    return SM9EngineSignIn(ctx, engine, key, msg, msgLen, sig, sigLen);
+}
+
+int SM9_EngineVerify(const SM9_Engine* engine, const unsigned char* id, int idLen, const unsigned char* msg, int msgLen,
+                     const unsigned char* sig) {
+    const SM9DefaultContext ctx;
+    return SM9EngineVerifyIn(ctx, engine, id, idLen, msg, msgLen, sig);
+}
+
+int SM9_EngineEncrypt(const SM9_Engine* engine, int mode, const unsigned char* id, int idLen, const unsigned char* msg,
+                      int msgLen, unsigned char* ct, int* ctLen) {
+    const SM9DefaultContext ctx;
+    return SM9EngineEncryptIn(ctx, engine, mode, id, idLen, msg, msgLen, ct, ctLen);
+}
+
+int SM9_EngineDecrypt(const SM9_Engine* engine, int mode, const SM9_UserKey* key, const unsigned char* id, int idLen,
+                      const unsigned char* ct, int ctLen, unsigned char* msg, int* msgLen) {
+    const SM9DefaultContext ctx;
+    return SM9EngineDecryptIn(ctx, engine, mode, key, id, idLen, ct, ctLen, msg, msgLen);
+}
+
+int SM9_EngineWrap(const SM9_Engine* engine, const unsigned char* id, int idLen, unsigned char* key, int* keyLen,
+                   unsigned char* enc, int* encLen) {
+    const SM9DefaultContext ctx;
+    return SM9EngineWrapIn(ctx, engine, id, idLen, key, keyLen, enc, encLen);
+}
+
+int SM9_EngineUnwrap(const SM9_Engine* engine, const SM9_UserKey* userKey, const unsigned char* id, int idLen,
+                     const unsigned char* enc, unsigned char* key, int* keyLen) {
+    const SM9DefaultContext ctx;
+    return SM9EngineUnwrapIn(ctx, engine, userKey, id, idLen, enc, key, keyLen);
+}
+
+int SM9_EngineKeyExchangePre(const SM9_Engine* engine, const unsigned char* peerId, int peerIdLen, unsigned char* r,
+                             int* rLen, unsigned char* R, int* RLen) {
+    const SM9DefaultContext ctx;
+    return SM9EngineKeyExchangePreIn(ctx, engine, peerId, peerIdLen, r, rLen, R, RLen);
+}
+
+int SM9_EngineKeyExchange(const SM9_Engine* engine, int role, const SM9_UserKey* key, const unsigned char* ida,
+                          int idaLen, const unsigned char* idb, int idbLen, int klen, const unsigned char* r, int rLen,
+                          const unsigned char* ra, const unsigned char* rb, unsigned char* sk, int* skLen,
+                          unsigned char* s82, int* s82Len, unsigned char* s83, int* s83Len) {
+    const SM9DefaultContext ctx;
+    return SM9EngineKeyExchangeIn(ctx, engine, role, key, ida, idaLen, idb, idbLen, klen, r, rLen, ra, rb, sk, skLen,
+                                  s82, s82Len, s83, s83Len);
+}

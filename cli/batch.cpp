@@ -1,0 +1,556 @@
+// sm9 batch: one JSON request per line of standard input, one JSON result per line of standard output, in the
+// order of the input, computed on all cores.
+//
+// Three kinds of thread share a ring of kSlotsPerWorker * workers slots: the reader (the calling thread) puts
+// each line into the next free slot, the workers take slots in order and put the result beside the line, and
+// the writer prints the results in slot order, freeing each slot for the reader. A slot is free again only
+// once its result is written, so the memory is that of the ring whatever the length of the input: a key centre
+// can pipe a million identities through it, and the reader waits while the workers or the writer are behind.
+//
+// The engines (one per master public key) are kept in a small cache shared by the workers: the set-up and the
+// pairings of a master public key are made once for all the lines that name it.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "commands.h"
+#include "option_reader.h"
+#include "quorvane/sm9_engine.h"
+#include "toolsupport/hex_text.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::size_t kSlotsPerWorker = 64;
+constexpr std::size_t kCachedEngines = 8;
+constexpr int kMaxWorkers = 1024;
+
+// --- The engine cache -------------------------------------------------------------------------------------
+
+struct EngineDeleter {
+    void operator()(SM9_Engine* engine) const { SM9_EngineFree(engine); }
+};
+using SharedEngine = std::shared_ptr<SM9_Engine>;
+
+// The engines of the last kCachedEngines master public keys used, the most recent first. An engine is made
+// outside the lock, so that one worker's set-up does not hold up the others.
+class EngineCache {
+public:
+    // The engine of `ppubs` (signing lines) or `ppube` (encryption lines), either possibly empty; the status of
+    // SM9_EngineNew when it cannot be made.
+    int Get(const Bytes& ppubs, const Bytes& ppube, SharedEngine& engine) {
+        Bytes key(ppubs);
+        key.push_back(0xFF); // the separator keeps (ppubs, ppube) pairs apart
+        key.insert(key.end(), ppube.begin(), ppube.end());
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+                if (it->first == key) {
+                    m_entries.splice(m_entries.begin(), m_entries, it);
+                    engine = it->second;
+                    return SM9_OK;
+                }
+            }
+        }
+        SM9_Engine* made = nullptr;
+        const int status =
+            SM9_EngineNew(ppubs.empty() ? nullptr : ppubs.data(), ppube.empty() ? nullptr : ppube.data(), &made);
+        if (status != SM9_OK) {
+            return status;
+        }
+        engine = SharedEngine(made, EngineDeleter());
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_entries.emplace_front(std::move(key), engine);
+        if (m_entries.size() > kCachedEngines) {
+            m_entries.pop_back();
+        }
+        return SM9_OK;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::list<std::pair<Bytes, SharedEngine>> m_entries;
+};
+
+// --- One request ------------------------------------------------------------------------------------------
+
+// A line that cannot be answered: its message becomes {"ok":false,"error":...}.
+struct LineError {
+    std::string message;
+};
+
+struct UserKeyDeleter {
+    void operator()(SM9_UserKey* key) const { SM9_UserKeyFree(key); }
+};
+using UserKeyHandle = std::unique_ptr<SM9_UserKey, UserKeyDeleter>;
+
+// The fields of one request and the result being built. Every byte string it decodes is wiped with it.
+class Request {
+public:
+    explicit Request(Json& object) : m_object(object) {}
+    ~Request() {
+        for (Bytes* b : m_decoded) {
+            WipeBytes(*b);
+        }
+    }
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+
+    const std::string* Text(const char* name) const {
+        const auto it = m_object.find(name);
+        if (it == m_object.end()) {
+            return nullptr;
+        }
+        if (!it->is_string()) {
+            throw LineError{std::string("\"") + name + "\" is not a string"};
+        }
+        return &it->get_ref<const std::string&>();
+    }
+
+    // A hexadecimal field of any length.
+    Bytes& Hex(const char* name) {
+        Bytes& out = Keep();
+        const std::string* text = Text(name);
+        if (text == nullptr) {
+            throw LineError{std::string("\"") + name + "\" is required"};
+        }
+        const HexTextResult result = ParseHexText(*text, out);
+        if (!result.ok()) {
+            throw LineError{std::string("\"") + name + "\": " + HexTextStatusText(result.status) + " at character " +
+                            std::to_string(result.position + 1)};
+        }
+        return out;
+    }
+
+    Bytes& Fixed(const char* name, std::size_t size, const char* what) {
+        Bytes& out = Hex(name);
+        if (out.size() != size) {
+            throw LineError{std::string("\"") + name + "\": " + what + " is " + std::to_string(size) + " bytes, got " +
+                            std::to_string(out.size())};
+        }
+        return out;
+    }
+
+    // "name" as hexadecimal or "name-text" as UTF-8 text: exactly one of them.
+    Bytes& HexOrText(const char* name) {
+        const std::string textName = std::string(name) + "-text";
+        const std::string* text = Text(textName.c_str());
+        const bool hasHex = m_object.contains(name);
+        if (text != nullptr && hasHex) {
+            throw LineError{std::string("give \"") + name + "\" or \"" + textName + "\", not both"};
+        }
+        if (text == nullptr) {
+            if (!hasHex) {
+                throw LineError{std::string("\"") + name + "\" or \"" + textName + "\" is required"};
+            }
+            return Hex(name);
+        }
+        Bytes& out = Keep();
+        out.assign(text->begin(), text->end());
+        return out;
+    }
+
+    // "mode": "kdf" (the default) or "sm4".
+    int Mode() const {
+        const std::string* mode = Text("mode");
+        if (mode == nullptr || *mode == "kdf") {
+            return 0;
+        }
+        if (*mode == "sm4") {
+            return 1;
+        }
+        throw LineError{"\"mode\" is kdf or sm4"};
+    }
+
+    void Add(const char* name, const Bytes& value) {
+        m_result += ",\"";
+        m_result += name;
+        m_result += "\":\"";
+        std::string hex = FormatHexText(value.data(), value.size());
+        m_result += hex;
+        WipeText(hex);
+        m_result += '"';
+    }
+    void AddFlag(const char* name, bool value) {
+        m_result += ",\"";
+        m_result += name;
+        m_result += value ? "\":true" : "\":false";
+    }
+    std::string& Result() { return m_result; }
+
+private:
+    Bytes& Keep() {
+        m_storage.emplace_back();
+        m_decoded.push_back(&m_storage.back());
+        return m_storage.back();
+    }
+
+    Json& m_object;
+    std::list<Bytes> m_storage;
+    std::vector<Bytes*> m_decoded;
+    std::string m_result;
+};
+
+int Len(const Bytes& b) {
+    return static_cast<int>(b.size());
+}
+
+// The status of an operation other than SM9_OK as the line's error.
+[[noreturn]] void Refused(int status, const char* failed, const char* badInput) {
+    if (status == SM9_BAD_INPUT) {
+        throw LineError{badInput};
+    }
+    throw LineError{status == SM9_BUFFER_TOO_SMALL ? "internal error: output too large" : failed};
+}
+
+void Check(int status, const char* failed, const char* badInput) {
+    if (status != SM9_OK) {
+        Refused(status, failed, badInput);
+    }
+}
+
+SharedEngine EngineFor(EngineCache& cache, const Bytes& ppubs, const Bytes& ppube, const char* notOnCurve) {
+    SharedEngine engine;
+    const int status = cache.Get(ppubs, ppube, engine);
+    Check(status, "set-up failed", notOnCurve);
+    return engine;
+}
+
+UserKeyHandle UserKeyFor(const SM9_Engine* engine, const Bytes* ds, const Bytes* de02, const Bytes* de03) {
+    SM9_UserKey* made = nullptr;
+    Check(SM9_UserKeyNew(engine, ds ? ds->data() : nullptr, de02 ? de02->data() : nullptr,
+                         de03 ? de03->data() : nullptr, &made),
+          "internal error", "\"key\" is not a point on its curve");
+    return UserKeyHandle(made);
+}
+
+void RunUserKey(EngineCache& cache, Request& q) {
+    const Bytes& msk = q.Fixed("msk", 32, "a master private key");
+    const Bytes& id = q.HexOrText("id");
+    const SharedEngine engine = EngineFor(cache, {}, {}, "internal error");
+    Bytes ds(64), de02(128), de03(128);
+    WipeOnExit wipe{&ds, &de02, &de03};
+    int dsLen = 64, de02Len = 128, de03Len = 128;
+    Check(SM9_EngineUserKey(engine.get(), msk.data(), id.data(), Len(id), ds.data(), &dsLen, de02.data(), &de02Len,
+                            de03.data(), &de03Len),
+          "user key extraction failed (choose another master key)",
+          "\"msk\": a master private key is a number from 1 to N - 1");
+    q.Add("hid01", ds);
+    q.Add("hid02", de02);
+    q.Add("hid03", de03);
+}
+
+void RunSign(EngineCache& cache, Request& q) {
+    const Bytes& ppubs = q.Fixed("ppubs", 128, "a G2 point");
+    const Bytes& ds = q.Fixed("key", 64, "a signing key (G1 point)");
+    const Bytes& msg = q.HexOrText("msg");
+    const SharedEngine engine = EngineFor(cache, ppubs, {}, "\"ppubs\" is not on the twist curve");
+    const UserKeyHandle key = UserKeyFor(engine.get(), &ds, nullptr, nullptr);
+    Bytes sig(96);
+    int sigLen = 96;
+    Check(SM9_EngineSign(engine.get(), key.get(), msg.data(), Len(msg), sig.data(), &sigLen), "signing failed",
+          "\"ppubs\" or \"key\" is the point at infinity");
+    q.Add("sig", sig);
+}
+
+void RunVerify(EngineCache& cache, Request& q) {
+    const Bytes& ppubs = q.Fixed("ppubs", 128, "a G2 point");
+    const Bytes& id = q.HexOrText("id");
+    const Bytes& msg = q.HexOrText("msg");
+    const Bytes& sig = q.Fixed("sig", 96, "a signature h || S");
+    const SharedEngine engine = EngineFor(cache, ppubs, {}, "\"ppubs\" is not on the twist curve");
+    const int status = SM9_EngineVerify(engine.get(), id.data(), Len(id), msg.data(), Len(msg), sig.data());
+    if (status == SM9_BAD_INPUT) {
+        throw LineError{"\"ppubs\" is the point at infinity or the point S of \"sig\" is not on the curve"};
+    }
+    q.AddFlag("valid", status == SM9_OK);
+}
+
+void RunEncrypt(EngineCache& cache, Request& q) {
+    const Bytes& ppube = q.Fixed("ppube", 64, "a G1 point");
+    const Bytes& id = q.HexOrText("id");
+    const Bytes& msg = q.HexOrText("msg");
+    const int mode = q.Mode();
+    const SharedEngine engine = EngineFor(cache, {}, ppube, "\"ppube\" is not on the curve");
+    int ctLen = 0;
+    const int query = SM9_EngineEncrypt(engine.get(), mode, id.data(), Len(id), msg.data(), Len(msg), nullptr, &ctLen);
+    if (query != SM9_BUFFER_TOO_SMALL) {
+        Refused(query, "encryption failed", "\"ppube\" is the point at infinity or the message is too long");
+    }
+    Bytes ct(static_cast<std::size_t>(ctLen));
+    Check(SM9_EngineEncrypt(engine.get(), mode, id.data(), Len(id), msg.data(), Len(msg), ct.data(), &ctLen),
+          "encryption failed", "\"ppube\" is the point at infinity");
+    q.Add("ct", ct);
+}
+
+void RunDecrypt(EngineCache& cache, Request& q) {
+    const Bytes& ppube = q.Fixed("ppube", 64, "a G1 point");
+    const Bytes& de03 = q.Fixed("key", 128, "an encryption key (G2 point)");
+    const Bytes& id = q.HexOrText("id");
+    const Bytes& ct = q.Hex("ct");
+    const int mode = q.Mode();
+    if (ct.size() < 96) {
+        throw LineError{"\"ct\": a ciphertext is at least 96 bytes (C1 || C3 || C2), got " + std::to_string(ct.size())};
+    }
+    const SharedEngine engine = EngineFor(cache, {}, ppube, "\"ppube\" is not on the curve");
+    const UserKeyHandle key = UserKeyFor(engine.get(), nullptr, nullptr, &de03);
+    Bytes msg(ct.size());
+    WipeOnExit wipe{&msg};
+    int msgLen = Len(msg);
+    Check(SM9_EngineDecrypt(engine.get(), mode, key.get(), id.data(), Len(id), ct.data(), Len(ct), msg.data(), &msgLen),
+          "decryption failed (the ciphertext does not match the key, the identity or the mode)",
+          "the point C1 of \"ct\" is not on the curve or \"key\" is the point at infinity");
+    msg.resize(static_cast<std::size_t>(msgLen));
+    q.Add("msg", msg);
+}
+
+void RunWrap(EngineCache& cache, Request& q) {
+    const Bytes& ppube = q.Fixed("ppube", 64, "a G1 point");
+    const Bytes& id = q.HexOrText("id");
+    const SharedEngine engine = EngineFor(cache, {}, ppube, "\"ppube\" is not on the curve");
+    Bytes key(32), enc(64);
+    WipeOnExit wipe{&key};
+    int keyLen = 32, encLen = 64;
+    Check(SM9_EngineWrap(engine.get(), id.data(), Len(id), key.data(), &keyLen, enc.data(), &encLen),
+          "key encapsulation failed", "\"ppube\" is the point at infinity");
+    q.Add("key", key);
+    q.Add("enc", enc);
+}
+
+void RunUnwrap(EngineCache& cache, Request& q) {
+    const Bytes& ppube = q.Fixed("ppube", 64, "a G1 point");
+    const Bytes& de03 = q.Fixed("key", 128, "an encryption key (G2 point)");
+    const Bytes& id = q.HexOrText("id");
+    const Bytes& enc = q.Fixed("enc", 64, "an encapsulation (G1 point)");
+    const SharedEngine engine = EngineFor(cache, {}, ppube, "\"ppube\" is not on the curve");
+    const UserKeyHandle handle = UserKeyFor(engine.get(), nullptr, nullptr, &de03);
+    Bytes key(32);
+    WipeOnExit wipe{&key};
+    int keyLen = 32;
+    Check(SM9_EngineUnwrap(engine.get(), handle.get(), id.data(), Len(id), enc.data(), key.data(), &keyLen),
+          "key decapsulation failed", "\"enc\" is not on the curve or \"key\" is the point at infinity");
+    q.Add("key", key);
+}
+
+struct Operation {
+    const char* name;
+    void (*run)(EngineCache&, Request&);
+};
+
+const Operation kOperations[] = {
+    {"userkey", RunUserKey}, {"sign", RunSign}, {"verify", RunVerify}, {"encrypt", RunEncrypt},
+    {"decrypt", RunDecrypt}, {"wrap", RunWrap}, {"unwrap", RunUnwrap},
+};
+
+// Wipes every string value of a parsed request (keys among them) before it is released.
+void WipeStrings(Json& object) {
+    for (auto& item : object.items()) {
+        if (item.value().is_string()) {
+            WipeText(item.value().get_ref<std::string&>());
+        }
+    }
+}
+
+// The result line (without its line end) of one request line.
+void Answer(EngineCache& cache, const std::string& line, std::string& out) {
+    Json object = Json::parse(line, nullptr, false);
+    try {
+        if (object.is_discarded() || !object.is_object()) {
+            throw LineError{"not a JSON object"};
+        }
+        const auto op = object.find("op");
+        if (op == object.end() || !op->is_string()) {
+            throw LineError{"\"op\" is required"};
+        }
+        const std::string& name = op->get_ref<const std::string&>();
+        const Operation* operation = nullptr;
+        for (const Operation& o : kOperations) {
+            if (name == o.name) {
+                operation = &o;
+            }
+        }
+        if (operation == nullptr) {
+            throw LineError{"unknown op \"" + name + "\" (userkey, sign, verify, encrypt, decrypt, wrap or unwrap)"};
+        }
+        Request request(object);
+        operation->run(cache, request);
+        out = "{\"ok\":true";
+        out += request.Result();
+        out += '}';
+        WipeText(request.Result());
+    } catch (const LineError& e) {
+        out = "{\"ok\":false,\"error\":" + Json(e.message).dump(-1, ' ', false, Json::error_handler_t::replace) + "}";
+    } catch (const std::exception&) {
+        out = "{\"ok\":false,\"error\":\"internal error\"}";
+    }
+    if (object.is_object()) {
+        WipeStrings(object);
+    }
+}
+
+// --- The pipeline -----------------------------------------------------------------------------------------
+
+struct Slot {
+    std::string line;
+    std::string result;
+    bool done = false;
+};
+
+class Pipeline {
+public:
+    Pipeline(int workers, bool progress)
+        : m_slots(kSlotsPerWorker * static_cast<std::size_t>(workers)), m_workers(workers), m_progress(progress) {}
+
+    // Reads standard input to its end, with the workers and the writer running; returns when every result is
+    // written.
+    void Run() {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < m_workers; ++i) {
+            threads.emplace_back([this] { Work(); });
+        }
+        std::thread writer([this] { Write(); });
+        Read();
+        for (std::thread& t : threads) {
+            t.join();
+        }
+        writer.join();
+    }
+
+private:
+    Slot& At(std::uint64_t index) { return m_slots[static_cast<std::size_t>(index % m_slots.size())]; }
+
+    void Read() {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_space.wait(lock, [&] { return m_read - m_written < m_slots.size(); });
+            }
+            // The slot is the reader's until m_read passes it.
+            Slot& slot = At(m_read);
+            slot.line.swap(line);
+            WipeText(line);
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                ++m_read;
+            }
+            m_work.notify_one();
+        }
+        WipeText(line);
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_end = true;
+        }
+        m_work.notify_all();
+        m_done.notify_all();
+    }
+
+    void Work() {
+        EngineCache& cache = m_cache;
+        for (;;) {
+            std::uint64_t index = 0;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_work.wait(lock, [&] { return m_taken < m_read || m_end; });
+                if (m_taken == m_read) {
+                    return; // the end, and every line taken
+                }
+                index = m_taken++;
+            }
+            Slot& slot = At(index);
+            Answer(cache, slot.line, slot.result);
+            WipeText(slot.line);
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                slot.done = true;
+            }
+            m_done.notify_one();
+        }
+    }
+
+    void Write() {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point shown = Clock::now();
+        std::string out;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                // Flush what is ready before waiting, so that results are not held back.
+                if (!At(m_written).done && !(m_end && m_written == m_read)) {
+                    lock.unlock();
+                    std::fflush(stdout);
+                    lock.lock();
+                }
+                m_done.wait(lock, [&] { return At(m_written).done || (m_end && m_written == m_read); });
+                if (!At(m_written).done) {
+                    break;
+                }
+                Slot& slot = At(m_written);
+                out.swap(slot.result);
+                slot.done = false;
+                ++m_written;
+            }
+            m_space.notify_one();
+            out += '\n';
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            WipeText(out);
+            if (m_progress && Clock::now() - shown > std::chrono::milliseconds(500)) {
+                shown = Clock::now();
+                std::fprintf(stderr, "\rsm9: batch: %llu lines", static_cast<unsigned long long>(m_written));
+            }
+        }
+        std::fflush(stdout);
+        if (m_progress) {
+            std::fprintf(stderr, "\rsm9: batch: %llu lines, done\n", static_cast<unsigned long long>(m_written));
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    int m_workers;
+    bool m_progress;
+    EngineCache m_cache;
+
+    std::mutex m_mutex;
+    std::condition_variable m_space; // the reader waits for a free slot
+    std::condition_variable m_work;  // the workers wait for a line
+    std::condition_variable m_done;  // the writer waits for the next result
+    std::uint64_t m_read = 0;        // lines read
+    std::uint64_t m_taken = 0;       // lines taken by a worker
+    std::uint64_t m_written = 0;     // results written
+    bool m_end = false;              // the input has ended
+};
+
+} // namespace
+
+int RunBatch(const Invocation& invocation) {
+    const OptionReader options(invocation);
+    int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (invocation.values.count("jobs") != 0) {
+        if (!options.Count("jobs", kMaxWorkers, workers)) {
+            return kExitUsage;
+        }
+        if (workers < 1) {
+            ReportError("--jobs: the number of workers is at least 1");
+            return kExitUsage;
+        }
+    }
+    std::ios::sync_with_stdio(false);
+    Pipeline pipeline(workers, isatty(STDERR_FILENO) == 1);
+    pipeline.Run();
+    return kExitOk;
+}

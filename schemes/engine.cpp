@@ -1,0 +1,441 @@
+#include "schemes/engine.h"
+
+#include "arith/signed_window.h"
+#include "objects/fixed_width.h"
+#include "schemes/encapsulation.h"
+#include "schemes/encryption.h"
+#include "schemes/key_exchange.h"
+#include "schemes/scheme_common.h"
+#include "schemes/user_key.h"
+
+namespace {
+
+// The 256 bits of every exponent the table serves (r < N < 2^256, and most h).
+constexpr int kExponentBits = 256;
+
+// The power of the tower, for exponents the table does not cover (a member named Pow hides it).
+Fp12 TowerPow(const Fp12& x, const Big& k) {
+    return Pow(x, k);
+}
+
+} // namespace
+
+SM9FixedBaseGT::SM9FixedBaseGT(const Fp12& g) : m_base(g) {
+    m_rows.reserve(static_cast<std::size_t>(kWindows * kEntries));
+    // b = g^(16^i) for row i; the row holds b, b^3, ..., b^15.
+    Fp12 b = g;
+    for (int i = 0; i < kWindows; ++i) {
+        Fp12 b2 = b;
+        b2 *= b2;
+        Fp12 entry = b;
+        for (int j = 0; j < kEntries; ++j) {
+            m_rows.push_back(entry);
+            entry *= b2;
+        }
+        for (int d = 0; d < kWidth; ++d) {
+            b *= b;
+        }
+    }
+    m_top = b;
+}
+
+// With the recoding k = 2^256 + sum_i d_i 16^i (d_i odd, |d_i| < 16; an even k run as k + 1):
+//   g^k = g^(2^256) prod_i (row i, entry (|d_i| - 1)/2)^(sign d_i)   [times g^-1 for an even k]
+// where the entry is found by scanning the whole row and inverted (conjugated, g being unitary) by a mask.
+Fp12 SM9FixedBaseGT::Pow(const Big& k) const {
+    if (k.Sign() <= 0 || k.Bits() > kExponentBits) {
+        return TowerPow(m_base, k);
+    }
+    const arith::SignedWindow window(k, kWidth, kExponentBits);
+    if (window.Count() != kWindows) {
+        return TowerPow(m_base, k);
+    }
+    Fp12 u = m_top;
+    Fp12 entry;
+    Fp12 conjugate;
+    for (int i = 0; i < kWindows; ++i) {
+        const Fp12* row = &m_rows[static_cast<std::size_t>(i * kEntries)];
+        const std::uint64_t slot = window.Slot(i);
+        entry = row[0];
+        for (int j = 1; j < kEntries; ++j) {
+            Fp12::Select(entry, row[j], arith::MaskIfEqual(static_cast<std::uint64_t>(j), slot));
+        }
+        conjugate = entry;
+        conjugate.Conj();
+        Fp12::Select(entry, conjugate, window.NegativeMask(i));
+        u *= entry;
+    }
+    Fp12 corrected = u;
+    conjugate = m_base;
+    conjugate.Conj();
+    corrected *= conjugate;
+    Fp12::Select(u, corrected, window.EvenMask());
+    entry.Wipe();
+    conjugate.Wipe();
+    corrected.Wipe();
+    return u;
+}
+
+namespace {
+
+// The affine coordinates of a point and the normalised point of affine coordinates, for both groups.
+template <class Point, class Field> void Affine(const Point& p, Field& x, Field& y) {
+    Point copy = p;
+    copy.Get(x, y);
+    copy.Wipe();
+}
+
+ECn FromAffine(const ECn::Fp& x, const ECn::Fp& y) {
+    ECn p;
+    // (x, y) is a point of the table or a sum made from them, so on the curve.
+    (void)p.Set(x, y);
+    return p;
+}
+
+ECn2 FromAffine(const ECn2::Fp2& x, const ECn2::Fp2& y) {
+    ECn2 p;
+    p.SetProjective(x, y, ECn2::Fp2::One());
+    return p;
+}
+
+} // namespace
+
+template <class Point, class Field> SM9FixedBasePoint<Point, Field>::SM9FixedBasePoint(const Point& p) : m_base(p) {
+    m_x.reserve(static_cast<std::size_t>(kWindows * kEntries));
+    m_y.reserve(static_cast<std::size_t>(kWindows * kEntries));
+    // b = [16^i]P for row i; the row holds b, [3]b, ..., [15]b.
+    Point b = p;
+    for (int i = 0; i < kWindows; ++i) {
+        Point b2 = b;
+        b2.Double();
+        Point entry = b;
+        for (int j = 0; j < kEntries; ++j) {
+            Field x, y;
+            Affine(entry, x, y);
+            m_x.push_back(x);
+            m_y.push_back(y);
+            entry += b2;
+        }
+        for (int d = 0; d < kWidth; ++d) {
+            b.Double();
+        }
+    }
+    m_top = b;
+    m_top.Normalise();
+}
+
+// With the recoding k = 2^256 + sum_i d_i 16^i (d_i odd, |d_i| < 16; an even k run as k + 1):
+//   [k]P = [2^256]P + sum_i sign(d_i) (row i, entry (|d_i| - 1)/2)   [minus P for an even k].
+template <class Point, class Field> Point SM9FixedBasePoint<Point, Field>::Multiply(const Big& k) const {
+    if (k.Sign() <= 0 || k.Bits() > kExponentBits) {
+        return Point::Multiply(k, m_base);
+    }
+    const arith::SignedWindow window(k, kWidth, kExponentBits);
+    if (window.Count() != kWindows) {
+        return Point::Multiply(k, m_base);
+    }
+    Point sum = m_top;
+    Field x, y, negated;
+    for (int i = 0; i < kWindows; ++i) {
+        const std::size_t row = static_cast<std::size_t>(i * kEntries);
+        const std::uint64_t slot = window.Slot(i);
+        x = m_x[row];
+        y = m_y[row];
+        for (int j = 1; j < kEntries; ++j) {
+            const std::uint64_t mask = arith::MaskIfEqual(static_cast<std::uint64_t>(j), slot);
+            Field::Select(x, m_x[row + static_cast<std::size_t>(j)], mask);
+            Field::Select(y, m_y[row + static_cast<std::size_t>(j)], mask);
+        }
+        negated = -y;
+        Field::Select(y, negated, window.NegativeMask(i));
+        sum += FromAffine(x, y);
+    }
+    // An even k: the sum less P, chosen by a mask on the affine coordinates of both.
+    Point corrected = sum - m_base;
+    Field cx, cy;
+    Affine(sum, x, y);
+    Affine(corrected, cx, cy);
+    Field::Select(x, cx, window.EvenMask());
+    Field::Select(y, cy, window.EvenMask());
+    // The point at infinity (k = 0 mod the order of P) has no affine coordinates; it is chosen the same way.
+    const std::uint64_t atInfinity = (window.EvenMask() & static_cast<std::uint64_t>(corrected.IsInfinity())) |
+                                     (~window.EvenMask() & static_cast<std::uint64_t>(sum.IsInfinity()));
+    Point result = atInfinity != 0 ? Point() : FromAffine(x, y);
+    corrected.Wipe();
+    sum.Wipe();
+    x.Wipe();
+    y.Wipe();
+    cx.Wipe();
+    cy.Wipe();
+    negated.Wipe();
+    return result;
+}
+
+template class SM9FixedBasePoint<ECn, ECn::Fp>;
+template class SM9FixedBasePoint<ECn2, ECn2::Fp2>;
+
+SM9EngineUserKey::SM9EngineUserKey(const ECn& ds, const ECn2& de02, const ECn2& de03) {
+    m_keys.ds = ds;
+    m_keys.de02 = de02;
+    m_keys.de03 = de03;
+    if (!de02.IsInfinity()) {
+        m_lines02.emplace(de02);
+    }
+    if (!de03.IsInfinity()) {
+        m_lines03.emplace(de03);
+    }
+}
+
+SM9EngineUserKey::~SM9EngineUserKey() {
+    m_keys.ds.Wipe();
+    m_keys.de02.Wipe();
+    m_keys.de03.Wipe();
+    if (m_lines02) {
+        m_lines02->Wipe();
+    }
+    if (m_lines03) {
+        m_lines03->Wipe();
+    }
+}
+
+std::unique_ptr<const SM9MasterEngine> SM9MasterEngine::Create(const SM9Context& ctx, const ECn2* ppubs,
+                                                               const ECn* ppube) {
+    std::unique_ptr<SM9MasterEngine> engine(new SM9MasterEngine());
+    if (engine->m_params.Setup(ctx) != 1) {
+        return nullptr;
+    }
+    const SM9CurveParams_SW& params = engine->m_params;
+    const ZZn2 X = SM9SchemeFrobeniusConstant();
+    engine->m_linesP2.emplace(params.P2);
+    engine->m_p1.emplace(params.P1);
+    engine->m_p2.emplace(params.P2);
+    if (ppubs != nullptr && !ppubs->IsInfinity()) {
+        engine->m_mpk.ppubs = *ppubs;
+        Fp12 g;
+        if (!SM9SchemePairing(*ppubs, params.P1, params, X, g)) {
+            return nullptr;
+        }
+        engine->m_linesPpubs.emplace(*ppubs);
+        engine->m_gs.emplace(g);
+    }
+    if (ppube != nullptr && !ppube->IsInfinity()) {
+        engine->m_mpk.ppube = *ppube;
+        engine->m_ppubeTable.emplace(*ppube);
+        Fp12 g;
+        if (!SM9SchemePairing(params.P2, *ppube, params, X, g)) {
+            return nullptr;
+        }
+        engine->m_ge.emplace(g);
+    }
+    return engine;
+}
+
+int SM9MasterEngine::ExtractUserKey(const SM9Context& ctx, const SM9ProxyMSK_SW& msk, const std::uint8_t* id, int idLen,
+                                    SM9ProxySK_SW& sk) const {
+    // The refusals and exponents of SM9ExtractUserKey; the three multiples from the tables.
+    if (!SM9ScalarInRange(msk.ks, m_params.N) || !SM9SchemeBegin(m_params)) {
+        return 0;
+    }
+    Big h1, t1, t2Sign, t2Exchange, t2Encrypt;
+    if (!SM9UserKeyExponents(ctx, id, idLen, kSM9HidSign, m_params.N, msk.ks, h1, t1, t2Sign) ||
+        !SM9UserKeyExponents(ctx, id, idLen, kSM9HidKeyExchange, m_params.N, msk.ks, h1, t1, t2Exchange) ||
+        !SM9UserKeyExponents(ctx, id, idLen, kSM9HidEncrypt, m_params.N, msk.ks, h1, t1, t2Encrypt)) {
+        return 0;
+    }
+    sk.ds = m_p1->Multiply(t2Sign);
+    sk.de02 = m_p2->Multiply(t2Exchange);
+    sk.de03 = m_p2->Multiply(t2Encrypt);
+    return 1;
+}
+
+ECn SM9MasterEngine::IdentityMultiple(const Big& h1, const Big& r) const {
+    return m_p1->Multiply(Big::Mod(r * h1, m_params.N)) + m_ppubeTable->Multiply(r);
+}
+
+int SM9MasterEngine::Sign(const SM9Context& ctx, const SM9EngineUserKey& userKey, const std::uint8_t* message,
+                          int messageLength, SM9ProxySGN_SW& signature) const {
+    const ECn& ds = userKey.Keys().ds;
+    if (!SM9ValidBytes(message, messageLength) || ds.IsInfinity() || !m_gs) {
+        return 0;
+    }
+    const Big& N = m_params.N;
+    Big h;
+    Big l;
+    // A new r when l = 0, as in SM9SignMessage.
+    do {
+        const Big r = SM9DrawEphemeral(ctx, N);
+        Fp12 w = m_gs->Pow(r);
+        SM9WipeOnExit<Fp12> wipeW(w);
+        h = SM9HashMessagePairing(ctx, message, static_cast<std::size_t>(messageLength), w, N);
+        l = Big::Mod(r - h, N);
+    } while (l.IsZero());
+    signature.S = l * ds;
+    signature.h = h;
+    return 1;
+}
+
+int SM9MasterEngine::Verify(const SM9Context& ctx, const SM9ProxySGN_SW& signature, const std::uint8_t* identity,
+                            int identityLength, const std::uint8_t* message, int messageLength) const {
+    if (!SM9ValidBytes(message, messageLength) || !SM9ValidBytes(identity, identityLength) || !m_gs) {
+        return 0;
+    }
+    // S at infinity verifies for no h (e(O, P) = 1 and w' = g^h would have to hash to h).
+    if (signature.S.IsInfinity()) {
+        return 0;
+    }
+    const Big& N = m_params.N;
+    const Big h1 = SM9HashIdentity(ctx, identity, static_cast<std::size_t>(identityLength), kSM9HidSign, N);
+    // u = e(S, [h1]P2 + Ppub-s) = e([h1]S, P2) e(S, Ppub-s)
+    const ECn h1S = h1 * signature.S;
+    Fp12 u;
+    if (!SM9PairingProduct(*m_linesP2, h1S, *m_linesPpubs, signature.S, u)) {
+        return 0;
+    }
+    // h is public, but the table's power is faster than the variable-time one.
+    const Fp12 wPrime = u * m_gs->Pow(signature.h);
+    const Big h2 = SM9HashMessagePairing(ctx, message, static_cast<std::size_t>(messageLength), wPrime, N);
+    // h as it stands, not modulo N, as in SM9VerifySignature.
+    return h2 == signature.h ? 1 : 0;
+}
+
+int SM9MasterEngine::Encrypt(const SM9Context& ctx, int mode, const std::uint8_t* identity, int identityLength,
+                             const std::uint8_t* message, int messageLength, SM9ProxyCipher_SW& ciphertext) const {
+    if (!SM9ValidBytes(identity, identityLength) || !SM9ValidBytes(message, messageLength) || !m_ge) {
+        return 0;
+    }
+    const auto idLength = static_cast<std::size_t>(identityLength);
+    const Big h1 = SM9HashIdentity(ctx, identity, idLength, kSM9HidEncrypt, m_params.N);
+    return SM9EncryptWithDraw(
+        message, messageLength, mode,
+        [&](ECn& C1, SM9SecretBytes& K) {
+            // C1 = [r]QB with QB = [h1]P1 + Ppub-e
+            const Big r = SM9DrawEphemeral(ctx, m_params.N);
+            C1 = IdentityMultiple(h1, r);
+            Fp12 w = m_ge->Pow(r);
+            SM9WipeOnExit<Fp12> wipeW(w);
+            SM9DerivePointPairingKey(C1, w, identity, idLength, K);
+        },
+        ciphertext);
+}
+
+namespace {
+
+// K from C and w' = e(C, de) for the lines of de; false when C or de is at infinity.
+bool ReceiveKeyWithLines(const ECn& C, const std::optional<SM9G2Lines>& lines, const std::uint8_t* identity,
+                         int identityLength, SM9SecretBytes& K) {
+    if (C.IsInfinity() || !lines) {
+        return false;
+    }
+    Fp12 wPrime;
+    SM9WipeOnExit<Fp12> wipeW(wPrime);
+    if (!SM9PairingWithLines(*lines, C, wPrime)) {
+        return false;
+    }
+    SM9DerivePointPairingKey(C, wPrime, identity, static_cast<std::size_t>(identityLength), K);
+    return true;
+}
+
+} // namespace
+
+int SM9MasterEngine::Decrypt(const SM9Context& ctx, int mode, const SM9EngineUserKey& userKey,
+                             const std::uint8_t* identity, int identityLength, const SM9ProxyCipher_SW& ciphertext,
+                             SM9ProxyDATA_SW& plaintext) const {
+    return SM9DecryptWithKey(ctx, plaintext, identity, identityLength, ciphertext, mode, [&](SM9SecretBytes& K) {
+        return ReceiveKeyWithLines(ciphertext.C1, userKey.Lines03(), identity, identityLength, K);
+    });
+}
+
+int SM9MasterEngine::Wrap(const SM9Context& ctx, const std::uint8_t* identity, int identityLength, SM9ProxyDATA_SW& key,
+                          SM9ProxyWRAP_SW& encapsulation) const {
+    if (!SM9ValidBytes(identity, identityLength) || !m_ge) {
+        return 0;
+    }
+    const auto idLength = static_cast<std::size_t>(identityLength);
+    const Big h1 = SM9HashIdentity(ctx, identity, idLength, kSM9HidEncrypt, m_params.N);
+    ECn C;
+    SM9SecretBytes K(kSM9WrappedKeyBytes);
+    // A new r when K is all zero, as in SM9WrapKey.
+    do {
+        const Big r = SM9DrawEphemeral(ctx, m_params.N);
+        C = IdentityMultiple(h1, r);
+        Fp12 w = m_ge->Pow(r);
+        SM9WipeOnExit<Fp12> wipeW(w);
+        SM9DerivePointPairingKey(C, w, identity, idLength, K);
+    } while (SM9AllZero(K.data(), K.size()));
+    key.bytes.Set(kSM9WrappedKeyBytes, K.data());
+    encapsulation.point = C;
+    return 1;
+}
+
+int SM9MasterEngine::Unwrap(const SM9Context& /*ctx*/, const SM9EngineUserKey& userKey, const std::uint8_t* identity,
+                            int identityLength, const SM9ProxyWRAP_SW& encapsulation, SM9ProxyDATA_SW& key) const {
+    if (!SM9ValidBytes(identity, identityLength)) {
+        return 0;
+    }
+    SM9SecretBytes K(kSM9WrappedKeyBytes);
+    if (!ReceiveKeyWithLines(encapsulation.point, userKey.Lines03(), identity, identityLength, K)) {
+        return 0;
+    }
+    key.bytes.Set(kSM9WrappedKeyBytes, K.data());
+    return 1;
+}
+
+int SM9MasterEngine::KeyExchangeInit(const SM9Context& ctx, const std::uint8_t* peerIdentity, int peerIdentityLength,
+                                     SM9ProxyEXR_SW& R, SM9ProxyDATA_SW& r) const {
+    // The refusals and the draw of SM9KeyExchangeInit; R = [r]([h1]P1 + Ppub-e) from the tables.
+    if (!SM9ValidBytes(peerIdentity, peerIdentityLength) || !m_ppubeTable) {
+        return 0;
+    }
+    const Big h1 = SM9HashIdentity(ctx, peerIdentity, static_cast<std::size_t>(peerIdentityLength), kSM9HidKeyExchange,
+                                   m_params.N);
+    const Big rValue = SM9DrawEphemeral(ctx, m_params.N);
+    R.point = IdentityMultiple(h1, rValue);
+    SM9SecretBytes rBytes(kSM9Big32Bytes);
+    EncodeBig32(rValue, rBytes.data());
+    r.bytes.Set(kSM9Big32Bytes, rBytes.data());
+    return 1;
+}
+
+int SM9MasterEngine::KeyExchangeFinish(const SM9Context& /*ctx*/, int role, const SM9EngineUserKey& userKey,
+                                       const std::uint8_t* ida, int idaLength, const std::uint8_t* idb, int idbLength,
+                                       int klen, const SM9ProxyDATA_SW& r, const SM9ProxyEXR_SW& RA,
+                                       const SM9ProxyEXR_SW& RB, SM9ProxyDATA_SW& sharedKey,
+                                       SM9ProxyDATA_SW& confirmation82, SM9ProxyDATA_SW& confirmation83) const {
+    // The refusals of SM9KeyExchangeFinish, in its order.
+    if (klen < 0 || !SM9ValidBytes(ida, idaLength) || !SM9ValidBytes(idb, idbLength) ||
+        !SM9ValidBytes(r.bytes.Bytes(), r.bytes.Length())) {
+        return 0;
+    }
+    if (RA.point.IsInfinity() || RB.point.IsInfinity() || !m_ge) {
+        return 0;
+    }
+    const Big rValue = Big::FromBytes(r.bytes.Bytes(), static_cast<std::size_t>(r.bytes.Length()));
+    if (!userKey.Lines02() || !SM9ScalarInRange(rValue, m_params.N)) {
+        return 0;
+    }
+    // initiator: g1 = e(Ppub-e, P2)^r, g2 = e(RB, de), g3 = g2^r
+    // responder: g1 = e(RA, de),       g2 = e(Ppub-e, P2)^r, g3 = g1^r
+    Fp12 g1;
+    Fp12 g2;
+    Fp12 g3;
+    SM9WipeOnExit<Fp12> wipeG1(g1);
+    SM9WipeOnExit<Fp12> wipeG2(g2);
+    SM9WipeOnExit<Fp12> wipeG3(g3);
+    const bool initiator = role == kSM9RoleInitiator;
+    Fp12& own = initiator ? g1 : g2;
+    Fp12& peer = initiator ? g2 : g1;
+    if (!SM9PairingWithLines(*userKey.Lines02(), initiator ? RB.point : RA.point, peer)) {
+        return 0;
+    }
+    {
+        Fp12 ownPower = m_ge->Pow(rValue);
+        SM9WipeOnExit<Fp12> wipeOwn(ownPower);
+        Fp12 peerPower = Pow(peer, rValue);
+        SM9WipeOnExit<Fp12> wipePeer(peerPower);
+        own = ownPower;
+        g3 = peerPower;
+    }
+    SM9KeyExchangeDerive(ida, static_cast<std::size_t>(idaLength), idb, static_cast<std::size_t>(idbLength), klen,
+                         RA.point, RB.point, g1, g2, g3, sharedKey, confirmation82, confirmation83);
+    return 1;
+}
