@@ -10,8 +10,10 @@ Scaling: one master key from `sm9 genmaster`; a userkey input of distinct identi
 valid signatures of distinct messages by distinct identities (made by `sm9 batch` itself, sign after
 userkey). Each input is read from a file and the results go to a file, so that neither the generator nor
 a pipe is timed; each run's results are checked (every line "ok", every signature valid). The table gives
-the median wall time of the repetitions, lines per second, and the throughput on N workers over N times that
-on one.
+the median wall time of the repetitions, lines per second, the throughput on N workers over N times that
+on one, the processor time per line (user and system, all threads) and the processor time over the wall time
+(how many cores the batch kept busy), and the load average of the machine before the runs: a processor time
+per line that stays flat while the throughput falls short means the machine's other work took the cores.
 
 Memory: a userkey batch of each length streams from this script's own generator through a pipe into
 `/usr/bin/time -v sm9 batch`, results to /dev/null; the maximum resident set size of sm9 is reported.
@@ -46,10 +48,16 @@ def write_lines(path, lines):
 
 
 def run_batch(sm9, jobs, source, target):
+    """The wall time and the processor time (user and system) of one batch, in seconds."""
     with open(source) as stdin, open(target, "w") as stdout:
         start = time.monotonic()
-        subprocess.run([sm9, "batch", "-j", str(jobs)], stdin=stdin, stdout=stdout, check=True)
-        return time.monotonic() - start
+        child = subprocess.Popen([sm9, "batch", "-j", str(jobs)], stdin=stdin, stdout=stdout)
+        _, status, usage = os.wait4(child.pid, 0)
+        wall = time.monotonic() - start
+        child.returncode = os.waitstatus_to_exitcode(status)
+        if child.returncode != 0:
+            sys.exit("batch_bench: sm9 batch -j %d failed (%d)" % (jobs, child.returncode))
+        return wall, usage.ru_utime + usage.ru_stime
 
 
 def results(path):
@@ -96,22 +104,30 @@ def scaling(args, sm9, keys, workdir):
         write_lines(path, userkey_lines(keys["msk"], args.userkey_lines))
         inputs.append(("userkey", path, args.userkey_lines))
     jobs = [int(j) for j in args.jobs.split(",")]
-    rows = ["| op | workers | lines | median wall | lines/s | all runs (s) | vs N × one worker |",
-            "|---|---:|---:|---:|---:|---:|---:|"]
+    rows = ["| op | workers | lines | median wall | lines/s | all runs (s) | vs N × one worker | CPU µs/line "
+            "| CPU/wall | load |",
+            "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for op, path, lines in inputs:
         walls = {j: [] for j in jobs}
+        cpus = {j: [] for j in jobs}
+        loads = {j: [] for j in jobs}
         out = os.path.join(workdir, op + ".out")
         for rep in range(args.reps):
             for j in jobs:  # interleaved, so that a busy spell of the machine meets every worker count
-                print("batch_bench: %s -j %d, repetition %d, load %s" % (op, j, rep + 1, load()), file=sys.stderr)
-                walls[j].append(run_batch(sm9, j, path, out))
+                loads[j].append(load())
+                print("batch_bench: %s -j %d, repetition %d, load %s" % (op, j, rep + 1, loads[j][-1]),
+                      file=sys.stderr)
+                wall, cpu = run_batch(sm9, j, path, out)
+                walls[j].append(wall)
+                cpus[j].append(cpu)
                 check(out, lines, op)
         one = lines / statistics.median(walls[jobs[0]]) / jobs[0]
         for j in jobs:
-            rate = lines / statistics.median(walls[j])
-            rows.append("| %s | %d | %d | %.2f s | %.0f | %s | %.2f |" % (
-                op, j, lines, statistics.median(walls[j]), rate, " ".join("%.2f" % w for w in walls[j]),
-                rate / (j * one)))
+            wall = statistics.median(walls[j])
+            cpu = statistics.median(cpus[j])
+            rows.append("| %s | %d | %d | %.2f s | %.0f | %s | %.2f | %.0f | %.1f | %s |" % (
+                op, j, lines, wall, lines / wall, " ".join("%.2f" % w for w in walls[j]), lines / wall / (j * one),
+                cpu * 1e6 / lines, cpu / wall, "–".join((min(loads[j], key=float), max(loads[j], key=float)))))
     return rows
 
 
