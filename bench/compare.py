@@ -34,8 +34,11 @@ import subprocess
 import sys
 
 # Benchmarks and `sm9 speed` lines whose name changed between the two trees: name in BEFORE -> name in
-# AFTER. Keep this short and explicit; a name missing on one side is listed with a dash.
+# AFTER, applied only when BEFORE lacks the new name (so that two trees that both have it compare it with
+# itself); --rename OLD=NEW adds to it. Keep this short and explicit; a name missing on one side is listed
+# with a dash.
 RENAMED = {
+    "BM_MillerLoop": "BM_SignedMillerLoop",  # the loop the pairing runs (AFTER keeps the plain one too)
 }
 
 # The figures the notes quote first, named as in BEFORE: (title, binary, benchmark).
@@ -125,7 +128,7 @@ def paired_range(before_runs, after_runs):
 
 def row_names(before, after):
     """Pairs (before name, after name) in AFTER's order, then BEFORE's names that AFTER lacks."""
-    inverse = {new: old for old, new in RENAMED.items()}
+    inverse = {new: old for old, new in RENAMED.items() if new not in before}
     rows, seen = [], set()
     for name in after:
         old = inverse.get(name, name)
@@ -167,6 +170,8 @@ def headline_table(results, ecdh_ns):
             continue
         before, after = results[binary]
         new = RENAMED.get(old, old)
+        if new in before:
+            new = old
         if old not in before or new not in after:
             continue
         b, a = median(before[old]), median(after[new])
@@ -223,8 +228,13 @@ def main():
     parser.add_argument("--time", choices=("cpu", "real"), default="cpu")
     parser.add_argument("--no-speed", action="store_true", help="leave out sm9 speed")
     parser.add_argument("--speed-seconds", type=float, default=1)
+    parser.add_argument("--rename", action="append", default=[], metavar="OLD=NEW",
+                        help="a benchmark or sm9 speed line renamed between the trees")
     parser.add_argument("--json", help="write every measurement to this file")
     args = parser.parse_args()
+    for pair in args.rename:
+        old, _, new = pair.partition("=")
+        RENAMED[old] = new
     if args.cpu is not None and not shutil.which("taskset"):
         sys.exit("compare: --cpu needs taskset")
 
