@@ -269,6 +269,9 @@ TEST_F(Fp12Test, FrobeniusConstant) {
     EXPECT_EQ(SM9Text(X), "[3F23EA58E5720BDB843C6CFA9C08674947C5C86E0DDD04EDA91D8354377B698B,0]");
     ZZn2 X6 = X.Pow(Big(6));
     EXPECT_EQ(X6, -ZZn2::One());
+    // The compile-time constant against the power it stands for.
+    const ZZn2 i(ZZn(0), ZZn(1));
+    EXPECT_EQ(X, i.Pow((ZZn::Modulus() - Big(1)) / Big(6)));
     ZZn2 garbage(ZZn(12345), ZZn(678));
     SM9FrobeniusConstant(garbage);
     EXPECT_EQ(garbage, X) << "the incoming value does not matter for q = 5 mod 8";
