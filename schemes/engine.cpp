@@ -92,6 +92,16 @@ ECn FromAffine(const ECn::Fp& x, const ECn::Fp& y) {
     return p;
 }
 
+// The multiple of the tables' base outside their range: the bases of G2 tables are P2, so the Galbraith-Scott
+// split serves.
+ECn PlainMultiple(const Big& k, const ECn& p) {
+    return ECn::Multiply(k, p);
+}
+
+ECn2 PlainMultiple(const Big& k, const ECn2& p) {
+    return ECn2::MultiplyG2(k, p);
+}
+
 ECn2 FromAffine(const ECn2::Fp2& x, const ECn2::Fp2& y) {
     ECn2 p;
     p.SetProjective(x, y, ECn2::Fp2::One());
@@ -128,11 +138,11 @@ template <class Point, class Field> SM9FixedBasePoint<Point, Field>::SM9FixedBas
 //   [k]P = [2^256]P + sum_i sign(d_i) (row i, entry (|d_i| - 1)/2)   [minus P for an even k].
 template <class Point, class Field> Point SM9FixedBasePoint<Point, Field>::Multiply(const Big& k) const {
     if (k.Sign() <= 0 || k.Bits() > kExponentBits) {
-        return Point::Multiply(k, m_base);
+        return PlainMultiple(k, m_base);
     }
     const arith::SignedWindow window(k, kWidth, kExponentBits);
     if (window.Count() != kWindows) {
-        return Point::Multiply(k, m_base);
+        return PlainMultiple(k, m_base);
     }
     Point sum = m_top;
     Field x, y, negated;

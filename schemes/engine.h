@@ -61,7 +61,7 @@ private:
 template <class Point, class Field> class SM9FixedBasePoint {
 public:
     explicit SM9FixedBasePoint(const Point& p);
-    // [k]P for 0 < k < 2^256; other k take Point::Multiply.
+    // [k]P for 0 < k < 2^256; other k take ECn::Multiply, or ECn2::MultiplyG2 (P of G2).
     Point Multiply(const Big& k) const;
 
 private:

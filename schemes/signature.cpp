@@ -47,7 +47,7 @@ int SM9VerifySignature(const SM9Context& ctx, const SM9ProxySGN_SW& signature, c
 
     // P = [H1(ID || 01, N)]P2 + Ppub-s
     const Big h1 = SM9HashIdentity(ctx, identity, static_cast<std::size_t>(identityLength), kSM9HidSign, N);
-    const ECn2 P = h1 * params.P2 + mpk.ppubs;
+    const ECn2 P = ECn2::MultiplyG2(h1, params.P2) + mpk.ppubs;
     ctx.Trace("P:", SM9Text(P));
 
     // h is public: the variable-time power.

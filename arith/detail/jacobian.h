@@ -6,6 +6,7 @@
 
 #include "arith/big.h"
 #include "arith/curve.h"
+#include "arith/detail/gs.h"
 #include "arith/signed_window.h"
 
 namespace arith::detail {
@@ -419,6 +420,76 @@ Jacobian<F> ConstantTimeMulSplit(const Big& k1, std::uint64_t negative1, const B
     Wipe(entry);
     Wipe(negated);
     Wipe(corrected);
+    return result;
+}
+
+// sum_j [m_j]X_j for the four bases X_j (normalised, each with the sign of its part) and the magnitudes of the
+// Galbraith-Scott split (arith/detail/gs.h), in a time that does not depend on them: one pass over the 65
+// columns of the sign-aligned recoding, each a doubling and one mixed addition of the table entry
+// T[e] = X0 + e1 X1 + e2 X2 + e3 X3 read by a scan of the whole table and negated by a mask with the column's
+// sign. The table takes seven mixed additions and one batch normalisation. An even m0 is run as m0 + 1 and
+// X0 taken off at the end by a mask. For points of G2 and the parts of a scalar 0 < k < N no addition meets
+// equal or opposite points except for the scalars whose partial sums meet an entry (as in ConstantTimeMul).
+template <class F>
+Jacobian<F> ConstantTimeMulSplit4(const std::uint64_t (&magnitudes)[4][4], const Jacobian<F> (&bases)[4], const F& a,
+                                  bool aIsZero) {
+    constexpr int kEntries = 8;
+    std::uint64_t parts[4][4];
+    for (int j = 0; j < 4; ++j) {
+        for (int l = 0; l < 4; ++l) {
+            parts[j][l] = magnitudes[j][l];
+        }
+    }
+    const std::uint64_t evenMask = GsMakeOdd(parts[0]);
+    GsDigits digits;
+    GsRecode(parts, digits);
+
+    // table[e] = X0 + e1 X1 + e2 X2 + e3 X3: the entry of e is that of e without its top bit plus one base.
+    Jacobian<F> table[kEntries];
+    table[0] = bases[0];
+    for (int e = 1; e < kEntries; ++e) {
+        const int top = e >= 4 ? 4 : (e >= 2 ? 2 : 1);
+        table[e] = table[e - top];
+        Add(table[e], bases[top == 4 ? 3 : top], a, aIsZero);
+    }
+    NormaliseBatch(table + 1, kEntries - 1);
+
+    Jacobian<F> entry, negated;
+    auto signedEntry = [&](std::uint64_t index, std::uint64_t negative) {
+        entry = table[0];
+        for (int e = 1; e < kEntries; ++e) {
+            Select(entry, table[e], arith::MaskIfEqual(static_cast<std::uint64_t>(e), index));
+        }
+        negated = entry;
+        F::Neg(negated.y, entry.y);
+        Select(entry, negated, negative);
+    };
+    // The top column has the sign +1.
+    signedEntry(digits.index[kGsColumns - 1], 0);
+    Jacobian<F> result = entry;
+    for (int i = kGsColumns - 2; i >= 0; --i) {
+        Double(result, a, aIsZero);
+        signedEntry(digits.index[i], 0 - static_cast<std::uint64_t>(digits.negative[i]));
+        Add(result, entry, a, aIsZero);
+    }
+    // m0 even: take X0 off once more.
+    Jacobian<F> corrected = result;
+    negated = bases[0];
+    F::Neg(negated.y, negated.y);
+    Add(corrected, negated, a, aIsZero);
+    Select(result, corrected, evenMask);
+
+    for (Jacobian<F>& t : table) {
+        Wipe(t);
+    }
+    Wipe(entry);
+    Wipe(negated);
+    Wipe(corrected);
+    digits.Wipe();
+    volatile std::uint64_t* w = &parts[0][0];
+    for (int l = 0; l < 16; ++l) {
+        w[l] = 0;
+    }
     return result;
 }
 
