@@ -13,9 +13,10 @@ namespace {
 // The 256 bits of every exponent the table serves (r < N < 2^256, and most h).
 constexpr int kExponentBits = 256;
 
-// The power of the tower, for exponents the table does not cover (a member named Pow hides it).
+// The power of the tower, for exponents the table does not cover (a member named Pow hides it): the bases
+// are pairing values, of GT, so the Galbraith-Scott power serves.
 Fp12 TowerPow(const Fp12& x, const Big& k) {
-    return Pow(x, k);
+    return PowGt(x, k);
 }
 
 } // namespace
@@ -440,7 +441,7 @@ int SM9MasterEngine::KeyExchangeFinish(const SM9Context& /*ctx*/, int role, cons
     {
         Fp12 ownPower = m_ge->Pow(rValue);
         SM9WipeOnExit<Fp12> wipeOwn(ownPower);
-        Fp12 peerPower = Pow(peer, rValue);
+        Fp12 peerPower = PowGt(peer, rValue);
         SM9WipeOnExit<Fp12> wipePeer(peerPower);
         own = ownPower;
         g3 = peerPower;

@@ -21,7 +21,7 @@ int SM9SignMessage(const SM9Context& ctx, const SM9ProxySK_SW& userKey, SM9Proxy
     do {
         const Big r = SM9DrawEphemeral(ctx, N);
         // Initialised, not assigned: the power is built in w itself and no copy of it stays behind.
-        Fp12 w = Pow(g, r);
+        Fp12 w = PowGt(g, r);
         SM9WipeOnExit<Fp12> wipeW(w);
         h = SM9HashMessagePairing(ctx, message, static_cast<std::size_t>(messageLength), w, N);
         l = Big::Mod(r - h, N); // (r - h + N) mod N
