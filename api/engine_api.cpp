@@ -14,7 +14,8 @@
 #include "schemes/encryption.h"
 #include "schemes/engine.h"
 #include "schemes/key_exchange.h"
-#include "schemes/scheme_common.h"
+#include "schemes/scalar_range.h"
+#include "schemes/wipe_on_exit.h"
 
 struct SM9_Engine {
     std::unique_ptr<const SM9MasterEngine> engine;

@@ -10,7 +10,7 @@
 #include "objects/fixed_width.h"
 #include "quorvane/sm9_api.h"
 #include "schemes/key_exchange.h"
-#include "schemes/scheme_common.h"
+#include "schemes/scalar_range.h"
 
 int SM9KeyExchangePreIn(const SM9Context& ctx, const unsigned char* ppube, const unsigned char* peerId, int peerIdLen, unsigned char* r,
                        int* rLen, unsigned char* R, int* RLen) {

@@ -9,7 +9,7 @@
 #include "objects/fixed_width.h"
 #include "quorvane/sm9_api.h"
 #include "schemes/master_key.h"
-#include "schemes/scheme_common.h"
+#include "schemes/scalar_range.h"
 #include "schemes/user_key.h"
 
 int SM9GenMasterKeyIn(const SM9Context& ctx, unsigned char* msk, int* mskLen, unsigned char* ppube, int* ppubeLen, unsigned char* ppubs,

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "base/error.h"
+#include "base/wipe.h"
 
 // Big::m_storage is 16 bytes aligned like a pointer.
 static_assert(sizeof(__mpz_struct) <= 16, "mpz_t must fit Big's storage");
@@ -26,10 +27,7 @@ mpz_srcptr Z(const Big& b) {
 // release of its memory.
 void WipeLimbs(mpz_ptr z) {
     if (z->_mp_alloc > 0 && z->_mp_d != nullptr) {
-        volatile mp_limb_t* p = z->_mp_d;
-        for (int i = 0; i < z->_mp_alloc; ++i) {
-            p[i] = 0;
-        }
+        SecureWipe(z->_mp_d, static_cast<std::size_t>(z->_mp_alloc) * sizeof(mp_limb_t));
     }
 }
 
@@ -93,10 +91,8 @@ Big& Big::operator=(const Big& other) {
     } else {
         mpz_set(z, Z(other));
         // Wipe the limbs above the new value, left over from the old one.
-        volatile mp_limb_t* p = z->_mp_d;
-        for (int i = static_cast<int>(mpz_size(z)); i < z->_mp_alloc; ++i) {
-            p[i] = 0;
-        }
+        const std::size_t used = mpz_size(z);
+        SecureWipe(z->_mp_d + used, (static_cast<std::size_t>(z->_mp_alloc) - used) * sizeof(mp_limb_t));
     }
     return *this;
 }
@@ -137,10 +133,7 @@ bool Big::FromHex(std::string_view text, Big& out) {
     }
     out = std::move(value);
     // The copy of the digits may be secret text.
-    volatile char* p = digits.data();
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        p[i] = 0;
-    }
+    SecureWipe(digits.data(), digits.size());
     return true;
 }
 

@@ -262,14 +262,8 @@ template <class C> ECn2T<C> ECn2T<C>::MultiplyG2(const Big& k, const ECn2T& q) {
     for (detail::Jacobian<Fp2>& b : bases) {
         detail::Wipe(b);
     }
-    volatile std::uint64_t* wipe = &parts[0][0];
-    for (int i = 0; i < 16; ++i) {
-        wipe[i] = 0;
-    }
-    volatile std::uint64_t* wipeLimbs = limbs;
-    for (int i = 0; i < 4; ++i) {
-        wipeLimbs[i] = 0;
-    }
+    SecureWipe(parts);
+    SecureWipe(limbs);
     return r;
 }
 

@@ -9,6 +9,7 @@
 #include "arith/detail/glv.h"
 #include "arith/detail/jacobian.h"
 #include "arith/fpt.h"
+#include "base/wipe.h"
 
 namespace arith {
 
@@ -166,12 +167,9 @@ template <class C> ECnT<C> ECnT<C>::MultiplyGlv(const Big& k, const ECnT& p) {
         detail::ConstantTimeMulSplit(part1, negative1, part2, negative2, p.m_p, kBeta, kA, kAIsZero, 132);
     r.m_p = product;
     detail::Wipe(product);
-    volatile std::uint64_t* wipe[3] = {limbs, k1, k2};
-    for (volatile std::uint64_t* w : wipe) {
-        for (int i = 0; i < 4; ++i) {
-            w[i] = 0;
-        }
-    }
+    SecureWipe(limbs);
+    SecureWipe(k1);
+    SecureWipe(k2);
     return r;
 }
 

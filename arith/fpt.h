@@ -10,6 +10,7 @@
 #include "arith/detail/montgomery.h"
 #include "arith/detail/montgomery_wide.h"
 #include "arith/field_params.h"
+#include "base/wipe.h"
 
 namespace arith {
 
@@ -191,10 +192,7 @@ template <class P> void FpT<P>::ToBytes(std::uint8_t out[kBytes]) const {
                 static_cast<std::uint8_t>(plain[i] >> (8 * j));
         }
     }
-    volatile std::uint64_t* wipe = plain;
-    for (int i = 0; i < 4; ++i) {
-        wipe[i] = 0;
-    }
+    SecureWipe(plain);
 }
 
 template <class P> Big FpT<P>::ToBig() const {
@@ -202,10 +200,7 @@ template <class P> Big FpT<P>::ToBig() const {
     std::uint64_t plain[4];
     detail::MontgomeryMul<P>(plain, m_v, kOne);
     Big value = Big::FromLimbs4(plain);
-    volatile std::uint64_t* wipe = plain;
-    for (int i = 0; i < 4; ++i) {
-        wipe[i] = 0;
-    }
+    SecureWipe(plain);
     return value;
 }
 
@@ -265,10 +260,7 @@ template <class P> bool FpT<P>::Sqrt(FpT& root) const {
 }
 
 template <class P> void FpT<P>::Wipe() {
-    volatile std::uint64_t* p = m_v;
-    for (int i = 0; i < 4; ++i) {
-        p[i] = 0;
-    }
+    SecureWipe(m_v);
 }
 
 } // namespace arith

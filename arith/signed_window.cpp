@@ -1,6 +1,8 @@
 // The regular signed-window recoding (arith/signed_window.h).
 #include "arith/signed_window.h"
 
+#include "base/wipe.h"
+
 namespace arith {
 
 SignedWindow::SignedWindow(const Big& k, int width, int minBits) : m_width(width) {
@@ -26,17 +28,11 @@ SignedWindow::SignedWindow(const Big& k, int width, int minBits) : m_width(width
         limbs[limbCount - 1] >>= width;
         limbs[0] |= 1;
     }
-    volatile std::uint64_t* wipe = limbs.data();
-    for (std::size_t j = 0; j < limbCount; ++j) {
-        wipe[j] = 0;
-    }
+    SecureWipe(limbs.data(), limbs.size() * sizeof(std::uint64_t));
 }
 
 SignedWindow::~SignedWindow() {
-    volatile std::int8_t* wipe = m_digits.data();
-    for (std::size_t i = 0; i < m_digits.size(); ++i) {
-        wipe[i] = 0;
-    }
+    SecureWipe(m_digits.data(), m_digits.size() * sizeof(std::int8_t));
     m_evenMask = 0;
 }
 

@@ -7,6 +7,7 @@
 #include "arith/detail/gs.h"
 #include "arith/fr.h"
 #include "arith/signed_window.h"
+#include "base/wipe.h"
 #include "core/fp12.h"
 
 namespace {
@@ -368,14 +369,8 @@ Fp12 Fp12::PowSplit(const Fp12& x, const Big& k) {
     conjugate.Wipe();
     corrected.Wipe();
     digits.Wipe();
-    volatile std::uint64_t* wipeParts = &parts[0][0];
-    for (int i = 0; i < 16; ++i) {
-        wipeParts[i] = 0;
-    }
-    volatile std::uint64_t* wipeLimbs = limbs;
-    for (int i = 0; i < 4; ++i) {
-        wipeLimbs[i] = 0;
-    }
+    SecureWipe(parts);
+    SecureWipe(limbs);
     return u;
 }
 

@@ -37,82 +37,6 @@ void SM9FrobeniusPoint(ECn2& A, const ZZn2& X) {
     A.SetProjective(x, y, z);
 }
 
-// The line through A0 and B (or the tangent at A0) evaluated at P = (xP, yP), as the sparse Fp12 value
-// n + c w^2 with c = c.b v (so b = 0 and c.a = 0), scaled by factors in Fp2 that the final exponentiation
-// removes. With (X, Y, Z) = A0, Z3 the z-coordinate of A = A0 + B, and lambda, extra from the addition:
-//   doubling:  n = Z3 Z^2 yP i + (lambda X - extra) v,  c = -(Z^2 lambda) xP v
-//   addition:  n = Z3 yP i + (lambda X2 - Y2 Z3) v,     c = -lambda xP v,  B = (X2, Y2) normalised
-// For the D-type twist yP takes the place of yP i and the xP term moves into the low half of b.
-Fp12 SM9LineFunction(const ECn2& A0, const ECn2& A, const ECn2& B, const ZZn2& lambda, const ZZn2& extra, bool doubling,
-                     const ZZn& xP, const ZZn& yP) {
-    constexpr bool mType = ECn2::kTwist == arith::Twist::SexticM;
-    const ZZn2& Z3 = A.Z();
-    ZZn2 nLow, nHigh, cHigh, t;
-
-    if (doubling) {
-        ZZn2 X, Y, Z;
-        A0.GetProjective(X, Y, Z);
-        ZZn2 ZZ;
-        ZZn2::Sqr(ZZ, Z);
-        // n.a = Z3 ZZ (yP i)
-        ZZn2::Mul(t, Z3, ZZ);
-        if (mType) {
-            ZZn2::MulI(t, t);
-        }
-        ZZn2::MulFp(nLow, t, yP);
-        // n.b = lambda X - extra
-        ZZn2::Mul(nHigh, lambda, X);
-        ZZn2::Sub(nHigh, nHigh, extra);
-        // c = -(ZZ lambda) xP
-        ZZn2::Mul(t, ZZ, lambda);
-        ZZn2::MulFp(t, t, xP);
-        ZZn2::Neg(cHigh, t);
-    } else {
-        ZZn2 X2, Y2, Z2;
-        ECn2 normalised = B;
-        if (normalised.Marker() != PointMarker::Normalised) {
-            normalised.Normalise();
-        }
-        normalised.GetProjective(X2, Y2, Z2);
-        // n.a = Z3 (yP i)
-        if (mType) {
-            ZZn2::MulI(t, Z3);
-            ZZn2::MulFp(nLow, t, yP);
-        } else {
-            ZZn2::MulFp(nLow, Z3, yP);
-        }
-        // n.b = lambda X2 - Y2 Z3
-        ZZn2::Mul(nHigh, lambda, X2);
-        ZZn2::Mul(t, Y2, Z3);
-        ZZn2::Sub(nHigh, nHigh, t);
-        // c = -lambda xP
-        ZZn2::MulFp(t, lambda, xP);
-        ZZn2::Neg(cHigh, t);
-    }
-
-    Fp12 line;
-    if (mType) {
-        Fp4 c;
-        c.SetH(cHigh);
-        line.Set(Fp4(nLow, nHigh), Fp4(), c);
-    } else {
-        Fp4 b;
-        b.Set(cHigh, ZZn2());
-        line.Set(Fp4(nLow, nHigh), b, Fp4());
-    }
-    return line;
-}
-
-Fp12 SM9LineStep(ECn2& A, const ECn2& B, const ZZn& xP, const ZZn& yP) {
-    const ECn2 A0 = A;
-    ZZn2 lambda, extra;
-    const bool doubling = A.AddWithLine(B, lambda, extra);
-    if (A.IsInfinity()) {
-        return Fp12::One();
-    }
-    return SM9LineFunction(A0, A, B, lambda, extra, doubling, xP, yP);
-}
-
 namespace {
 
 // (q^4 - q^2 + 1)/N by a fixed addition chain in the powers f^(q^j) and f^(t^k); every inverse of a
@@ -170,9 +94,14 @@ void HardPart(const Fp12& r, const Big& t, const ZZn2& X, Fp12& g) {
     }
 }
 
-// The running point A of the Miller loop in Jacobian coordinates, and P as the line steps take it. The fused
-// steps below give the same point as SM9LineStep and the coefficients of its line (core/pairing_steps.h), for
-// the M-type twist of a curve with a = 0, without the point copies and without forming the Fp12 line.
+// The running point A of the Miller loop in Jacobian coordinates, and P as the line steps take it. The
+// doubling and addition steps below are the loop's only steps: they give the point and the line (as the
+// coefficients of core/pairing_steps.h) of the standard's step, A <- A + B with the line through A and B
+// evaluated at P, for the M-type twist of a curve with a = 0, without point copies and without forming the
+// Fp12 line. The standard's step in its slow form is kept in the tests (tests/core/test_pairing.cpp).
+static_assert(ECn2::kTwist == arith::Twist::SexticM && ECn2::kAIsZero,
+              "the Miller steps are written for the M-type twist of a curve with a = 0");
+
 struct MillerPoint {
     ZZn2 x, y, z;
     bool infinity = false;
@@ -190,12 +119,18 @@ inline void TimesYi(ZZn2& l0, const ZZn2& u, const LinePoint& P) {
     ZZn::Mul(l0.imag(), u.real(), P.y);
 }
 
-// The doubling step for A with y != 0 (a = 0), as Double and SM9LineFunction compute it:
+// The doubling step (a = 0), as the standard's step computes it:
 //   lambda = 3 X^2, extra = E = 2 Y^2, S = 2 X E, X3 = lambda^2 - 2 S, Y3 = lambda (S - X3) - 2 E^2, Z3 = 2 Y Z,
 //   line l0 = Z3 Z^2 yP i, l1 = lambda X - E, l5 = -(Z^2 lambda) xP.
 // 2 X E = (X + E)^2 - X^2 - E^2 and 2 Y Z = (Y + Z)^2 - Y^2 - Z^2 are squarings where Double takes products
-// (X^2, E^2 and Z^2 are needed anyway): 7 Fp2 squarings and 4 products in all.
+// (X^2, E^2 and Z^2 are needed anyway): 7 Fp2 squarings and 4 products in all. A at infinity stays there and a
+// point with y = 0 (of order 2) doubles to it; the line is then one.
 void DoublingStep(MillerPoint& A, SM9LineCoefficients& line) {
+    if (A.infinity || A.y.IsZero()) {
+        A.infinity = true;
+        line.one = true;
+        return;
+    }
     ZZn2 xx, yy, zz, e, ee, lambda, s, t;
     ZZn2& l1 = line.l1;
     ZZn2::Sqr(xx, A.x);
@@ -232,21 +167,47 @@ void DoublingStep(MillerPoint& A, SM9LineCoefficients& line) {
     line.one = false;
 }
 
-// The mixed addition step A + B for a normalised B = (X2, Y2), as Add and SM9LineFunction compute it:
+// The mixed addition step A + B for a normalised B = (X2, Y2) (Z2 = 1), as the standard's step computes it:
 //   U2 = X2 Z^2, S2 = Y2 Z^3, H = U2 - X, lambda = R = S2 - Y, X3 = R^2 - H^3 - 2 X H^2,
 //   Y3 = R (X H^2 - X3) - Y H^3, Z3 = Z H, line l0 = Z3 yP i, l1 = lambda X2 - Y2 Z3, l5 = -lambda xP.
-// False, with A unchanged, when H = 0 (A = +-B): the reference step handles that case.
-bool AdditionStep(MillerPoint& A, const ZZn2& x2, const ZZn2& y2, SM9LineCoefficients& line) {
+// The other cases, which only points outside G2 reach, as the standard's step takes them: A = B is a
+// doubling, A = -B gives infinity and the line one, A at infinity becomes B with the line of a sum with
+// lambda = 0 and Z3 = 1 (u = 1, l1 = -Y2, w = 0), and B at infinity (a multiple of Q at infinity, so A is
+// there too) leaves A as it is with the line one.
+void AdditionStep(MillerPoint& A, const MillerPoint& B, SM9LineCoefficients& line) {
+    if (B.infinity) {
+        line.one = true;
+        return;
+    }
+    const ZZn2& x2 = B.x;
+    const ZZn2& y2 = B.y;
+    if (A.infinity) {
+        A.x = x2;
+        A.y = y2;
+        A.z = ZZn2::One();
+        A.infinity = false;
+        line.u = ZZn2::One();
+        ZZn2::Neg(line.l1, y2);
+        line.w = ZZn2();
+        line.one = false;
+        return;
+    }
     ZZn2 zz, h, lambda, hh, hhh, v, t;
     ZZn2::Sqr(zz, A.z);
     ZZn2::Mul(h, x2, zz);
     ZZn2::Sub(h, h, A.x);
-    if (h.IsZero()) {
-        return false;
-    }
     ZZn2::Mul(t, A.z, zz);
     ZZn2::Mul(lambda, y2, t);
     ZZn2::Sub(lambda, lambda, A.y);
+    if (h.IsZero()) {
+        if (lambda.IsZero()) {
+            DoublingStep(A, line);
+        } else {
+            A.infinity = true;
+            line.one = true;
+        }
+        return;
+    }
     ZZn2::Sqr(hh, h);
     ZZn2::Mul(hhh, hh, h);
     ZZn2::Mul(v, A.x, hh);
@@ -268,66 +229,11 @@ bool AdditionStep(MillerPoint& A, const ZZn2& x2, const ZZn2& y2, SM9LineCoeffic
     ZZn2::Sub(line.l1, line.l1, t);
     line.w = lambda;
     line.one = false;
-    return true;
-}
-
-ECn2 ToPoint(const MillerPoint& A) {
-    ECn2 p;
-    if (!A.infinity) {
-        p.SetProjective(A.x, A.y, A.z);
-    }
-    return p;
 }
 
 void FromPoint(const ECn2& p, MillerPoint& A) {
     A.infinity = p.IsInfinity();
     p.GetProjective(A.x, A.y, A.z);
-}
-
-// The reference step for the cases the fused steps leave out (A at infinity, a doubling with y = 0, an
-// addition with A = +-B), which only points outside G2 reach.
-void ReferenceStep(MillerPoint& A, const ECn2* B, const ZZn& xP, const ZZn& yP, Fp12& r) {
-    ECn2 a = ToPoint(A);
-    r *= B == nullptr ? SM9LineStep(a, a, xP, yP) : SM9LineStep(a, *B, xP, yP);
-    FromPoint(a, A);
-}
-
-// The reference step as coefficients: the line of SM9LineFunction with P left out. B is null for a doubling,
-// else normalised.
-//   doubling:  u = Z3 Z^2, l1 = lambda X - extra, w = Z^2 lambda
-//   addition:  u = Z3,     l1 = lambda X2 - Y2 Z3, w = lambda
-void ReferenceCoefficients(MillerPoint& A, const ECn2* B, SM9LineCoefficients& line) {
-    ECn2 a = ToPoint(A);
-    const ECn2 a0 = a;
-    ZZn2 lambda, extra;
-    const bool doubling = B == nullptr ? a.AddWithLine(a, lambda, extra) : a.AddWithLine(*B, lambda, extra);
-    FromPoint(a, A);
-    line.one = a.IsInfinity();
-    if (line.one) {
-        return;
-    }
-    ZZn2 t;
-    if (doubling) {
-        ZZn2 x, y, z, zz;
-        a0.GetProjective(x, y, z);
-        ZZn2::Sqr(zz, z);
-        ZZn2::Mul(line.u, a.Z(), zz);
-        ZZn2::Mul(line.l1, lambda, x);
-        ZZn2::Sub(line.l1, line.l1, extra);
-        ZZn2::Mul(line.w, zz, lambda);
-    } else {
-        ECn2 normalised = *B;
-        if (normalised.Marker() != PointMarker::Normalised) {
-            normalised.Normalise();
-        }
-        ZZn2 x2, y2, z2;
-        normalised.GetProjective(x2, y2, z2);
-        line.u = a.Z();
-        ZZn2::Mul(line.l1, lambda, x2);
-        ZZn2::Mul(t, y2, a.Z());
-        ZZn2::Sub(line.l1, line.l1, t);
-        line.w = lambda;
-    }
 }
 
 // r *= the line at P: (u yP i + l1 v) + (-w xP v) w^2, 4 Fp products and the 13 Fp2 products of MulByLine. A
@@ -358,8 +264,6 @@ void StartAccumulator(Fp12& r) {
     r.MarkMiller(true);
 }
 
-constexpr bool kFused = ECn2::kTwist == arith::Twist::SexticM && ECn2::kAIsZero;
-
 // The lines of the signed loop for Q, handed to sink(line) in the order they are made; sink.Square() before
 // each step after the first, sink.Conjugate() where t < 0 asks for it.
 template <class Sink> void SignedLoop(const ECn2& Q, const std::vector<int>& digits, const Big& t, const ZZn2& X,
@@ -368,31 +272,22 @@ template <class Sink> void SignedLoop(const ECn2& Q, const std::vector<int>& dig
     if (Qn.Marker() == PointMarker::General) {
         Qn.Normalise();
     }
-    const ECn2 minusQn = -Qn;
-    ZZn2 qx, qy, qz, minusQy;
-    Qn.GetProjective(qx, qy, qz);
-    ZZn2::Neg(minusQy, qy);
+    MillerPoint plusQ, minusQ;
+    FromPoint(Qn, plusQ);
+    minusQ = plusQ;
+    ZZn2::Neg(minusQ.y, minusQ.y);
 
-    MillerPoint A;
-    FromPoint(Qn, A);
+    MillerPoint A = plusQ;
     SM9LineCoefficients line;
     for (std::size_t i = 1; i < digits.size(); ++i) {
         if (i != 1) {
             sink.Square();
         }
-        if (kFused && !A.infinity && !A.y.IsZero()) {
-            DoublingStep(A, line);
-        } else {
-            ReferenceCoefficients(A, nullptr, line);
-        }
+        DoublingStep(A, line);
         sink.Line(line);
         const int d = digits[i];
         if (d != 0) {
-            const ZZn2& y2 = d > 0 ? qy : minusQy;
-            const ECn2& B = d > 0 ? Qn : minusQn;
-            if (!kFused || A.infinity || Qn.IsInfinity() || !AdditionStep(A, qx, y2, line)) {
-                ReferenceCoefficients(A, &B, line);
-            }
+            AdditionStep(A, d > 0 ? plusQ : minusQ, line);
             sink.Line(line);
         }
     }
@@ -405,11 +300,9 @@ template <class Sink> void SignedLoop(const ECn2& Q, const std::vector<int>& dig
         sink.Conjugate();
     }
     for (int step = 0; step < 2; ++step) {
-        ZZn2 kx, ky, kz;
-        KA.GetProjective(kx, ky, kz);
-        if (!kFused || A.infinity || KA.IsInfinity() || !AdditionStep(A, kx, ky, line)) {
-            ReferenceCoefficients(A, &KA, line);
-        }
+        MillerPoint K;
+        FromPoint(KA, K);
+        AdditionStep(A, K, line);
         sink.Line(line);
         if (step == 0) {
             SM9FrobeniusPoint(KA, X);
@@ -448,8 +341,8 @@ bool SM9MillerLoop(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, co
     if (Qn.Marker() == PointMarker::General) {
         Qn.Normalise();
     }
-    ZZn2 qx, qy, qz;
-    Qn.GetProjective(qx, qy, qz);
+    MillerPoint plusQ;
+    FromPoint(Qn, plusQ);
 
     Big n = Big(6) * t + Big(2);
     if (n.Sign() < 0) {
@@ -458,8 +351,7 @@ bool SM9MillerLoop(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, co
     const int nb = n.Bits();
     const LinePoint lineP = MakeLinePoint(xP, yP);
 
-    MillerPoint A;
-    FromPoint(Qn, A);
+    MillerPoint A = plusQ;
     Fp12& r = f;
     StartAccumulator(r);
 
@@ -469,32 +361,31 @@ bool SM9MillerLoop(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, co
         if (i != nb - 2) {
             r *= r;
         }
-        if (kFused && !A.infinity && !A.y.IsZero()) {
-            DoublingStep(A, line);
-            MultiplyByLine(r, line, lineP);
-        } else {
-            ReferenceStep(A, nullptr, xP, yP, r);
-        }
+        DoublingStep(A, line);
+        MultiplyByLine(r, line, lineP);
         if (n.Bit(i)) {
-            if (!kFused || A.infinity || Qn.IsInfinity() || !AdditionStep(A, qx, qy, line)) {
-                ReferenceStep(A, &Qn, xP, yP, r);
-            } else {
-                MultiplyByLine(r, line, lineP);
-            }
+            AdditionStep(A, plusQ, line);
+            MultiplyByLine(r, line, lineP);
         }
     }
 
-    ECn2 Ap = ToPoint(A);
+    // The two Frobenius steps: A + pi(Q), then + (-pi^2(Q)); pi keeps a normalised point normalised.
     ECn2 KA = Qn;
     SM9FrobeniusPoint(KA, X);
     if (t.Sign() < 0) {
-        Ap = -Ap;
+        ZZn2::Neg(A.y, A.y);
         r.Conj();
     }
-    r *= SM9LineStep(Ap, KA, xP, yP);
-    SM9FrobeniusPoint(KA, X);
-    KA = -KA;
-    r *= SM9LineStep(Ap, KA, xP, yP);
+    for (int step = 0; step < 2; ++step) {
+        MillerPoint K;
+        FromPoint(KA, K);
+        AdditionStep(A, K, line);
+        MultiplyByLine(r, line, lineP);
+        if (step == 0) {
+            SM9FrobeniusPoint(KA, X);
+            KA = -KA;
+        }
+    }
 
     return !r.IsZero();
 }

@@ -20,9 +20,5 @@ void SM9FrobeniusConstant(ZZn2& X);
 [[nodiscard]] bool SM9MillerLoop(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, const ZZn2& X, Fp12& f);
 // g <- f^((q^12 - 1)/N): the easy part (q^6 - 1)(q^2 + 1), then the hard part (q^4 - q^2 + 1)/N.
 void SM9FinalExponentiation(const Fp12& f, const Big& t, const ZZn2& X, Fp12& g);
-// A <- A + B (B is A itself for a doubling, else normalised) and the line through them evaluated at P.
-Fp12 SM9LineStep(ECn2& A, const ECn2& B, const ZZn& xP, const ZZn& yP);
-Fp12 SM9LineFunction(const ECn2& A0, const ECn2& A, const ECn2& B, const ZZn2& lambda, const ZZn2& extra, bool doubling,
-                     const ZZn& xP, const ZZn& yP);
 // A <- its q-power Frobenius image.
 void SM9FrobeniusPoint(ECn2& A, const ZZn2& X);

@@ -1,7 +1,11 @@
 #include "schemes/encapsulation.h"
 
+#include "base/constant_time.h"
 #include "core/fp12.h"
-#include "schemes/scheme_common.h"
+#include "schemes/byte_arguments.h"
+#include "schemes/receiving_key.h"
+#include "schemes/secret_bytes.h"
+#include "schemes/sending_key.h"
 
 int SM9WrapKey(const SM9Context& ctx, const std::uint8_t* identity, SM9ProxyDATA_SW& key, const SM9CurveParams_SW& params,
                const SM9ProxyMPK_SW& mpk, int identityLength, SM9ProxyWRAP_SW& encapsulation) {

@@ -3,13 +3,17 @@
 #include <climits>
 #include <vector>
 
+#include "base/constant_time.h"
+#include "base/wipe.h"
 #include "core/fp12.h"
 #include "core/text_form.h"
 #include "objects/fixed_width.h"
 #include "primitives/sm3.h"
 #include "primitives/sm4.h"
-#include "base/wipe.h"
-#include "schemes/scheme_common.h"
+#include "schemes/byte_arguments.h"
+#include "schemes/receiving_key.h"
+#include "schemes/secret_bytes.h"
+#include "schemes/sending_key.h"
 
 namespace {
 

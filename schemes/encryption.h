@@ -10,7 +10,7 @@
 
 #include "objects/curve_params.h"
 #include "objects/sm9_objects.h"
-#include "schemes/scheme_common.h"
+#include "schemes/secret_bytes.h"
 
 constexpr int kSM9KeyStreamMode = 0;
 constexpr int kSM9BlockCipherMode = 1;

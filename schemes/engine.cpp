@@ -1,12 +1,19 @@
 #include "schemes/engine.h"
 
 #include "arith/signed_window.h"
+#include "base/constant_time.h"
 #include "objects/fixed_width.h"
+#include "schemes/byte_arguments.h"
 #include "schemes/encapsulation.h"
 #include "schemes/encryption.h"
+#include "schemes/hashes.h"
+#include "schemes/key_derivation.h"
 #include "schemes/key_exchange.h"
-#include "schemes/scheme_common.h"
+#include "schemes/scalar_range.h"
+#include "schemes/scheme_pairing.h"
+#include "schemes/secret_bytes.h"
 #include "schemes/user_key.h"
+#include "schemes/wipe_on_exit.h"
 
 namespace {
 

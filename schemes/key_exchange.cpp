@@ -1,13 +1,20 @@
 #include "schemes/key_exchange.h"
 
 #include "base/error.h"
+#include "base/wipe.h"
 #include "core/fp12.h"
 #include "core/fp12_bytes.h"
 #include "core/text_form.h"
 #include "objects/fixed_width.h"
 #include "primitives/sm3.h"
-#include "base/wipe.h"
-#include "schemes/scheme_common.h"
+#include "schemes/byte_arguments.h"
+#include "schemes/hashes.h"
+#include "schemes/identity_point.h"
+#include "schemes/key_derivation.h"
+#include "schemes/scalar_range.h"
+#include "schemes/scheme_pairing.h"
+#include "schemes/secret_bytes.h"
+#include "schemes/wipe_on_exit.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "schemes/master_key.h"
 
 #include "core/text_form.h"
-#include "schemes/scheme_common.h"
+#include "schemes/scheme_pairing.h"
 
 int SM9MasterKeyGen(const SM9Context& ctx, const SM9CurveParams_SW& params, SM9ProxyMPK_SW& mpk, SM9ProxyMSK_SW& msk) {
     if (!SM9SchemeBegin(params)) {

@@ -2,7 +2,12 @@
 
 #include "core/fp12.h"
 #include "core/text_form.h"
-#include "schemes/scheme_common.h"
+#include "schemes/byte_arguments.h"
+#include "schemes/hashes.h"
+#include "schemes/scalar_range.h"
+#include "schemes/scheme_pairing.h"
+#include "schemes/signature_start.h"
+#include "schemes/wipe_on_exit.h"
 
 int SM9SignMessage(const SM9Context& ctx, const SM9ProxySK_SW& userKey, SM9ProxySGN_SW& signature, const SM9CurveParams_SW& params,
                    const SM9ProxyMPK_SW& mpk, const std::uint8_t* message, int messageLength) {

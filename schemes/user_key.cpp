@@ -2,6 +2,10 @@
 
 #include <cstddef>
 
+#include "schemes/hashes.h"
+#include "schemes/scalar_range.h"
+#include "schemes/scheme_pairing.h"
+
 bool SM9UserKeyExponents(const SM9Context& ctx, const std::uint8_t* id, int idLen, std::uint8_t hid, const Big& N, const Big& ks, Big& h1,
                          Big& t1, Big& t2) {
     h1 = SM9HashIdentity(ctx, id, idLen > 0 ? static_cast<std::size_t>(idLen) : 0, hid, N);

@@ -10,9 +10,10 @@
 #include <cstdint>
 
 #include "arith/big.h"
+#include "core/context.h"
 #include "objects/curve_params.h"
 #include "objects/sm9_objects.h"
-#include "schemes/scheme_common.h"
+#include "schemes/hashes.h"
 
 // h1 = H1(ID || hid, N) (its trace lines included), t1 = h1 + ks (not reduced),
 // t2 = ks * t1^-1 mod N. False when t1 = 0 (mod N); t1 and t2 are then unset.

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "arith/detail/glv.h"
+#include "base/wipe.h"
 
 namespace arith::detail {
 
@@ -49,7 +50,7 @@ constexpr void AddLimbs4(std::uint64_t (&z)[4], const std::uint64_t (&x)[4]) {
 
 // k_j = [j = 0] k - sum_i round(alpha_i) b_ij for 0 <= k < N: magnitudes in parts[j] and masks that are all
 // ones for a negative part.
-constexpr void GsSplit(const std::uint64_t (&k)[4], std::uint64_t (&parts)[4][4], std::uint64_t (&negative)[4]) {
+inline void GsSplit(const std::uint64_t (&k)[4], std::uint64_t (&parts)[4][4], std::uint64_t (&negative)[4]) {
     using G = GsConstants;
     std::uint64_t alpha[4][4] = {};
     std::uint64_t alphaT[4][4] = {};
@@ -73,9 +74,7 @@ constexpr void GsSplit(const std::uint64_t (&k)[4], std::uint64_t (&parts)[4][4]
         alpha[i][2] = w[7];
         alpha[i][3] = 0;
         MulLimbsTruncated<4, 1, 4>(alphaT[i], alpha[i], &G::kT);
-        for (int l = 0; l < 8; ++l) {
-            w[l] = 0;
-        }
+        SecureWipe(w);
     }
     for (int j = 0; j < 4; ++j) {
         for (int l = 0; l < 4; ++l) {
@@ -99,12 +98,8 @@ constexpr void GsSplit(const std::uint64_t (&k)[4], std::uint64_t (&parts)[4][4]
         }
         negative[j] = AbsLimbs4(parts[j]);
     }
-    volatile std::uint64_t* wipe[2] = {&alpha[0][0], &alphaT[0][0]};
-    for (volatile std::uint64_t* w : wipe) {
-        for (int l = 0; l < 16; ++l) {
-            w[l] = 0;
-        }
-    }
+    SecureWipe(alpha);
+    SecureWipe(alphaT);
 }
 
 // The sign-aligned recoding (Faz-Hernandez, Longa, Sanchez) of magnitudes m0 odd below 2^65 and m1, m2, m3 at
@@ -118,12 +113,8 @@ struct GsDigits {
     std::uint8_t negative[kGsColumns];
 
     void Wipe() {
-        volatile std::uint8_t* p = index;
-        volatile std::uint8_t* n = negative;
-        for (int i = 0; i < kGsColumns; ++i) {
-            p[i] = 0;
-            n[i] = 0;
-        }
+        SecureWipe(index);
+        SecureWipe(negative);
     }
 };
 
@@ -149,10 +140,7 @@ inline void GsRecode(const std::uint64_t (&parts)[4][4], GsDigits& digits) {
         digits.index[i] = static_cast<std::uint8_t>(index);
         digits.negative[i] = static_cast<std::uint8_t>(negative);
     }
-    volatile std::uint64_t* w = &m[0][0];
-    for (int l = 0; l < 6; ++l) {
-        w[l] = 0;
-    }
+    SecureWipe(m);
 }
 
 // m0 <- m0 + 1 when it is even, returning a mask that is all ones then: the caller takes X0 off at the end.

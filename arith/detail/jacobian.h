@@ -486,10 +486,7 @@ Jacobian<F> ConstantTimeMulSplit4(const std::uint64_t (&magnitudes)[4][4], const
     Wipe(negated);
     Wipe(corrected);
     digits.Wipe();
-    volatile std::uint64_t* w = &parts[0][0];
-    for (int l = 0; l < 16; ++l) {
-        w[l] = 0;
-    }
+    SecureWipe(parts);
     return result;
 }
 

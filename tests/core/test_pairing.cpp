@@ -151,6 +151,86 @@ TEST_F(PairingTest, FrobeniusPointActsAsMultiplicationByQ) {
     EXPECT_TRUE(infinity.IsInfinity());
 }
 
+// The standard's Miller step in its slow form, A <- A + B (B is A itself for a doubling, else normalised) and
+// the line through them evaluated at P, on the point addition that returns its line parameters
+// (ECn2::AddWithLine) and the full Fp12 line: the reference of the fused doubling and addition steps of the
+// Miller loops in core/pairing.cpp.
+// The line through A0 and B (or the tangent at A0) evaluated at P = (xP, yP), as the sparse Fp12 value
+// n + c w^2 with c = c.b v (so b = 0 and c.a = 0), scaled by factors in Fp2 that the final exponentiation
+// removes. With (X, Y, Z) = A0, Z3 the z-coordinate of A = A0 + B, and lambda, extra from the addition:
+//   doubling:  n = Z3 Z^2 yP i + (lambda X - extra) v,  c = -(Z^2 lambda) xP v
+//   addition:  n = Z3 yP i + (lambda X2 - Y2 Z3) v,     c = -lambda xP v,  B = (X2, Y2) normalised
+// For the D-type twist yP takes the place of yP i and the xP term moves into the low half of b.
+Fp12 ReferenceLine(const ECn2& A0, const ECn2& A, const ECn2& B, const ZZn2& lambda, const ZZn2& extra, bool doubling,
+                   const ZZn& xP, const ZZn& yP) {
+    constexpr bool mType = ECn2::kTwist == arith::Twist::SexticM;
+    const ZZn2& Z3 = A.Z();
+    ZZn2 nLow, nHigh, cHigh, t;
+
+    if (doubling) {
+        ZZn2 X, Y, Z;
+        A0.GetProjective(X, Y, Z);
+        ZZn2 ZZ;
+        ZZn2::Sqr(ZZ, Z);
+        // n.a = Z3 ZZ (yP i)
+        ZZn2::Mul(t, Z3, ZZ);
+        if (mType) {
+            ZZn2::MulI(t, t);
+        }
+        ZZn2::MulFp(nLow, t, yP);
+        // n.b = lambda X - extra
+        ZZn2::Mul(nHigh, lambda, X);
+        ZZn2::Sub(nHigh, nHigh, extra);
+        // c = -(ZZ lambda) xP
+        ZZn2::Mul(t, ZZ, lambda);
+        ZZn2::MulFp(t, t, xP);
+        ZZn2::Neg(cHigh, t);
+    } else {
+        ZZn2 X2, Y2, Z2;
+        ECn2 normalised = B;
+        if (normalised.Marker() != PointMarker::Normalised) {
+            normalised.Normalise();
+        }
+        normalised.GetProjective(X2, Y2, Z2);
+        // n.a = Z3 (yP i)
+        if (mType) {
+            ZZn2::MulI(t, Z3);
+            ZZn2::MulFp(nLow, t, yP);
+        } else {
+            ZZn2::MulFp(nLow, Z3, yP);
+        }
+        // n.b = lambda X2 - Y2 Z3
+        ZZn2::Mul(nHigh, lambda, X2);
+        ZZn2::Mul(t, Y2, Z3);
+        ZZn2::Sub(nHigh, nHigh, t);
+        // c = -lambda xP
+        ZZn2::MulFp(t, lambda, xP);
+        ZZn2::Neg(cHigh, t);
+    }
+
+    Fp12 line;
+    if (mType) {
+        Fp4 c;
+        c.SetH(cHigh);
+        line.Set(Fp4(nLow, nHigh), Fp4(), c);
+    } else {
+        Fp4 b;
+        b.Set(cHigh, ZZn2());
+        line.Set(Fp4(nLow, nHigh), b, Fp4());
+    }
+    return line;
+}
+
+Fp12 ReferenceLineStep(ECn2& A, const ECn2& B, const ZZn& xP, const ZZn& yP) {
+    const ECn2 A0 = A;
+    ZZn2 lambda, extra;
+    const bool doubling = A.AddWithLine(B, lambda, extra);
+    if (A.IsInfinity()) {
+        return Fp12::One();
+    }
+    return ReferenceLine(A0, A, B, lambda, extra, doubling, xP, yP);
+}
+
 TEST_F(PairingTest, LineStepAddsAndReturnsOneAtInfinity) {
     ECn P = params->P1;
     ZZn xP, yP;
@@ -159,25 +239,25 @@ TEST_F(PairingTest, LineStepAddsAndReturnsOneAtInfinity) {
     Q.Normalise();
 
     ECn2 A = Q;
-    const Fp12 tangent = SM9LineStep(A, A, xP, yP);
+    const Fp12 tangent = ReferenceLineStep(A, A, xP, yP);
     EXPECT_EQ(A, Big(2) * Q) << "doubling";
     EXPECT_TRUE(tangent.b().IsZero()) << "a line value has b = 0";
     EXPECT_TRUE(tangent.c().a().IsZero());
     EXPECT_FALSE(tangent.unitary());
 
-    const Fp12 chord = SM9LineStep(A, Q, xP, yP);
+    const Fp12 chord = ReferenceLineStep(A, Q, xP, yP);
     EXPECT_EQ(A, Big(3) * Q) << "addition";
     EXPECT_TRUE(chord.b().IsZero());
 
     ECn2 minusA = -A;
     minusA.Normalise();
-    const Fp12 vertical = SM9LineStep(A, minusA, xP, yP);
+    const Fp12 vertical = ReferenceLineStep(A, minusA, xP, yP);
     EXPECT_TRUE(A.IsInfinity());
     EXPECT_EQ(vertical, Fp12::One());
     EXPECT_TRUE(vertical.unitary());
 }
 
-// The Miller loop step by step as GM/T 0044-2016 gives it, on SM9LineStep and the Fp12 product: the slow
+// The Miller loop step by step as GM/T 0044-2016 gives it, on ReferenceLineStep and the Fp12 product: the slow
 // reference of the fused doubling and addition steps of SM9MillerLoop.
 bool ReferenceMillerLoop(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, const ZZn2& X, Fp12& r) {
     if (Q.IsInfinity() && xP.IsZero() && yP.IsZero()) {
@@ -192,17 +272,17 @@ bool ReferenceMillerLoop(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big&
     r.MarkMiller(true);
     for (int i = n.Bits() - 2; i >= 0; --i) {
         r *= r;
-        r *= SM9LineStep(A, A, xP, yP);
+        r *= ReferenceLineStep(A, A, xP, yP);
         if (n.Bit(i)) {
-            r *= SM9LineStep(A, Qn, xP, yP);
+            r *= ReferenceLineStep(A, Qn, xP, yP);
         }
     }
     ECn2 KA = Qn;
     SM9FrobeniusPoint(KA, X);
-    r *= SM9LineStep(A, KA, xP, yP);
+    r *= ReferenceLineStep(A, KA, xP, yP);
     SM9FrobeniusPoint(KA, X);
     KA = -KA;
-    r *= SM9LineStep(A, KA, xP, yP);
+    r *= ReferenceLineStep(A, KA, xP, yP);
     return !r.IsZero();
 }
 

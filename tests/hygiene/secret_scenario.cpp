@@ -5,21 +5,22 @@
 #include <algorithm>
 #include <random>
 
+#include "api/entry_points.h"
 #include "arith/big.h"
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
 #include "arith/zzn2.h"
-#include "objects/curve_params.h"
 #include "core/fp12.h"
 #include "core/fp12_bytes.h"
 #include "core/testing/random_override.h"
-#include "core/trace.h"
-#include "objects/fixed_width.h"
-#include "quorvane/sm9_api.h"
-#include "primitives/sm3.h"
-#include "schemes/scheme_common.h"
 #include "core/testing/test_context.h"
-#include "api/entry_points.h"
+#include "core/trace.h"
+#include "objects/curve_params.h"
+#include "objects/fixed_width.h"
+#include "primitives/sm3.h"
+#include "quorvane/sm9_api.h"
+#include "schemes/hashes.h"
+#include "schemes/scheme_pairing.h"
 
 namespace hygiene {
 

@@ -4,12 +4,12 @@
 #include "common/hex.h"
 #include "common/vector_file.h"
 #include "core/testing/random_override.h"
+#include "core/testing/test_context.h"
 #include "core/text_form.h"
 #include "objects/fixed_width.h"
 #include "scheme_world.h"
-#include "schemes/scheme_common.h"
+#include "schemes/hashes.h"
 #include "schemes/signature.h"
-#include "core/testing/test_context.h"
 
 namespace schemetest {
 namespace {

@@ -1,0 +1,5 @@
+#include "schemes/byte_arguments.h"
+
+bool SM9ValidBytes(const std::uint8_t* data, int length) {
+    return length == 0 || (length > 0 && data != nullptr);
+}
