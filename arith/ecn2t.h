@@ -234,6 +234,7 @@ template <class C> ECn2T<C> ECn2T<C>::Frobenius() const {
 // Every point of G2 has order N, so [k]Q = [k mod N]Q.
 template <class C> ECn2T<C> ECn2T<C>::MultiplyG2(const Big& k, const ECn2T& q) {
     static_assert(std::is_same_v<C, SM9Curve>, "the Galbraith-Scott constants are those of the SM9 curve");
+    static_assert(kAIsZero, "the split's table lives on an isomorphic curve, which keeps a = 0 only");
     ECn2T r;
     static const Big& n = FpT<SM9Fr>::Modulus();
     const Big reduced = Big::Mod(k, n);
@@ -256,7 +257,7 @@ template <class C> ECn2T<C> ECn2T<C>::MultiplyG2(const Big& k, const ECn2T& q) {
         Fp2::Neg(minusY, bases[j].y);
         Fp2::Select(bases[j].y, minusY, negative[j]);
     }
-    detail::Jacobian<Fp2> product = detail::ConstantTimeMulSplit4(parts, bases, kA, kAIsZero);
+    detail::Jacobian<Fp2> product = detail::ConstantTimeMulSplit4(parts, bases);
     r.m_p = product;
     detail::Wipe(product);
     for (detail::Jacobian<Fp2>& b : bases) {
