@@ -15,3 +15,14 @@ int SM9WrapIn(const SM9Context& ctx, const unsigned char* ppube, const unsigned 
 int SM9UnwrapIn(const SM9Context& ctx, const unsigned char* ppube, const unsigned char* de03, const unsigned char* id, int idLen, const unsigned char* enc, unsigned char* key, int* keyLen);
 int SM9KeyExchangePreIn(const SM9Context& ctx, const unsigned char* ppube, const unsigned char* peerId, int peerIdLen, unsigned char* r, int* rLen, unsigned char* R, int* RLen);
 int SM9KeyExchangeIn(const SM9Context& ctx, int role, const unsigned char* ppube, const unsigned char* de02, const unsigned char* ida, int idaLen, const unsigned char* idb, int idbLen, int klen, const unsigned char* r, int rLen, const unsigned char* ra, const unsigned char* rb, unsigned char* sk, int* skLen, unsigned char* s82, int* s82Len, unsigned char* s83, int* s83Len);
+
+// Encryption and decryption with the C3 computation given (SM9_MAC_SM3 or SM9_MAC_HMAC_SM3 of
+// sm9_api_profiles.h; another value is SM9_BAD_INPUT); SM9EncryptIn and SM9DecryptIn are these with SM9_MAC_SM3.
+int SM9EncryptWithMacIn(const SM9Context& ctx, int mode, int mac, const unsigned char* ppube, const unsigned char* id,
+                        int idLen, const unsigned char* msg, int msgLen, unsigned char* ct, int* ctLen);
+int SM9DecryptWithMacIn(const SM9Context& ctx, int mode, int mac, const unsigned char* ppube, const unsigned char* de03,
+                        const unsigned char* id, int idLen, const unsigned char* ct, int ctLen, unsigned char* msg,
+                        int* msgLen);
+// Whether a user key belongs to an identity under a master public key, as SM9_CheckUserKey.
+int SM9CheckUserKeyIn(const SM9Context& ctx, int hid, const unsigned char* ppub, const unsigned char* id, int idLen,
+                      const unsigned char* key);

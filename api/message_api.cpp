@@ -1,4 +1,5 @@
-// SM9_Sign, SM9_Verify, SM9_Encrypt, SM9_Decrypt, SM9_Wrap and SM9_Unwrap.
+// SM9_Sign, SM9_Verify, SM9_Encrypt, SM9_Decrypt, SM9_Wrap and SM9_Unwrap; encryption and decryption also with the
+// C3 computation of sm9_api_profiles.h.
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "objects/fixed_width.h"
 #include "primitives/sm4.h"
 #include "quorvane/sm9_api.h"
+#include "quorvane/sm9_api_profiles.h"
 #include "schemes/encapsulation.h"
 #include "schemes/encryption.h"
 #include "schemes/signature.h"
@@ -37,6 +39,15 @@ bool DecodeEncryptMasterKey(const unsigned char* ppube, MasterKeyUse use, std::u
 // The longest message whose ciphertext length (96 bytes, the message and at most 16 bytes of padding) still
 // fits an in/out length.
 constexpr int kLongestMessage = std::numeric_limits<int>::max() - kCiphertextFixedBytes - 16;
+
+// SM9_MAC_SM3 or SM9_MAC_HMAC_SM3 of sm9_api_profiles.h as the scheme's choice; false for another value.
+bool IntegrityMacOf(int mac, SM9IntegrityMac& out) {
+    if (mac != SM9_MAC_SM3 && mac != SM9_MAC_HMAC_SM3) {
+        return false;
+    }
+    out = mac == SM9_MAC_SM3 ? SM9IntegrityMac::SM3 : SM9IntegrityMac::HmacSM3;
+    return true;
+}
 
 } // namespace
 
@@ -95,7 +106,16 @@ int SM9VerifyIn(const SM9Context& ctx, const unsigned char* ppubs, const unsigne
 
 int SM9EncryptIn(const SM9Context& ctx, int mode, const unsigned char* ppube, const unsigned char* id, int idLen, const unsigned char* msg, int msgLen,
                 unsigned char* ct, int* ctLen) {
+    return SM9EncryptWithMacIn(ctx, mode, SM9_MAC_SM3, ppube, id, idLen, msg, msgLen, ct, ctLen);
+}
+
+int SM9EncryptWithMacIn(const SM9Context& ctx, int mode, int mac, const unsigned char* ppube, const unsigned char* id,
+                        int idLen, const unsigned char* msg, int msgLen, unsigned char* ct, int* ctLen) {
     return SM9RunEntryPoint([&] {
+        SM9IntegrityMac integrity{};
+        if (!IntegrityMacOf(mac, integrity)) {
+            return SM9_BAD_INPUT;
+        }
         const auto params = SM9SetUpParameters(ctx);
         if (!params) {
             return SM9_FAILED;
@@ -121,7 +141,9 @@ int SM9EncryptIn(const SM9Context& ctx, int mode, const unsigned char* ppube, co
         }
         std::unique_ptr<SM9ProxyCipher_SW> ciphertext;
         const int built = SM9Build(
-            [&](SM9ProxyCipher_SW& c) { return SM9EncryptMessage(ctx, id, msg, *params, *mpk, idLen, msgLen, c, mode); },
+            [&](SM9ProxyCipher_SW& c) {
+                return SM9EncryptMessage(ctx, id, msg, *params, *mpk, idLen, msgLen, c, mode, integrity);
+            },
             ciphertext);
         if (built != SM9_OK) {
             return built;
@@ -142,7 +164,17 @@ int SM9EncryptIn(const SM9Context& ctx, int mode, const unsigned char* ppube, co
 
 int SM9DecryptIn(const SM9Context& ctx, int mode, const unsigned char* ppube, const unsigned char* de03, const unsigned char* id, int idLen,
                 const unsigned char* ct, int ctLen, unsigned char* msg, int* msgLen) {
+    return SM9DecryptWithMacIn(ctx, mode, SM9_MAC_SM3, ppube, de03, id, idLen, ct, ctLen, msg, msgLen);
+}
+
+int SM9DecryptWithMacIn(const SM9Context& ctx, int mode, int mac, const unsigned char* ppube, const unsigned char* de03,
+                        const unsigned char* id, int idLen, const unsigned char* ct, int ctLen, unsigned char* msg,
+                        int* msgLen) {
     return SM9RunEntryPoint([&] {
+        SM9IntegrityMac integrity{};
+        if (!IntegrityMacOf(mac, integrity)) {
+            return SM9_BAD_INPUT;
+        }
         const auto params = SM9SetUpParameters(ctx);
         if (!params) {
             return SM9_FAILED;
@@ -167,7 +199,9 @@ int SM9DecryptIn(const SM9Context& ctx, int mode, const unsigned char* ppube, co
         }
         std::unique_ptr<SM9ProxyDATA_SW> plaintext;
         const int built = SM9Build(
-            [&](SM9ProxyDATA_SW& p) { return SM9DecryptMessage(ctx, p, *params, *userKey, id, idLen, *ciphertext, mode); },
+            [&](SM9ProxyDATA_SW& p) {
+                return SM9DecryptMessage(ctx, p, *params, *userKey, id, idLen, *ciphertext, mode, integrity);
+            },
             plaintext);
         if (built != SM9_OK) {
             return built; // the integrity value does not match

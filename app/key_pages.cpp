@@ -46,7 +46,7 @@ const PageControl kCalcControls[] = {
     {ControlKind::Edit, kCalcEncryptKey, nullptr, {7, 209, 341, 25}, "encryptKeyEdit"},
 };
 const PageField kCalcInputs[] = {
-    {kCalcMasterKey, "主私钥", FieldKind::Fixed, 32, "未设置主私钥！", "msk"},
+    {kCalcMasterKey, "主私钥", FieldKind::Fixed, 32, "未设置主私钥！", "msk", "msk"},
     {kCalcId, "用户ID", FieldKind::Hex, 0, nullptr, "id"},
 };
 const int kCalcTextFields[] = {kCalcId};

@@ -36,7 +36,7 @@ const PageControl kPreControls[] = {
     {ControlKind::Edit, kBox1005, nullptr, {7, 24, 340, 24}, "masterPublicKeyEdit"},
 };
 const PageField kPreInputs[] = {
-    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！", "ppube"},
+    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！", "ppube", "ppube"},
     {kBox1004, "对方用户ID", FieldKind::Hex, 0, nullptr, "peer-id"},
 };
 const int kPreOutputs[] = {kBox1003, kBox1002};
@@ -74,10 +74,10 @@ const PageControl kExchangeControls[] = {
 };
 const PageField kExchangeInputs[] = {
     {kBox1012, "协商密钥长度（字节）", FieldKind::Decimal, kAgreedKeyCapacity, "未设置协商密钥长度！", "klen"},
-    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！", "ppube"},
+    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！", "ppube", "ppube"},
     {kBox1003, "己方临时私钥r", FieldKind::Hex, 0, "未设置临时私钥！", "r"},
     // An empty own key raises no message: the zero-filled buffer is passed.
-    {kBox1007, "己方私钥（hid02）", FieldKind::Fixed, 128, nullptr, "key"},
+    {kBox1007, "己方私钥（hid02）", FieldKind::Fixed, 128, nullptr, "key", "exch-key"},
     {kBox1002, "发起方临时公钥R（RA）", FieldKind::Fixed, 64, "未设置RA！", "ra"},
     {kBox1008, "响应方临时公钥R（RB）", FieldKind::Fixed, 64, "未设置RB！", "rb"},
     {kBox1004, "发起方用户ID（IDA）", FieldKind::Hex, 0, nullptr, "ida"},

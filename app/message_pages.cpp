@@ -24,7 +24,7 @@ const PageControl kEncryptControls[] = {
     {ControlKind::Edit, kBox1005, nullptr, {7, 24, 340, 30}, "masterPublicKeyEdit"},
 };
 const PageField kEncryptInputs[] = {
-    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！", "ppube"},
+    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！", "ppube", "ppube"},
     {kBox1004, "用户ID", FieldKind::Hex, 0, nullptr, "id"},
     {kBox1003, "输入", FieldKind::Hex, 0, nullptr, "msg"},
 };
@@ -50,9 +50,9 @@ const PageControl kDecryptControls[] = {
     {ControlKind::Edit, kBox1005, nullptr, {7, 24, 340, 24}, "masterPublicKeyEdit"},
 };
 const PageField kDecryptInputs[] = {
-    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！", "ppube"},
-    {kBox1003, "输入", FieldKind::Hex, 0, nullptr, "ct"},
-    {kBox1006, "用户私钥hid03", FieldKind::Fixed, 128, "未设置用户私钥！", "key"},
+    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！", "ppube", "ppube"},
+    {kBox1003, "输入", FieldKind::Hex, 0, nullptr, "ct", "ct"},
+    {kBox1006, "用户私钥hid03", FieldKind::Fixed, 128, "未设置用户私钥！", "key", "enc-key"},
     {kBox1004, "用户ID", FieldKind::Hex, 0, nullptr, "id"},
 };
 const int kDecryptOutputs[] = {kBox1002};
@@ -76,8 +76,8 @@ const PageControl kSignControls[] = {
     {ControlKind::Edit, kBox1005, nullptr, {7, 24, 340, 24}, "masterPublicKeyEdit"},
 };
 const PageField kSignInputs[] = {
-    {kBox1005, "主公钥G2", FieldKind::Fixed, 128, "未设置主公钥！", "ppubs"},
-    {kBox1006, "用户私钥hid01", FieldKind::Fixed, 64, "未设置用户私钥！", "key"},
+    {kBox1005, "主公钥G2", FieldKind::Fixed, 128, "未设置主公钥！", "ppubs", "ppubs"},
+    {kBox1006, "用户私钥hid01", FieldKind::Fixed, 64, "未设置用户私钥！", "key", "sign-key"},
     {kBox1003, "原文", FieldKind::Hex, 0, nullptr, "msg"},
 };
 const int kSignOutputs[] = {kBox1002};
@@ -100,10 +100,10 @@ const PageControl kVerifyControls[] = {
     {ControlKind::Edit, kBox1005, nullptr, {7, 24, 340, 24}, "masterPublicKeyEdit"},
 };
 const PageField kVerifyInputs[] = {
-    {kBox1005, "主公钥G2", FieldKind::Fixed, 128, "未设置主公钥！", "ppubs"},
+    {kBox1005, "主公钥G2", FieldKind::Fixed, 128, "未设置主公钥！", "ppubs", "ppubs"},
     {kBox1004, "用户ID", FieldKind::Hex, 0, nullptr, "id"},
     {kBox1003, "原文", FieldKind::Hex, 0, nullptr, "msg"},
-    {kBox1002, "签名值", FieldKind::Fixed, 96, "未设置签名值！", "sig"},
+    {kBox1002, "签名值", FieldKind::Fixed, 96, "未设置签名值！", "sig", "sig"},
 };
 const int kVerifyTextFields[] = {kBox1004, kBox1003};
 const PageTemplate kVerifyTemplate = {
@@ -124,7 +124,7 @@ const PageControl kWrapControls[] = {
     {ControlKind::Edit, kBox1005, nullptr, {7, 24, 340, 30}, "masterPublicKeyEdit"},
 };
 const PageField kWrapInputs[] = {
-    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！", "ppube"},
+    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！", "ppube", "ppube"},
     {kBox1004, "用户ID", FieldKind::Hex, 0, nullptr, "id"},
 };
 const int kWrapOutputs[] = {kBox1003, kBox1002};
@@ -149,9 +149,9 @@ const PageControl kUnwrapControls[] = {
     {ControlKind::Edit, kBox1005, nullptr, {7, 24, 340, 24}, "masterPublicKeyEdit"},
 };
 const PageField kUnwrapInputs[] = {
-    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！", "ppube"},
-    {kBox1003, "封装", FieldKind::Fixed, 64, nullptr, "enc"},
-    {kBox1006, "用户私钥hid03", FieldKind::Fixed, 128, "未设置用户私钥！", "key"},
+    {kBox1005, "主公钥G1", FieldKind::Fixed, 64, "未设置主公钥！", "ppube", "ppube"},
+    {kBox1003, "封装", FieldKind::Fixed, 64, nullptr, "enc", "enc"},
+    {kBox1006, "用户私钥hid03", FieldKind::Fixed, 128, "未设置用户私钥！", "key", "enc-key"},
     {kBox1004, "用户ID", FieldKind::Hex, 0, nullptr, "id"},
 };
 const int kUnwrapOutputs[] = {kBox1002};

@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -32,8 +33,10 @@
 #include <string_view>
 #include <utility>
 
+#include "base/wipe.h"
 #include "hex_codec.h"
 #include "quorvane/sm9_api.h"
+#include "toolsupport/object_forms.h"
 
 namespace {
 
@@ -51,6 +54,25 @@ CSM9PageDlg::MessageHook& Hook() {
 CSM9PageDlg::FileDialogHook& FileHook() {
     static CSM9PageDlg::FileDialogHook hook;
     return hook;
+}
+
+CSM9PageDlg::PasswordHook& PasswordPrompt() {
+    static CSM9PageDlg::PasswordHook hook;
+    return hook;
+}
+
+// PEM text, as the other toolkits and sm9 convert write it: a box that holds it is read as an object.
+bool IsPemText(const QString& text) {
+    return text.contains(QStringLiteral("-----BEGIN "));
+}
+
+// The first byte of every DER form of an SM9 object (SEQUENCE, BIT STRING, INTEGER).
+bool StartsAsDer(const std::vector<unsigned char>& bytes) {
+    return !bytes.empty() && (bytes[0] == 0x30 || bytes[0] == 0x03 || bytes[0] == 0x02);
+}
+
+bool IsMasterPublicType(const char* type) {
+    return type != nullptr && (std::string_view(type) == "ppubs" || std::string_view(type) == "ppube");
 }
 
 // An edit box of a page. Enter is a line break, as in any multi-line box, except in the one-line style,
@@ -382,6 +404,33 @@ void CSM9PageDlg::SetFileDialogHook(FileDialogHook hook) {
     FileHook() = std::move(hook);
 }
 
+QString CSM9PageDlg::AskFilePath(QWidget* owner, FileDialog kind, const QString& title) {
+    return FileHook() ? FileHook()(owner, kind, title) : DefaultFileDialog(owner, kind, title);
+}
+
+void CSM9PageDlg::SetPasswordHook(PasswordHook hook) {
+    PasswordPrompt() = std::move(hook);
+}
+
+bool CSM9PageDlg::AskPassword(QWidget* owner, const QString& prompt, QString& password) {
+    if (PasswordPrompt()) {
+        return PasswordPrompt()(owner, prompt, password);
+    }
+    bool ok = false;
+    password = QInputDialog::getText(owner, QApplication::applicationName(), prompt, QLineEdit::Password, QString(),
+                                     &ok);
+    return ok;
+}
+
+void CSM9PageDlg::PlaceControl(QWidget* widget, const DlgRect& rect) {
+    widget->setParent(m_canvas);
+    const QRect pixels = DialogUnits(font()).ToPixels(rect);
+    widget->setGeometry(pixels);
+    m_placed.emplace_back(widget, pixels);
+    widget->show();
+    SetTabOrder();
+}
+
 void CSM9PageDlg::ShowMessage(QWidget* owner, const QString& text, const QString& detail) {
     if (Hook()) {
         Hook()(owner, text, detail);
@@ -637,6 +686,10 @@ void CSM9PageDlg::UpdateCount(int editId) {
         label =
             QStringLiteral("%1 字节").arg(bytes.size()) + (bytes.isEmpty() ? QString() : QStringLiteral(" = ") + hex);
         tip = QStringLiteral("文本的 UTF-8 字节（十六进制）：") + hex;
+    } else if (box.field != nullptr && (box.field->objectType != nullptr || box.field->kind == FieldKind::Object) &&
+               IsPemText(text)) {
+        label = QStringLiteral("PEM 文本");
+        tip = QStringLiteral("PEM 文本：确定时读出其中的对象（加密的私钥会询问口令）");
     } else {
         const HexFieldText hex = CheckHexField(text);
         const int expected = box.field != nullptr && box.field->kind == FieldKind::Fixed ? box.field->size : 0;
@@ -660,8 +713,7 @@ void CSM9PageDlg::UpdateCount(int editId) {
 bool CSM9PageDlg::OpenFromFile(int editId) {
     Box& box = m_boxes[editId];
     const QString title = QStringLiteral("打开：") + (box.group != nullptr ? box.group->title() : QString());
-    const QString path =
-        FileHook() ? FileHook()(this, FileDialog::Open, title) : DefaultFileDialog(this, FileDialog::Open, title);
+    const QString path = AskFilePath(this, FileDialog::Open, title);
     if (path.isEmpty()) {
         return false;
     }
@@ -672,6 +724,12 @@ bool CSM9PageDlg::OpenFromFile(int editId) {
     }
     const QByteArray bytes = file.readAll();
     const QString asLatin1 = QString::fromLatin1(bytes);
+    const bool objectBox = box.field != nullptr && (box.field->objectType != nullptr || box.field->kind == FieldKind::Object);
+    if (objectBox && IsPemText(asLatin1)) {
+        // A PEM file, as it stands.
+        box.edit->setPlainText(asLatin1.trimmed());
+        return true;
+    }
     if (!CanShowText(editId) && !bytes.isEmpty() && CheckHexField(asLatin1).wellFormed) {
         // A key saved as hexadecimal text, as this tool and sm9 write it.
         box.edit->setPlainText(asLatin1.trimmed());
@@ -703,8 +761,11 @@ bool CSM9PageDlg::SaveToFile(int editId) {
         data = CanShowText(editId) ? QByteArray::fromHex(hex.digits) : hex.digits + '\n';
     }
     const QString title = QStringLiteral("保存：") + (box.group != nullptr ? box.group->title() : QString());
-    const QString path =
-        FileHook() ? FileHook()(this, FileDialog::Save, title) : DefaultFileDialog(this, FileDialog::Save, title);
+    return SaveBytes(title, data);
+}
+
+bool CSM9PageDlg::SaveBytes(const QString& title, const QByteArray& data) {
+    const QString path = AskFilePath(this, FileDialog::Save, title);
     if (path.isEmpty()) {
         return false;
     }
@@ -716,8 +777,24 @@ bool CSM9PageDlg::SaveToFile(int editId) {
     return true;
 }
 
+SM9PasswordPrompt CSM9PageDlg::PasswordPromptFor(const QString& prompt) {
+    return [this, prompt](std::string& password) {
+        QString given;
+        if (!AskPassword(this, prompt, given)) {
+            return SM9PasswordAnswer::None;
+        }
+        const QByteArray utf8 = given.toUtf8();
+        password.assign(utf8.begin(), utf8.end());
+        return SM9PasswordAnswer::Given;
+    };
+}
+
 QString CSM9PageDlg::BoxValueForCommand(const Box& box) const {
     const QString text = box.edit->toPlainText();
+    if (IsPemText(text)) {
+        // sm9 reads PEM text from the hexadecimal of its bytes too.
+        return QString::fromLatin1(text.toUtf8().toHex().toUpper());
+    }
     const HexFieldText hex = CheckHexField(text);
     if (!hex.wellFormed) {
         return text; // sm9 reports what is wrong with it
@@ -732,6 +809,9 @@ QString CSM9PageDlg::BoxValueForCommand(const Box& box) const {
 QString CSM9PageDlg::CommandLine() const {
     QStringList words{QStringLiteral("sm9"), QString::fromLatin1(m_template.command)};
     for (const PageField& field : m_template.inputs) {
+        if (field.option == nullptr) {
+            continue;
+        }
         const Box& box = m_boxes.at(field.editId);
         const QString option = QStringLiteral("--") + QString::fromLatin1(field.option);
         if (field.kind == FieldKind::Decimal) {
@@ -747,6 +827,7 @@ QString CSM9PageDlg::CommandLine() const {
     } else if (m_template.setting == PageSetting::KeyExchangeRole) {
         words << QStringLiteral("--role") << (m_role == 1 ? QStringLiteral("responder") : QStringLiteral("initiator"));
     }
+    words << CommandOptions();
     return words.join(QLatin1Char(' '));
 }
 
@@ -894,10 +975,135 @@ void CSM9PageDlg::LayoutControls() {
     }
 }
 
+bool CSM9PageDlg::ReadObjectField(const PageField& field, std::map<int, ObjectValue>& values) {
+    if (values.count(field.editId) != 0) {
+        return true;
+    }
+    ObjectValue& value = values[field.editId];
+    const Box& box = m_boxes.at(field.editId);
+    const QString text = box.edit->toPlainText();
+    if (box.text) {
+        return true;
+    }
+    const bool pem = IsPemText(text);
+    std::vector<unsigned char> data;
+    if (pem) {
+        const QByteArray utf8 = text.toUtf8();
+        data.assign(utf8.begin(), utf8.end());
+    } else {
+        const HexFieldText hex = CheckHexField(text);
+        const int count = static_cast<int>(hex.digits.size() / 2);
+        if (!hex.wellFormed || count == 0 || (field.kind == FieldKind::Fixed && count == field.size)) {
+            return true; // the raw form, or a value whose message the frame gives
+        }
+        const QByteArray bytes = QByteArray::fromHex(hex.digits);
+        data.assign(bytes.begin(), bytes.end());
+        // Bytes that cannot begin a DER form keep the frame's message (a raw value of the wrong length), and
+        // those of a ciphertext that are no DER are its raw form.
+        if (!StartsAsDer(data)) {
+            return true;
+        }
+    }
+    SM9Kind kind = SM9Kind::Unknown;
+    const QString caption = QString::fromUtf8(field.caption);
+    const auto params = SM9FormatParameters();
+    if (!SM9ParseKindName(field.objectType, kind) || !params) {
+        ShowMessage(this, FormatErrorMessage(field.caption), QStringLiteral("系统参数的建立出错。"));
+        return false;
+    }
+    const SM9PasswordPrompt prompt =
+        PasswordPromptFor(QStringLiteral("“%1”中的密钥已加密，请输入它的口令：").arg(caption));
+    SM9Material material;
+    std::string error;
+    const SM9DecodeStatus status = SM9ReadObject(data, kind, prompt, *params, material, error, nullptr);
+    SecureWipe(data.data(), data.size());
+    switch (status) {
+    case SM9DecodeStatus::Ok:
+        break;
+    case SM9DecodeStatus::NeedsPassword:
+        ShowMessage(this, QStringLiteral("“%1”中的密钥已加密，需要口令！").arg(caption),
+                    QStringLiteral("没有输入口令，密钥未打开。"));
+        return false;
+    case SM9DecodeStatus::WrongPassword:
+        ShowMessage(this, QStringLiteral("无法打开“%1”中的密钥！").arg(caption),
+                    QStringLiteral("口令不对，或密钥文件已损坏。"));
+        return false;
+    case SM9DecodeStatus::Invalid:
+        ShowMessage(this, FormatErrorMessage(field.caption),
+                    QStringLiteral("读作 %1 时：%2").arg(pem ? QStringLiteral("PEM") : QStringLiteral("DER"),
+                                                        QString::fromStdString(error)));
+        return false;
+    }
+    if (material.form == SM9Form::Raw) {
+        return true;
+    }
+    if (material.kind == SM9Kind::Ciphertext && material.enType >= 0 && material.enType != m_cipherMode) {
+        const auto modeName = [](int mode) { return mode == 1 ? QStringLiteral("SM4") : QStringLiteral("KDF"); };
+        ShowMessage(this, QStringLiteral("密文的加密模式与所选的不同！"),
+                    QStringLiteral("DER 密文的 EnType 为 %1（%2），所选的加密模式是 %3。")
+                        .arg(material.enType)
+                        .arg(modeName(material.enType), modeName(m_cipherMode)));
+        return false;
+    }
+    value.read = true;
+    value.raw = material.value;
+    value.masterPublic = material.masterPublic;
+    return true;
+}
+
 bool CSM9PageDlg::ReadInputs(PageIo& io) {
+    std::map<int, ObjectValue> objects;
     for (const PageField& field : m_template.inputs) {
         const Box& box = m_boxes.at(field.editId);
         const QString text = box.edit->toPlainText();
+        if (field.kind == FieldKind::Object && !box.text) {
+            std::vector<unsigned char> bytes;
+            if (IsPemText(text)) {
+                const QByteArray utf8 = text.toUtf8();
+                bytes.assign(utf8.begin(), utf8.end());
+            } else {
+                const HexFieldText hex = CheckHexField(text);
+                if (!hex.wellFormed) {
+                    ShowMessage(this, FormatErrorMessage(field.caption), HexProblem(hex, false));
+                    return false;
+                }
+                const QByteArray decoded = QByteArray::fromHex(hex.digits);
+                bytes.assign(decoded.begin(), decoded.end());
+            }
+            if (bytes.empty() && field.missingMessage != nullptr) {
+                ShowMessage(this, QString::fromUtf8(field.missingMessage),
+                            QStringLiteral("此框为空，应为 PEM 文本，或 DER 或原始形式的十六进制。"));
+                return false;
+            }
+            io.SetBytes(field.editId, std::move(bytes));
+            continue;
+        }
+        if (field.objectType != nullptr) {
+            if (!ReadObjectField(field, objects)) {
+                return false;
+            }
+            ObjectValue& value = objects[field.editId];
+            if (!value.read && IsMasterPublicType(field.objectType) && CheckHexField(text).digits.isEmpty() &&
+                !IsPemText(text)) {
+                // An empty master public key box takes the one a key file of the page carries.
+                for (const PageField& other : m_template.inputs) {
+                    if (other.objectType == nullptr || IsMasterPublicType(other.objectType) ||
+                        !ReadObjectField(other, objects)) {
+                        continue;
+                    }
+                    const ObjectValue& key = objects[other.editId];
+                    if (key.masterPublic.size() == static_cast<std::size_t>(field.size)) {
+                        value.raw = key.masterPublic;
+                        value.read = true;
+                        break;
+                    }
+                }
+            }
+            if (value.read) {
+                io.SetBytes(field.editId, value.raw);
+                continue;
+            }
+        }
         if (field.kind == FieldKind::Decimal) {
             const int value = DecimalToInt(text.toUtf8());
             if (value == 0 && field.missingMessage != nullptr) {
@@ -947,6 +1153,26 @@ bool CSM9PageDlg::ReadInputs(PageIo& io) {
         int length = count;
         HexDecode(static_cast<int>(hex.digits.size()), &length, hex.digits.constData(), bytes.data());
         io.SetBytes(field.editId, std::move(bytes));
+    }
+    // A key file's master public key must be the one the page computes with.
+    for (const PageField& field : m_template.inputs) {
+        const auto key = objects.find(field.editId);
+        if (key == objects.end() || key->second.masterPublic.empty()) {
+            continue;
+        }
+        for (const PageField& ppub : m_template.inputs) {
+            if (IsMasterPublicType(ppub.objectType) &&
+                static_cast<std::size_t>(ppub.size) == key->second.masterPublic.size() &&
+                !std::equal(key->second.masterPublic.begin(), key->second.masterPublic.end(), io.Bytes(ppub.editId))) {
+                ShowMessage(this, QStringLiteral("“%1”所带的主公钥与“%2”不同！").arg(
+                                      QString::fromUtf8(field.caption), QString::fromUtf8(ppub.caption)),
+                            QStringLiteral("密钥文件所带的主公钥，须与本页所用的主公钥相同。"));
+                return false;
+            }
+        }
+    }
+    for (auto& [id, value] : objects) {
+        SecureWipe(value.raw.data(), value.raw.size());
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "dialog_units.h"
+#include "toolsupport/object_forms.h"
 
 class QGroupBox;
 class QLabel;
@@ -47,6 +49,7 @@ enum class FieldKind {
     Hex,     // hexadecimal text of any length, passed with its byte count
     Fixed,   // hexadecimal text of exactly `size` bytes, passed alone (zero-filled when empty)
     Decimal, // a decimal number read as the C library reads an int; `size` is the largest that can succeed
+    Object,  // an SM9 object as a user holds it: PEM text, passed as its bytes, or hexadecimal (DER or raw)
 };
 
 // One input field, in the page's reading order.
@@ -56,7 +59,12 @@ struct PageField {
     FieldKind kind;
     int size;                   // byte size of a Fixed field
     const char* missingMessage; // the message for an empty required field; nullptr: optional
-    const char* option;         // the sm9 option of the value ("ppube"); a text value goes to "<option>-text"
+    const char* option;         // the sm9 option of the value ("ppube"); a text value goes to "<option>-text";
+                                // nullptr: the page writes the option itself (CommandOptions)
+    // The kind of SM9 object the box holds as sm9 convert --type names it ("ppube", "enc-key", "sig", "ct"):
+    // besides the raw hexadecimal, the box then takes the hexadecimal of the DER form and PEM text (an
+    // encrypted key asks for its password), and the page gets the raw form. nullptr: no object.
+    const char* objectType = nullptr;
 };
 
 // The process-wide setting a page's operation reads, shown on the page.
@@ -172,6 +180,13 @@ public:
     enum class FileDialog { Open, Save };
     using FileDialogHook = std::function<QString(QWidget* owner, FileDialog kind, const QString& title)>;
     static void SetFileDialogHook(FileDialogHook hook);
+    static QString AskFilePath(QWidget* owner, FileDialog kind, const QString& title);
+
+    // Where the password of an encrypted key is asked for: true with the password, false when none is given.
+    // By default a modal input dialog that hides what is typed; tests install a hook.
+    using PasswordHook = std::function<bool(QWidget* owner, const QString& prompt, QString& password)>;
+    static void SetPasswordHook(PasswordHook hook);
+    static bool AskPassword(QWidget* owner, const QString& prompt, QString& password);
 
     QPlainTextEdit* Edit(int id) const;
     QPushButton* ConfirmButton() const { return m_confirm; }
@@ -221,6 +236,18 @@ protected:
     virtual int Call(PageIo& io) = 0;
     // The second line of the failure message for a status other than 0.
     virtual QString FailureDetail(int status, const PageIo& io) const;
+    // Options of the page's sm9 command beyond those of its fields (as words).
+    virtual QStringList CommandOptions() const { return {}; }
+
+    // A control of the page's own beside those of its template, at a position in dialog units: laid out and
+    // kept in place like the template's buttons and selectors.
+    void PlaceControl(QWidget* widget, const DlgRect& rect);
+    // Asks for a path through the file dialog hook and writes `data` there; false (after a message when the
+    // file cannot be written) otherwise.
+    bool SaveBytes(const QString& title, const QByteArray& data);
+    // The prompt of an encrypted key's password: `prompt` in the password dialog (or its hook).
+    SM9PasswordPrompt PasswordPromptFor(const QString& prompt);
+    QWidget* Canvas() const { return m_canvas; }
 
     void resizeEvent(QResizeEvent* event) override;
 
@@ -235,8 +262,18 @@ private:
         bool text = false;
     };
 
+    // An object field's value in its raw form, when the box holds another form of the object.
+    struct ObjectValue {
+        bool read = false; // false: the box holds the raw hexadecimal (or is empty), read as any field
+        std::vector<unsigned char> raw;
+        std::vector<unsigned char> masterPublic; // the master public key a key file carries, or empty
+    };
+
     void OnConfirm();
     bool ReadInputs(PageIo& io);
+    // Reads an object field that holds PEM text or DER (once per confirmation: `values` keeps what was read).
+    // False after a message.
+    bool ReadObjectField(const PageField& field, std::map<int, ObjectValue>& values);
     void WriteOutputs(const PageIo& io);
     void CopyCommandLine();
     void UpdateCount(int editId);

@@ -1,5 +1,6 @@
 #include "quorvane_app.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLocale>
 #include <QPixmap>
@@ -65,6 +66,17 @@ bool WriteScreenshots(CquorvaneDlg& window, const QString& directory) {
     QApplication::processEvents();
     ok = window.grab().save(QDir(directory).filePath(QStringLiteral("trace.png"))) && ok;
     window.ShowTracePanel(remembered);
+
+    // The format conversion page with that master key pair's Ppub-s written as PEM.
+    window.Tabs()->setCurrentIndex(10);
+    CSM9PageDlg* convert = window.Page(10);
+    convert->Edit(1002)->setPlainText(window.Page(0)->Edit(1004)->toPlainText());
+    if (auto* type = convert->findChild<QComboBox*>(QStringLiteral("typeSelector"))) {
+        type->setCurrentIndex(type->findData(QStringLiteral("ppubs")));
+    }
+    convert->ConfirmButton()->click();
+    QApplication::processEvents();
+    ok = window.grab().save(QDir(directory).filePath(QStringLiteral("page-10-converted.png"))) && ok;
     CSM9PageDlg::SetMessageHook({});
 
     CSelfTestDlg selfTest(&window);

@@ -9,9 +9,12 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QStyleFactory>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -22,6 +25,7 @@
 #include "dialog_units.h"
 #include "key_pages.h"
 #include "keyex_pages.h"
+#include "format_page.h"
 #include "message_pages.h"
 #include "page_frame.h"
 #include "quorvane/sm9_api.h"
@@ -31,7 +35,18 @@
 namespace {
 
 const char* const kTabLabels[CquorvaneDlg::kPageCount] = {
-    "生成主密钥", "计算私钥", "加密", "解密", "签名", "验证", "封装", "解封", "密钥交换预处理", "密钥交换",
+    "生成主密钥", "计算私钥", "加密", "解密", "签名", "验证", "封装", "解封", "密钥交换预处理", "密钥交换", "格式转换",
+};
+
+// The tab bar of the pages with half the style's room beside each tab's text, so that the eleven tabs fit the
+// window's default width.
+class CompactTabStyle final : public QProxyStyle {
+public:
+    explicit CompactTabStyle(QStyle* base) : QProxyStyle(base) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value / 2 : value;
+    }
 };
 
 // The remembered choice of showing the trace panel.
@@ -82,8 +97,10 @@ CSM9PageDlg* CreatePage(int index, QWidget* parent) {
         return new CSM9UnwrapDlg(parent);
     case 8:
         return new CSM9KeyExPreDlg(parent);
-    default:
+    case 9:
         return new CSM9KeyExDlg(parent);
+    default:
+        return new CSM9ConvertDlg(parent);
     }
 }
 
@@ -126,6 +143,9 @@ void CquorvaneDlg::OnInitDialog() {
     m_tabsRect = units.ToPixels(DlgRect{7, 0, 365, 286});
     m_tabs->setGeometry(m_tabsRect);
     m_tabs->setUsesScrollButtons(true);
+    auto* tabStyle = new CompactTabStyle(QStyleFactory::create(QApplication::style()->name()));
+    tabStyle->setParent(m_tabs);
+    m_tabs->tabBar()->setStyle(tabStyle);
     for (int i = 0; i < kPageCount; ++i) {
         CSM9PageDlg* page = CreatePage(i, m_tabs);
         m_pages[static_cast<std::size_t>(i)] = page;

@@ -20,7 +20,7 @@ class TraceLog;
 class CquorvaneDlg final : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kPageCount = 10;
+    static constexpr int kPageCount = 11;
 
     CquorvaneDlg();
     ~CquorvaneDlg() override;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts the desktop tool under Xvfb and writes PNGs of its main window: each of the ten pages
-# (page-0.png ... page-9.png), the key exchange page filled in a larger window (page-9-large.png), one page
-# after an operation with the trace panel open (trace.png), the self-test window (selftest.png) and the
+# Starts the desktop tool under Xvfb and writes PNGs of its main window: each of the eleven pages
+# (page-0.png ... page-10.png), the key exchange page filled in a larger window (page-9-large.png), one page
+# after an operation with the trace panel open (trace.png), the format conversion page after a conversion
+# (page-10-converted.png), the self-test window (selftest.png) and the
 # about box (about.png), at scale 1 into OUT_DIR/scale-1 and at scale 2 (QT_SCALE_FACTOR=2) into
 # OUT_DIR/scale-2. Needs the Debian packages xvfb and fonts-noto-cjk.
 # Usage: app/screenshots.sh [BUILD_DIR [OUT_DIR]]
@@ -27,4 +28,4 @@ for scale in 1 2; do
     XDG_CONFIG_HOME=$config QT_SCALE_FACTOR=$scale QT_QPA_PLATFORM=xcb \
         xvfb-run -a -s "-screen 0 3200x2600x24" "$tool" --screenshots "$out_dir/scale-$scale" >/dev/null
 done
-echo "screenshots: wrote page-0.png ... page-9.png, page-9-large.png, trace.png, selftest.png and about.png into $out_dir/scale-1 and $out_dir/scale-2"
+echo "screenshots: wrote page-0.png ... page-10.png, page-9-large.png, trace.png, page-10-converted.png, selftest.png and about.png into $out_dir/scale-1 and $out_dir/scale-2"

@@ -31,6 +31,10 @@ Commands:
   selftest                                   the published examples and a round trip of every scheme
   speed      [--seconds S] [--threads N]     timings as NAME VALUE UNIT lines
   batch      [-j N]                          one JSON request per input line, one JSON result per output line
+  convert    (--in H | --in-file PATH) --to raw|der|pem [--type T]
+                                             an object in another form
+  inspect    (--in H | --in-file PATH) [--type T]
+                                             an object field by field, and whether each field is valid
 
 Options:
   --id-text T, --peer-id-text T, --ida-text T, --idb-text T
@@ -38,13 +42,30 @@ Options:
   --msg-text T       the message given as the UTF-8 bytes of T
   --msg-file PATH    the message given as the bytes of a file (- for standard input)
   --mode kdf|sm4     the encryption mode (default kdf); decrypt in the mode the message was encrypted in
+                     (a DER ciphertext names its mode, and --mode must agree with it)
+  --mac sm3|hmac-sm3 how C3 is computed: the standard's SM3(C2 || K2) (encrypt's default), or HMAC-SM3(K2, C2)
+                     as some other toolkits do; decrypt takes either unless told, with a note for HMAC-SM3
   --role initiator|responder
                      the key-exchange role (default initiator)
   --trace            write the trace lines to standard error (without it there is no trace)
   --help             this text; sm9 COMMAND --help shows one command
 
+Objects: --msk, --ppubs, --ppube, --key, --sig, --ct and --enc each take the hexadecimal of the raw form or
+of the DER form. Their twins --msk-file, --ppubs-file, --ppube-file, --key-file, --sig-file, --ct-file and
+--enc-file (and --r-file for kx's --r) read a file, - for standard input, holding PEM text, DER bytes, raw
+bytes or hexadecimal text. The file forms are the safe ones for secrets: arguments are visible to every user
+in the process list. A key file that carries its master public key makes --ppubs / --ppube optional.
+  --pass SRC         the password of an encrypted key; --out-pass SRC the password convert writes with; SRC is
+                     pass:TEXT, env:VAR, file:PATH, fd:N or stdin (the first line of a file, descriptor or
+                     standard input)
+  --form raw|der     the form of the objects a command writes (default raw)
+  --out-file PATH    the main result as bytes into a file (- for standard output) instead of a name=HEX line
+  --type T           what raw bytes are, where they do not say: msk, ppubs, ppube, sign-key, enc-key, exch-key,
+                     sig, ct or enc
+
 Exit status: 0 success; 1 the operation said no (an invalid signature, a ciphertext that does not decrypt);
-2 a usage or input error (bad hexadecimal, a value of the wrong length, a point not on its curve).
+2 a usage or input error (bad hexadecimal, a value of the wrong length, a point not on its curve, DER that
+is not canonical, a wrong password or damaged key file).
 
 Example (POSIX shell; each output line is a shell assignment):
   eval "$(sm9 genmaster)"
@@ -57,73 +78,79 @@ namespace {
 
 const std::vector<CommandInfo> kCommands = {
     {"genmaster",
-     "",
-     "Generates a master private key and the two master public keys.",
+     "[--msk H | --msk-file PATH [--pass SRC]] [--form raw|der]",
+     "Generates a master private key and the two master public keys; with --msk, writes the master public keys\n"
+     "of that master private key.",
      "eval \"$(sm9 genmaster)\"; echo \"$ppube\"",
-     {},
+     {"msk", "msk-file", "pass", "form"},
      RunGenMaster},
     {"userkey",
-     "--msk H (--id H | --id-text T)",
+     "(--msk H | --msk-file PATH [--pass SRC]) (--id H | --id-text T) [--form raw|der]",
      "Derives the signing key (hid 01), key-exchange key (hid 02) and encryption key (hid 03) of an identity.",
      "eval \"$(sm9 genmaster)\"\n"
      "  sm9 userkey --msk \"$msk\" --id-text Alice",
-     {"msk", "id", "id-text"},
+     {"msk", "msk-file", "pass", "id", "id-text", "form"},
      RunUserKey},
     {"sign",
-     "--ppubs H --key H (--msg H | --msg-text T | --msg-file PATH)",
+     "--ppubs H --key H (--msg H | --msg-text T | --msg-file PATH) [--form raw|der] [--out-file PATH]\n"
+     "    (--ppubs-file PATH and --key-file PATH [--pass SRC] instead; a key file with Ppub-s needs no --ppubs)",
      "Signs a message with the signing key (hid 01, 64 bytes); prints h || S.",
      "eval \"$(sm9 genmaster)\"; eval \"$(sm9 userkey --msk \"$msk\" --id-text Alice)\"\n"
      "  sm9 sign --ppubs \"$ppubs\" --key \"$hid01\" --msg-text hello",
-     {"ppubs", "key", "msg", "msg-text", "msg-file"},
+     {"ppubs", "ppubs-file", "key", "key-file", "pass", "msg", "msg-text", "msg-file", "form", "out-file"},
      RunSign},
     {"verify",
-     "--ppubs H (--id H | --id-text T) (--msg H | --msg-text T | --msg-file PATH) --sig H",
+     "(--ppubs H | --ppubs-file PATH) (--id H | --id-text T) (--msg H | --msg-text T | --msg-file PATH)\n"
+     "    (--sig H | --sig-file PATH)",
      "Checks a signature against the signer's identity: prints valid (exit 0) or invalid (exit 1).",
      "eval \"$(sm9 genmaster)\"; eval \"$(sm9 userkey --msk \"$msk\" --id-text Alice)\"\n"
      "  eval \"$(sm9 sign --ppubs \"$ppubs\" --key \"$hid01\" --msg-text hello)\"\n"
      "  sm9 verify --ppubs \"$ppubs\" --id-text Alice --msg-text hello --sig \"$sig\"",
-     {"ppubs", "id", "id-text", "msg", "msg-text", "msg-file", "sig"},
+     {"ppubs", "ppubs-file", "id", "id-text", "msg", "msg-text", "msg-file", "sig", "sig-file"},
      RunVerify},
     {"encrypt",
-     "--ppube H (--id H | --id-text T) (--msg H | --msg-text T | --msg-file PATH) [--mode kdf|sm4]",
+     "(--ppube H | --ppube-file PATH) (--id H | --id-text T) (--msg H | --msg-text T | --msg-file PATH)\n"
+     "    [--mode kdf|sm4] [--mac sm3|hmac-sm3] [--form raw|der] [--out-file PATH]",
      "Encrypts a message to an identity; prints C1 || C3 || C2.",
      "eval \"$(sm9 genmaster)\"\n"
      "  sm9 encrypt --ppube \"$ppube\" --id-text Bob --msg-text hello --mode sm4",
-     {"ppube", "id", "id-text", "msg", "msg-text", "msg-file", "mode"},
+     {"ppube", "ppube-file", "id", "id-text", "msg", "msg-text", "msg-file", "mode", "mac", "form", "out-file"},
      RunEncrypt},
     {"decrypt",
-     "--ppube H --key H (--id H | --id-text T) --ct H [--mode kdf|sm4]",
+     "(--key H | --key-file PATH [--pass SRC]) [--ppube H | --ppube-file PATH] (--id H | --id-text T)\n"
+     "    (--ct H | --ct-file PATH) [--mode kdf|sm4] [--mac sm3|hmac-sm3] [--out-file PATH]",
      "Decrypts a ciphertext with the encryption key (hid 03, 128 bytes); exit 1 when it does not decrypt.",
      "eval \"$(sm9 genmaster)\"; eval \"$(sm9 userkey --msk \"$msk\" --id-text Bob)\"\n"
      "  eval \"$(sm9 encrypt --ppube \"$ppube\" --id-text Bob --msg-text hello)\"\n"
      "  sm9 decrypt --ppube \"$ppube\" --key \"$hid03\" --id-text Bob --ct \"$ct\"",
-     {"ppube", "key", "id", "id-text", "ct", "mode"},
+     {"ppube", "ppube-file", "key", "key-file", "pass", "id", "id-text", "ct", "ct-file", "mode", "mac", "out-file"},
      RunDecrypt},
     {"wrap",
-     "--ppube H (--id H | --id-text T)",
+     "(--ppube H | --ppube-file PATH) (--id H | --id-text T) [--form raw|der]",
      "Makes a fresh 32-byte key for an identity and its encapsulation.",
      "eval \"$(sm9 genmaster)\"\n"
      "  sm9 wrap --ppube \"$ppube\" --id-text Bob",
-     {"ppube", "id", "id-text"},
+     {"ppube", "ppube-file", "id", "id-text", "form"},
      RunWrap},
     {"unwrap",
-     "--ppube H --key H (--id H | --id-text T) --enc H",
+     "(--key H | --key-file PATH [--pass SRC]) [--ppube H | --ppube-file PATH] (--id H | --id-text T)\n"
+     "    (--enc H | --enc-file PATH) [--out-file PATH]",
      "Recovers the key of an encapsulation with the encryption key (hid 03, 128 bytes).",
      "eval \"$(sm9 genmaster)\"; eval \"$(sm9 userkey --msk \"$msk\" --id-text Bob)\"\n"
      "  eval \"$(sm9 wrap --ppube \"$ppube\" --id-text Bob)\"\n"
      "  sm9 unwrap --ppube \"$ppube\" --key \"$hid03\" --id-text Bob --enc \"$enc\"",
-     {"ppube", "key", "id", "id-text", "enc"},
+     {"ppube", "ppube-file", "key", "key-file", "pass", "id", "id-text", "enc", "enc-file", "out-file"},
      RunUnwrap},
     {"kx-pre",
-     "--ppube H (--peer-id H | --peer-id-text T)",
+     "(--ppube H | --ppube-file PATH) (--peer-id H | --peer-id-text T)",
      "Makes this party's ephemeral r and R for a key exchange with the peer.",
      "eval \"$(sm9 genmaster)\"\n"
      "  sm9 kx-pre --ppube \"$ppube\" --peer-id-text Bob",
-     {"ppube", "peer-id", "peer-id-text"},
+     {"ppube", "ppube-file", "peer-id", "peer-id-text"},
      RunKeyExchangePre},
     {"kx",
-     "--ppube H --key H (--ida H | --ida-text T) (--idb H | --idb-text T) --klen N --r H --ra H --rb H "
-     "[--role initiator|responder]",
+     "(--key H | --key-file PATH [--pass SRC]) [--ppube H | --ppube-file PATH] (--ida H | --ida-text T)\n"
+     "    (--idb H | --idb-text T) --klen N (--r H | --r-file PATH) --ra H --rb H [--role initiator|responder]",
      "Computes the shared key (klen bytes) and the two confirmation values with the key-exchange key (hid 02,\n"
      "128 bytes) and this party's r. The initiator prints ska=, s1=, sa=; the responder skb=, sb=, s2=.\n"
      "The exchange succeeded when ska = skb, s1 = sb and sa = s2.",
@@ -136,7 +163,8 @@ const std::vector<CommandInfo> kCommands = {
      "      --ra \"$RA\" --rb \"$RB\"\n"
      "  sm9 kx --ppube \"$ppube\" --key \"$keyB\" --ida-text Alice --idb-text Bob --klen 16 --r \"$rB\" \\\n"
      "      --ra \"$RA\" --rb \"$RB\" --role responder",
-     {"ppube", "key", "ida", "ida-text", "idb", "idb-text", "klen", "r", "ra", "rb", "role"},
+     {"ppube", "ppube-file", "key", "key-file", "pass", "ida", "ida-text", "idb", "idb-text", "klen", "r", "r-file",
+      "ra", "rb", "role"},
      RunKeyExchange},
     {"selftest",
      "",
@@ -154,6 +182,28 @@ const std::vector<CommandInfo> kCommands = {
      "sm9 speed --seconds 0.2",
      {"seconds", "threads"},
      RunSpeed},
+    {"convert",
+     "(--in H | --in-file PATH [--pass SRC]) --to raw|der|pem [--type T] [--out-pass SRC | --no-pass]\n"
+     "    [--ppubs H | --ppubs-file PATH | --ppube H | --ppube-file PATH] [--mode kdf|sm4] [--out-file PATH]",
+     "Writes an object in another form: raw and der as a name=HEX line (a key's master public key on a second\n"
+     "line), pem as text. --type says what raw bytes are. A private key in PEM carries its master public key\n"
+     "(--ppubs for a signing key or a sign master key, --ppube otherwise, unless the input has it) and is\n"
+     "written encrypted with --out-pass (PBES2: PBKDF2 with HMAC-SM3, 65536 iterations; SM4-CBC), or in plain\n"
+     "with --no-pass; --to der with --out-pass writes the encrypted DER. --mode gives a raw ciphertext its\n"
+     "EnType.",
+     "eval \"$(sm9 genmaster)\"; eval \"$(sm9 userkey --msk \"$msk\" --id-text Alice)\"\n"
+     "  sm9 convert --in \"$hid01\" --type sign-key --ppubs \"$ppubs\" --to pem --out-pass pass:secret",
+     {"in", "in-file", "pass", "to", "type", "out-pass", "no-pass", "ppubs", "ppubs-file", "ppube", "ppube-file",
+      "mode", "out-file"},
+     RunConvert},
+    {"inspect",
+     "(--in H | --in-file PATH) [--type T] [--pass SRC]",
+     "Names an object and its form and lists its fields (offset, tag, length, field, value, verdict): each\n"
+     "point on its curve, numbers in range, DER canonical, no trailing bytes, EnType known. Secret values are\n"
+     "not shown. Exit 0 when valid, 2 with the reason when not.",
+     "eval \"$(sm9 genmaster)\"; sm9 inspect --in \"$ppubs\" --type ppubs",
+     {"in", "in-file", "type", "pass"},
+     RunInspect},
     {"batch",
      "[-j N | --jobs N]",
      "Reads one JSON object per line of standard input and writes one JSON result per line, in the input's\n"
@@ -166,6 +216,11 @@ const std::vector<CommandInfo> kCommands = {
      {"jobs"},
      RunBatch},
 };
+
+// Options that take no value.
+bool IsFlag(std::string_view name) {
+    return name == "no-pass";
+}
 
 bool IsAccepted(const CommandInfo& command, std::string_view option) {
     return std::find(command.options.begin(), command.options.end(), option) != command.options.end();
@@ -216,10 +271,12 @@ bool ParseCommandLine(int argc, const char* const* argv, Invocation& invocation,
             std::string value;
             if (equals != std::string_view::npos) {
                 value = nameAndValue.substr(equals + 1);
-                if (name == "help" || name == "trace") {
+                if (name == "help" || name == "trace" || IsFlag(name)) {
                     error = "--" + name + " takes no value";
                     return false;
                 }
+            } else if (IsFlag(name)) {
+                value.clear();
             } else if (i + 1 < argc) {
                 value = argv[++i]; // taken as it stands, also when it starts with '-' (--msg-file -)
             } else {
@@ -269,6 +326,13 @@ std::string CommandHelp(const CommandInfo& command) {
     }
     text.append("\n\n").append(command.summary).append("\n");
     text.append("Values H are hexadecimal (whitespace ignored); text T is used as its UTF-8 bytes.\n");
+    if (std::find_if(command.options.begin(), command.options.end(), [](std::string_view option) {
+            return option.size() > 5 && option.substr(option.size() - 5) == "-file" && option != "msg-file";
+        }) != command.options.end()) {
+        text.append("Objects H are the hexadecimal of the raw or the DER form; a --NAME-file PATH (- for standard\n"
+                    "input) holds PEM, DER, raw bytes or hexadecimal text. Give secrets as files: arguments are\n"
+                    "visible in the process list. Passwords SRC: pass:TEXT, env:VAR, file:PATH, fd:N or stdin.\n");
+    }
     text.append("\nExample (POSIX shell):\n  ").append(command.example).append("\n");
     return text;
 }

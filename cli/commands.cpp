@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iostream>
+#include <memory>
 #include <string>
 
+#include "base/wipe.h"
+#include "object_options.h"
 #include "option_reader.h"
 #include "quorvane/sm9_api.h"
+#include "quorvane/sm9_api_profiles.h"
 
 namespace {
 
@@ -22,6 +26,30 @@ constexpr int kLongestSharedKey = 1 << 20;
 
 const std::vector<std::string_view> kModeNames = {"kdf", "sm4"};
 const std::vector<std::string_view> kRoleNames = {"initiator", "responder"};
+const std::vector<std::string_view> kMacNames = {"sm3", "hmac-sm3"};
+
+void SetObject(SM9Material& object, SM9Kind kind, const Bytes& value, int enType = -1) {
+    object.kind = kind;
+    object.value = value;
+    object.enType = enType;
+}
+
+// A key that came with its master public key must belong to the identity under it (one pairing check);
+// for a key from an encrypted file a mismatch means the file did not open.
+bool KeyBelongs(const SM9Material& key, int hid, const SM9Material& ppub, const Bytes& id, std::string_view option) {
+    if (key.masterPublic.empty()) {
+        return true;
+    }
+    const int status =
+        SM9_CheckUserKey(hid, ppub.value.data(), id.data(), static_cast<int>(id.size()), key.value.data());
+    if (status == SM9_OK) {
+        return true;
+    }
+    ReportError(key.encrypted ? std::string(kSM9WrongPassword)
+                              : "--" + std::string(option) + ": the key does not belong to this identity under its " +
+                                    "master public key");
+    return false;
+}
 
 // An option whose value must not be all zero bytes: as a point, the point at infinity, which no operation
 // computes with; as a number, 0.
@@ -84,27 +112,69 @@ template <typename Call> int CallWithOutput(Bytes& out, Call call) {
 
 } // namespace
 
-int RunGenMaster(const Invocation&) {
+int RunGenMaster(const Invocation& invocation) {
+    SM9Form form = SM9Form::Raw;
+    if (!ReadForm(invocation, form)) {
+        return kExitUsage;
+    }
+    SM9Material mskObject, ppubeObject, ppubsObject;
+    if (invocation.values.count("msk") != 0 || invocation.values.count("msk-file") != 0) {
+        // The master public keys of a given master private key.
+        const auto params = ObjectParameters();
+        if (!params) {
+            return kExitRefused;
+        }
+        const ObjectOptions objects(invocation, *params);
+        if (!objects.Read("msk", SM9Kind::Msk, mskObject)) {
+            return kExitUsage;
+        }
+        Bytes ppube, ppubs;
+        if (!SM9MasterPublicKeys(mskObject.value, *params, ppube, ppubs)) {
+            ReportError("--msk: a master private key is a number from 1 to N - 1");
+            return kExitUsage;
+        }
+        SetObject(ppubeObject, SM9Kind::EncMasterPublic, ppube);
+        SetObject(ppubsObject, SM9Kind::SignMasterPublic, ppubs);
+        return WriteObject(invocation, "ppube", ppubeObject, form, false) &&
+                       WriteObject(invocation, "ppubs", ppubsObject, form, false)
+                   ? kExitOk
+                   : kExitUsage;
+    }
     Bytes msk(kNumberBytes), ppube(kG1Bytes), ppubs(kG2Bytes);
     const WipeOnExit wipe{&msk};
     int mskLen = Size(msk), ppubeLen = Size(ppube), ppubsLen = Size(ppubs);
     const int status = SM9_GenMasterKey(msk.data(), &mskLen, ppube.data(), &ppubeLen, ppubs.data(), &ppubsLen);
     const int code = ExitCodeFor(status, "master key generation failed", "");
     if (code == kExitOk) {
-        PrintValue("msk", msk);
-        PrintValue("ppube", ppube);
-        PrintValue("ppubs", ppubs);
+        SetObject(mskObject, SM9Kind::Msk, msk);
+        SetObject(ppubeObject, SM9Kind::EncMasterPublic, ppube);
+        SetObject(ppubsObject, SM9Kind::SignMasterPublic, ppubs);
+        SecureWipe(msk.data(), msk.size());
+        if (!WriteObject(invocation, "msk", mskObject, form, false) ||
+            !WriteObject(invocation, "ppube", ppubeObject, form, false) ||
+            !WriteObject(invocation, "ppubs", ppubsObject, form, false)) {
+            return kExitUsage;
+        }
     }
     return code;
 }
 
 int RunUserKey(const Invocation& invocation) {
     const OptionReader options(invocation);
-    Bytes msk, id, ds(kG1Bytes), de02(kG2Bytes), de03(kG2Bytes);
-    const WipeOnExit wipe{&msk, &ds, &de02, &de03};
-    if (!options.Fixed("msk", kNumberBytes, "a master private key", msk) || !options.HexOrText("id", id)) {
+    const auto params = ObjectParameters();
+    if (!params) {
+        return kExitRefused;
+    }
+    const ObjectOptions objects(invocation, *params);
+    SM9Material mskObject;
+    Bytes id;
+    SM9Form form = SM9Form::Raw;
+    if (!objects.Read("msk", SM9Kind::Msk, mskObject) || !options.HexOrText("id", id) || !ReadForm(invocation, form)) {
         return kExitUsage;
     }
+    const Bytes& msk = mskObject.value;
+    Bytes ds(kG1Bytes), de02(kG2Bytes), de03(kG2Bytes);
+    const WipeOnExit wipe{&ds, &de02, &de03};
     int dsLen = Size(ds), de02Len = Size(de02), de03Len = Size(de03);
     const int status = SM9_CalcUserKey(msk.data(), id.data(), Size(id), ds.data(), &dsLen, de02.data(), &de02Len,
                                        de03.data(), &de03Len);
@@ -115,21 +185,39 @@ int RunUserKey(const Invocation& invocation) {
     }
     const int code = ExitCodeFor(status, "user key extraction failed (choose another master key)", "--id");
     if (code == kExitOk) {
-        PrintValue("hid01", ds);
-        PrintValue("hid02", de02);
-        PrintValue("hid03", de03);
+        SM9Material keys[3];
+        SetObject(keys[0], SM9Kind::SignKey, ds);
+        SetObject(keys[1], SM9Kind::ExchKey, de02);
+        SetObject(keys[2], SM9Kind::EncKey, de03);
+        SecureWipe(ds.data(), ds.size());
+        SecureWipe(de02.data(), de02.size());
+        SecureWipe(de03.data(), de03.size());
+        for (const SM9Material& key : keys) {
+            if (!WriteObject(invocation, OutputName(key.kind), key, form, false)) {
+                return kExitUsage;
+            }
+        }
     }
     return code;
 }
 
 int RunSign(const Invocation& invocation) {
     const OptionReader options(invocation);
-    Bytes ppubs, key, msg;
-    const WipeOnExit wipe{&key, &msg};
-    if (!options.Fixed("ppubs", kG2Bytes, "a signature master public key (G2 point)", ppubs) ||
-        !options.Fixed("key", kG1Bytes, "a signing key (hid 01, G1 point)", key) || !options.Message(msg)) {
+    const auto params = ObjectParameters();
+    if (!params) {
+        return kExitRefused;
+    }
+    const ObjectOptions objects(invocation, *params);
+    SM9Material keyObject, ppubsObject;
+    Bytes msg;
+    const WipeOnExit wipe{&msg};
+    SM9Form form = SM9Form::Raw;
+    if (!objects.Read("key", SM9Kind::SignKey, keyObject) || !objects.MasterPublic("ppubs", keyObject, ppubsObject) ||
+        !options.Message(msg) || !ReadForm(invocation, form)) {
         return kExitUsage;
     }
+    const Bytes& ppubs = ppubsObject.value;
+    const Bytes& key = keyObject.value;
     Bytes sig(kSignatureBytes);
     int sigLen = Size(sig);
     const int status = SM9_Sign(ppubs.data(), key.data(), msg.data(), Size(msg), sig.data(), &sigLen);
@@ -138,19 +226,30 @@ int RunSign(const Invocation& invocation) {
                     {{"key", key, "a signing key cannot be the point at infinity"},
                      {"ppubs", ppubs, "a signature master public key cannot be the point at infinity"}});
     if (code == kExitOk) {
-        PrintValue("sig", sig);
+        SM9Material signature;
+        SetObject(signature, SM9Kind::Signature, sig);
+        if (!WriteObject(invocation, "sig", signature, form, true)) {
+            return kExitUsage;
+        }
     }
     return code;
 }
 
 int RunVerify(const Invocation& invocation) {
     const OptionReader options(invocation);
-    Bytes ppubs, id, msg, sig;
-    if (!options.Fixed("ppubs", kG2Bytes, "a signature master public key (G2 point)", ppubs) ||
-        !options.HexOrText("id", id) || !options.Message(msg) ||
-        !options.Fixed("sig", kSignatureBytes, "a signature h || S", sig)) {
+    const auto params = ObjectParameters();
+    if (!params) {
+        return kExitRefused;
+    }
+    const ObjectOptions objects(invocation, *params);
+    SM9Material ppubsObject, sigObject;
+    Bytes id, msg;
+    if (!objects.Read("ppubs", SM9Kind::SignMasterPublic, ppubsObject) || !options.HexOrText("id", id) ||
+        !options.Message(msg) || !objects.Read("sig", SM9Kind::Signature, sigObject)) {
         return kExitUsage;
     }
+    const Bytes& ppubs = ppubsObject.value;
+    const Bytes& sig = sigObject.value;
     const int status = SM9_Verify(ppubs.data(), id.data(), Size(id), msg.data(), Size(msg), sig.data());
     if (status == SM9_OK) {
         std::cout << "valid\n";
@@ -167,65 +266,126 @@ int RunVerify(const Invocation& invocation) {
 
 int RunEncrypt(const Invocation& invocation) {
     const OptionReader options(invocation);
-    Bytes ppube, id, msg;
+    const auto params = ObjectParameters();
+    if (!params) {
+        return kExitRefused;
+    }
+    const ObjectOptions objects(invocation, *params);
+    SM9Material ppubeObject;
+    Bytes id, msg;
     const WipeOnExit wipe{&msg};
     int mode = 0;
-    if (!options.Fixed("ppube", kG1Bytes, "an encryption master public key (G1 point)", ppube) ||
-        !options.HexOrText("id", id) || !options.Message(msg) || !options.Choice("mode", kModeNames, 0, mode)) {
+    int mac = 0;
+    SM9Form form = SM9Form::Raw;
+    if (!objects.Read("ppube", SM9Kind::EncMasterPublic, ppubeObject) || !options.HexOrText("id", id) ||
+        !options.Message(msg) || !options.Choice("mode", kModeNames, 0, mode) ||
+        !options.Choice("mac", kMacNames, 0, mac) || !ReadForm(invocation, form)) {
         return kExitUsage;
     }
-    g_cipherMode = mode;
+    const Bytes& ppube = ppubeObject.value;
     // C1 || C3 || C2; C2 is as long as the message, or with SM4 the message padded by 1 to 16 bytes.
     Bytes ct(kCiphertextFixedBytes + (mode == 1 ? (msg.size() / 16 + 1) * 16 : msg.size()));
     const int status = CallWithOutput(ct, [&](unsigned char* out, int* outLen) {
-        return SM9_Encrypt(ppube.data(), id.data(), Size(id), msg.data(), Size(msg), out, outLen);
+        if (mac == 0) {
+            g_cipherMode = mode;
+            return SM9_Encrypt(ppube.data(), id.data(), Size(id), msg.data(), Size(msg), out, outLen);
+        }
+        return SM9_EncryptWithMac(ppube.data(), id.data(), Size(id), msg.data(), Size(msg), mode, SM9_MAC_HMAC_SM3, out,
+                                  outLen);
     });
     const int code = ExitCodeFor(status, "encryption failed", "--ppube is not on the curve",
                                  {{"ppube", ppube, "an encryption master public key cannot be the point at infinity"}});
     if (code == kExitOk) {
-        PrintValue("ct", ct);
+        SM9Material ciphertext;
+        SetObject(ciphertext, SM9Kind::Ciphertext, ct, mode);
+        if (!WriteObject(invocation, "ct", ciphertext, form, true)) {
+            return kExitUsage;
+        }
     }
     return code;
 }
 
 int RunDecrypt(const Invocation& invocation) {
     const OptionReader options(invocation);
-    Bytes ppube, key, id, ct, msg;
-    const WipeOnExit wipe{&key, &msg};
+    const auto params = ObjectParameters();
+    if (!params) {
+        return kExitRefused;
+    }
+    const ObjectOptions objects(invocation, *params);
+    SM9Material keyObject, ppubeObject, ctObject;
+    Bytes id;
     int mode = 0;
-    if (!options.Fixed("ppube", kG1Bytes, "an encryption master public key (G1 point)", ppube) ||
-        !options.Fixed("key", kG2Bytes, "an encryption key (hid 03, G2 point)", key) || !options.HexOrText("id", id) ||
-        !options.Hex("ct", ct) || !options.Choice("mode", kModeNames, 0, mode)) {
+    int mac = -1; // either: the standard's first
+    if (!objects.Read("key", SM9Kind::EncKey, keyObject) || !objects.MasterPublic("ppube", keyObject, ppubeObject) ||
+        !options.HexOrText("id", id) || !objects.Read("ct", SM9Kind::Ciphertext, ctObject) ||
+        !options.Choice("mode", kModeNames, 0, mode) || !options.Choice("mac", kMacNames, -1, mac)) {
         return kExitUsage;
     }
-    if (ct.size() < kCiphertextFixedBytes) {
-        ReportError("--ct: a ciphertext is at least 96 bytes (C1 || C3 || C2), got " + std::to_string(ct.size()));
+    if (ctObject.enType >= 0) {
+        // A DER ciphertext names its mode.
+        if (invocation.values.count("mode") != 0 && mode != ctObject.enType) {
+            ReportError("--mode " + std::string(kModeNames[static_cast<std::size_t>(mode)]) +
+                        " contradicts the ciphertext's EnType " + std::to_string(ctObject.enType) + " (" +
+                        std::string(kModeNames[static_cast<std::size_t>(ctObject.enType)]) + ")");
+            return kExitUsage;
+        }
+        mode = ctObject.enType;
+    }
+    if (!KeyBelongs(keyObject, 3, ppubeObject, id, "key")) {
         return kExitUsage;
     }
-    g_cipherMode = mode;
-    msg.resize(ct.size() - kCiphertextFixedBytes);
-    const int status = CallWithOutput(msg, [&](unsigned char* out, int* outLen) {
-        return SM9_Decrypt(ppube.data(), key.data(), id.data(), Size(id), ct.data(), Size(ct), out, outLen);
-    });
+    const Bytes& ppube = ppubeObject.value;
+    const Bytes& key = keyObject.value;
+    const Bytes& ct = ctObject.value;
+    Bytes msg(ct.size() - kCiphertextFixedBytes);
+    const WipeOnExit wipe{&msg};
+    auto decrypt = [&](int integrity) {
+        return CallWithOutput(msg, [&](unsigned char* out, int* outLen) {
+            return SM9_DecryptWithMac(ppube.data(), key.data(), id.data(), Size(id), ct.data(), Size(ct), mode,
+                                      integrity, out, outLen);
+        });
+    };
+    int status = SM9_FAILED;
+    if (mac == 0 || mac == -1) {
+        g_cipherMode = mode;
+        status = CallWithOutput(msg, [&](unsigned char* out, int* outLen) {
+            return SM9_Decrypt(ppube.data(), key.data(), id.data(), Size(id), ct.data(), Size(ct), out, outLen);
+        });
+    }
+    if (mac == 1 || (mac == -1 && status == SM9_FAILED)) {
+        status = decrypt(SM9_MAC_HMAC_SM3);
+        if (status == SM9_OK && mac == -1) {
+            std::cerr << "sm9: note: C3 is HMAC-SM3(K2, C2), the HMAC-SM3 integrity profile of other toolkits, not "
+                         "the standard's SM3(C2 || K2)\n";
+        }
+    }
     const int code = ExitCodeFor(status,
                                  "decryption failed: the integrity value does not match (another key, identity or "
                                  "mode, or a changed ciphertext)",
                                  "--ppube or the point C1 of --ct is not on the curve, or --key is not on the "
                                  "twist curve",
                                  {{"key", key, "an encryption key cannot be the point at infinity"}});
-    if (code == kExitOk) {
-        PrintValue("msg", msg);
+    if (code == kExitOk && !WriteData(invocation, "msg", msg, true)) {
+        return kExitUsage;
     }
     return code;
 }
 
 int RunWrap(const Invocation& invocation) {
     const OptionReader options(invocation);
-    Bytes ppube, id;
-    if (!options.Fixed("ppube", kG1Bytes, "an encryption master public key (G1 point)", ppube) ||
-        !options.HexOrText("id", id)) {
+    const auto params = ObjectParameters();
+    if (!params) {
+        return kExitRefused;
+    }
+    const ObjectOptions objects(invocation, *params);
+    SM9Material ppubeObject;
+    Bytes id;
+    SM9Form form = SM9Form::Raw;
+    if (!objects.Read("ppube", SM9Kind::EncMasterPublic, ppubeObject) || !options.HexOrText("id", id) ||
+        !ReadForm(invocation, form)) {
         return kExitUsage;
     }
+    const Bytes& ppube = ppubeObject.value;
     Bytes key(32), enc(kG1Bytes);
     const WipeOnExit wipe{&key};
     int keyLen = Size(key), encLen = Size(enc);
@@ -235,39 +395,61 @@ int RunWrap(const Invocation& invocation) {
     if (code == kExitOk) {
         key.resize(static_cast<std::size_t>(keyLen));
         PrintValue("key", key);
-        PrintValue("enc", enc);
+        SM9Material encapsulation;
+        SetObject(encapsulation, SM9Kind::Encapsulation, enc);
+        if (!WriteObject(invocation, "enc", encapsulation, form, false)) {
+            return kExitUsage;
+        }
     }
     return code;
 }
 
 int RunUnwrap(const Invocation& invocation) {
     const OptionReader options(invocation);
-    Bytes ppube, key, id, enc, unwrapped(32);
-    const WipeOnExit wipe{&key, &unwrapped};
-    if (!options.Fixed("ppube", kG1Bytes, "an encryption master public key (G1 point)", ppube) ||
-        !options.Fixed("key", kG2Bytes, "an encryption key (hid 03, G2 point)", key) || !options.HexOrText("id", id) ||
-        !options.Fixed("enc", kG1Bytes, "an encapsulation (G1 point)", enc)) {
+    const auto params = ObjectParameters();
+    if (!params) {
+        return kExitRefused;
+    }
+    const ObjectOptions objects(invocation, *params);
+    SM9Material keyObject, ppubeObject, encObject;
+    Bytes id;
+    if (!objects.Read("key", SM9Kind::EncKey, keyObject) || !objects.MasterPublic("ppube", keyObject, ppubeObject) ||
+        !options.HexOrText("id", id) || !objects.Read("enc", SM9Kind::Encapsulation, encObject)) {
         return kExitUsage;
     }
+    if (!KeyBelongs(keyObject, 3, ppubeObject, id, "key")) {
+        return kExitUsage;
+    }
+    const Bytes& ppube = ppubeObject.value;
+    const Bytes& key = keyObject.value;
+    const Bytes& enc = encObject.value;
+    Bytes unwrapped(32);
+    const WipeOnExit wipe{&unwrapped};
     const int status = CallWithOutput(unwrapped, [&](unsigned char* out, int* outLen) {
         return SM9_Unwrap(ppube.data(), key.data(), id.data(), Size(id), enc.data(), out, outLen);
     });
     const int code = ExitCodeFor(status, "key decapsulation failed",
                                  "--ppube or --enc is not on the curve, or --key is not on the twist curve",
                                  {{"key", key, "an encryption key cannot be the point at infinity"}});
-    if (code == kExitOk) {
-        PrintValue("key", unwrapped);
+    if (code == kExitOk && !WriteData(invocation, "key", unwrapped, true)) {
+        return kExitUsage;
     }
     return code;
 }
 
 int RunKeyExchangePre(const Invocation& invocation) {
     const OptionReader options(invocation);
-    Bytes ppube, peer;
-    if (!options.Fixed("ppube", kG1Bytes, "an encryption master public key (G1 point)", ppube) ||
-        !options.HexOrText("peer-id", peer)) {
+    const auto params = ObjectParameters();
+    if (!params) {
+        return kExitRefused;
+    }
+    const ObjectOptions objects(invocation, *params);
+    SM9Material ppubeObject;
+    Bytes peer;
+    if (!objects.Read("ppube", SM9Kind::EncMasterPublic, ppubeObject) || !options.HexOrText("peer-id", peer)) {
         return kExitUsage;
     }
+    const Bytes& ppube = ppubeObject.value;
     Bytes r(kNumberBytes), R(kG1Bytes);
     const WipeOnExit wipe{&r};
     int rLen = Size(r), RLen = Size(R);
@@ -284,20 +466,40 @@ int RunKeyExchangePre(const Invocation& invocation) {
 
 int RunKeyExchange(const Invocation& invocation) {
     const OptionReader options(invocation);
-    Bytes ppube, key, ida, idb, r, ra, rb, sk;
-    const WipeOnExit wipe{&key, &r, &sk};
+    const auto params = ObjectParameters();
+    if (!params) {
+        return kExitRefused;
+    }
+    const ObjectOptions objects(invocation, *params);
+    SM9Material keyObject, ppubeObject;
+    Bytes ida, idb, r, ra, rb, sk;
+    const WipeOnExit wipe{&r, &sk};
     int klen = 0;
     int role = 0;
-    if (!options.Fixed("ppube", kG1Bytes, "an encryption master public key (G1 point)", ppube) ||
-        !options.Fixed("key", kG2Bytes, "a key-exchange key (hid 02, G2 point)", key) ||
+    const bool rFromFile = invocation.values.count("r-file") != 0;
+    if (rFromFile && invocation.values.count("r") != 0) {
+        ReportError("give only one of --r and --r-file");
+        return kExitUsage;
+    }
+    if (!objects.Read("key", SM9Kind::ExchKey, keyObject) || !objects.MasterPublic("ppube", keyObject, ppubeObject) ||
         !options.HexOrText("ida", ida) || !options.HexOrText("idb", idb) ||
         !options.Count("klen", kLongestSharedKey, klen) ||
-        !options.Bounded("r", kNumberBytes, "the ephemeral r of kx-pre", r) ||
+        !(rFromFile ? objects.ReadBytes("r", r) : options.Bounded("r", kNumberBytes, "the ephemeral r of kx-pre", r)) ||
         !options.Fixed("ra", kG1Bytes, "the initiator's R (G1 point)", ra) ||
         !options.Fixed("rb", kG1Bytes, "the responder's R (G1 point)", rb) ||
         !options.Choice("role", kRoleNames, 0, role)) {
         return kExitUsage;
     }
+    if (r.empty() || r.size() > kNumberBytes) {
+        ReportError("--r-file: the ephemeral r of kx-pre is 1 to 32 bytes, got " + std::to_string(r.size()));
+        return kExitUsage;
+    }
+    // The key of this party: the initiator's identity is IDA, the responder's IDB.
+    if (!KeyBelongs(keyObject, 2, ppubeObject, role == 0 ? ida : idb, "key")) {
+        return kExitUsage;
+    }
+    const Bytes& ppube = ppubeObject.value;
+    const Bytes& key = keyObject.value;
     g_keyExchangeRole = role;
     sk.resize(static_cast<std::size_t>(klen));
     Bytes s82(kConfirmationBytes), s83(kConfirmationBytes);

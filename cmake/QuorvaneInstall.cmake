@@ -1,5 +1,5 @@
-# Installs the library quorvane::sm9 (shared) and quorvane::sm9_static with sm9_api.h and sm9_engine.h under
-# include/quorvane/, a CMake package (find_package(quorvane)) and a pkg-config file (quorvane.pc).
+# Installs the library quorvane::sm9 (shared) and quorvane::sm9_static with sm9_api.h, sm9_api_profiles.h and
+# sm9_engine.h under include/quorvane/, a CMake package (find_package(quorvane)) and a pkg-config file (quorvane.pc).
 include(CMakePackageConfigHelpers)
 
 install(TARGETS quorvane_sm9 quorvane_sm9_static EXPORT quorvaneTargets
@@ -8,6 +8,7 @@ install(TARGETS quorvane_sm9 quorvane_sm9_static EXPORT quorvaneTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/api/include/quorvane/sm9_api.h
+              ${PROJECT_SOURCE_DIR}/api/include/quorvane/sm9_api_profiles.h
               ${PROJECT_SOURCE_DIR}/api/include/quorvane/sm9_engine.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorvane)
 

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "base/constant_time.h"
+#include "base/error.h"
 #include "base/wipe.h"
 #include "core/fp12.h"
 #include "core/text_form.h"
 #include "objects/fixed_width.h"
+#include "primitives/hmac_sm3.h"
 #include "primitives/sm3.h"
 #include "primitives/sm4.h"
 #include "schemes/byte_arguments.h"
@@ -23,9 +25,16 @@ constexpr std::size_t kK2Bytes = 32;
 // lengths of the key derivation and of the ciphertext object.
 constexpr int kMaxMessageLength = INT_MAX - 64;
 
-// C3 = SM3(C2 || K2), absorbed in two pieces so that C2 is not copied.
-void IntegrityValue(const std::uint8_t* c2, std::size_t c2Length, const std::uint8_t* k2,
+// C3 = SM3(C2 || K2), absorbed in two pieces so that C2 is not copied; in the HMAC-SM3 profile
+// C3 = HMAC-SM3(K2, C2).
+void IntegrityValue(const std::uint8_t* c2, std::size_t c2Length, const std::uint8_t* k2, SM9IntegrityMac mac,
                     std::uint8_t digest[kSM3DigestSize]) {
+    if (mac == SM9IntegrityMac::HmacSM3) {
+        if (HmacSM3(k2, kK2Bytes, c2, c2Length, digest) != 0) {
+            throw SM9Failure("HMAC-SM3 of C2 failed");
+        }
+        return;
+    }
     SM3Context ctx;
     SM3Init(&ctx);
     SM3Update(&ctx, c2, static_cast<std::uint32_t>(c2Length));
@@ -36,9 +45,9 @@ void IntegrityValue(const std::uint8_t* c2, std::size_t c2Length, const std::uin
 
 } // namespace
 
-int SM9EncryptMessage(const SM9Context& ctx, const std::uint8_t* identity, const std::uint8_t* message, const SM9CurveParams_SW& params,
-                      const SM9ProxyMPK_SW& mpk, int identityLength, int messageLength, SM9ProxyCipher_SW& ciphertext,
-                      int mode) {
+int SM9EncryptMessage(const SM9Context& ctx, const std::uint8_t* identity, const std::uint8_t* message,
+                      const SM9CurveParams_SW& params, const SM9ProxyMPK_SW& mpk, int identityLength, int messageLength,
+                      SM9ProxyCipher_SW& ciphertext, int mode, SM9IntegrityMac mac) {
     if (!SM9ValidBytes(identity, identityLength) || !SM9ValidBytes(message, messageLength) ||
         messageLength > kMaxMessageLength) {
         return 0;
@@ -52,11 +61,11 @@ int SM9EncryptMessage(const SM9Context& ctx, const std::uint8_t* identity, const
     return SM9EncryptWithDraw(
         message, messageLength, mode,
         [&](ECn& C1, SM9SecretBytes& K) { SM9DrawPointAndKey(ctx, QB, g, identity, idLength, params.N, "C1:", C1, K); },
-        ciphertext);
+        ciphertext, mac);
 }
 
 int SM9EncryptWithDraw(const std::uint8_t* message, int messageLength, int mode, const SM9SenderDraw& draw,
-                       SM9ProxyCipher_SW& ciphertext) {
+                       SM9ProxyCipher_SW& ciphertext, SM9IntegrityMac mac) {
     if (!SM9ValidBytes(message, messageLength) || messageLength > kMaxMessageLength) {
         return 0;
     }
@@ -87,7 +96,7 @@ int SM9EncryptWithDraw(const std::uint8_t* message, int messageLength, int mode,
     }
 
     std::uint8_t c3[kSM3DigestSize];
-    IntegrityValue(c2.data(), c2.size(), K.data() + k1Length, c3);
+    IntegrityValue(c2.data(), c2.size(), K.data() + k1Length, mac, c3);
 
     ciphertext.C1 = C1;
     ciphertext.C3 = Big::FromBytes(c3, sizeof c3);
@@ -95,16 +104,22 @@ int SM9EncryptWithDraw(const std::uint8_t* message, int messageLength, int mode,
     return 1;
 }
 
-int SM9DecryptMessage(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const SM9CurveParams_SW& params, const SM9ProxySK_SW& userKey,
-                      const std::uint8_t* identity, int identityLength, const SM9ProxyCipher_SW& ciphertext, int mode) {
+int SM9DecryptMessage(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const SM9CurveParams_SW& params,
+                      const SM9ProxySK_SW& userKey, const std::uint8_t* identity, int identityLength,
+                      const SM9ProxyCipher_SW& ciphertext, int mode, SM9IntegrityMac mac) {
     // K from C1 and w' = e(C1, de); C1 = O is refused (such a ciphertext was made by no one who knew r).
-    return SM9DecryptWithKey(ctx, plaintext, identity, identityLength, ciphertext, mode, [&](SM9SecretBytes& K) {
-        return SM9ReceiveKey(ciphertext.C1, userKey.de03, identity, static_cast<std::size_t>(identityLength), params, K);
-    });
+    return SM9DecryptWithKey(
+        ctx, plaintext, identity, identityLength, ciphertext, mode,
+        [&](SM9SecretBytes& K) {
+            return SM9ReceiveKey(ciphertext.C1, userKey.de03, identity, static_cast<std::size_t>(identityLength),
+                                 params, K);
+        },
+        mac);
 }
 
-int SM9DecryptWithKey(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const std::uint8_t* identity, int identityLength,
-                      const SM9ProxyCipher_SW& ciphertext, int mode, const SM9ReceiverKey& receive) {
+int SM9DecryptWithKey(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const std::uint8_t* identity,
+                      int identityLength, const SM9ProxyCipher_SW& ciphertext, int mode, const SM9ReceiverKey& receive,
+                      SM9IntegrityMac mac) {
     const int c2Length = ciphertext.C2.Length();
     const std::uint8_t* c2 = ciphertext.C2.Bytes();
     if (!SM9ValidBytes(identity, identityLength) || !SM9ValidBytes(c2, c2Length) || c2Length > kMaxMessageLength) {
@@ -120,14 +135,14 @@ int SM9DecryptWithKey(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const s
     }
 
     std::uint8_t u[kSM3DigestSize];
-    IntegrityValue(c2, c, K.data() + k1Length, u);
+    IntegrityValue(c2, c, K.data() + k1Length, mac, u);
 
     // C3 is a number: its 32-byte form is compared with u in constant time. A C3 that needs more than 32
     // bytes matches no digest.
     std::uint8_t c3[kSM3DigestSize];
     if (!ciphertext.C3.ToBytes(c3, sizeof c3) || ciphertext.C3.Sign() < 0 || !SM9ConstantTimeEqual(u, c3, sizeof c3)) {
-        // A u that differs from C3 is never traced: it is SM3(C2 || K2), the very C3 that this C2 needs, and
-        // would turn the trace into a forger's oracle.
+        // A u that differs from C3 is never traced: it is SM3(C2 || K2) (or its HMAC-SM3), the very C3 that this
+        // C2 needs, and would turn the trace into a forger's oracle.
         SecureWipe(u, sizeof u);
         return 0;
     }

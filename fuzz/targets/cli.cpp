@@ -2,15 +2,18 @@
 // commands behind them. Layout: the arguments after the program name, each ended by a NUL byte (at most
 // 32; the last may lack its NUL).
 // Checks: a refused command line comes with a message; --help gives text; a command that runs (every one
-// but selftest and speed, and without --msg-file, which reads files) exits 0, 1 or 2; on 2 it writes
-// nothing to standard output and "sm9: error: " first to standard error; on 0 nothing to standard error
-// and only name=HEX lines (upper-case, whole bytes) or "valid" to standard output.
+// but selftest and speed, and without the options that read or write files: --*-file, --out-file, --pass and
+// --out-pass other than pass:TEXT) exits 0, 1 or 2; on 2 it writes nothing to standard output (inspect
+// may list fields) and "sm9: error: " first to standard error; on 0 nothing to standard error (but decrypt's
+// note on the HMAC-SM3 profile) and only name=HEX lines (upper-case, whole bytes) or "valid" to standard
+// output, a PEM block from convert --to pem, and inspect's listing ending in "valid".
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "api_support.h"
@@ -59,6 +62,18 @@ private:
     std::streambuf* m_previous;
 };
 
+// Options that read or write files, descriptors or standard input; the target leaves them to the tests.
+bool TouchesFiles(const Invocation& invocation) {
+    for (const auto& [name, value] : invocation.values) {
+        const bool file = name.size() > 5 && name.substr(name.size() - 5) == "-file";
+        const bool password = (name == "pass" || name == "out-pass") && value.rfind("pass:", 0) != 0;
+        if (file || password) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -94,9 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (invocation.command == nullptr || invocation.command->name == "selftest" ||
-        invocation.command->name == "speed" || invocation.values.count("msg-file") != 0) {
+        invocation.command->name == "speed" || TouchesFiles(invocation)) {
         return 0;
     }
+    const std::string_view command = invocation.command->name;
+    const bool inspect = command == "inspect";
+    const bool pem = command == "convert" && invocation.values.count("to") != 0 && invocation.values.at("to") == "pem";
 
     int code = 0;
     std::string out, err;
@@ -114,19 +132,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(code == kExitOk || code == kExitRefused || code == kExitUsage);
     if (code == kExitUsage) {
-        FUZZ_CHECK(out.empty());
+        // inspect lists the fields it read before the one that is not valid.
+        FUZZ_CHECK(out.empty() || inspect);
         FUZZ_CHECK(err.rfind("sm9: error: ", 0) == 0);
     }
     if (code == kExitOk) {
-        FUZZ_CHECK(err.empty());
+        // decrypt notes a ciphertext of the HMAC-SM3 profile.
+        FUZZ_CHECK(err.empty() || (command == "decrypt" && err.rfind("sm9: note: ", 0) == 0));
         std::istringstream lines(out);
-        std::string line;
+        std::string line, last;
         int count = 0;
         while (std::getline(lines, line)) {
-            FUZZ_CHECK(IsResultLine(line));
+            FUZZ_CHECK(inspect || pem || IsResultLine(line));
+            last = line;
             ++count;
         }
         FUZZ_CHECK(count > 0);
+        FUZZ_CHECK(!inspect || last == "valid");
+        FUZZ_CHECK(!pem || out.rfind("-----BEGIN ", 0) == 0);
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "common/vector_file.h"
 #include "trace_log.h"
 
 #include <QComboBox>
@@ -45,6 +46,18 @@ FileDialogAnswer::FileDialogAnswer(const QString& path) : m_path(path) {
 
 FileDialogAnswer::~FileDialogAnswer() {
     CSM9PageDlg::SetFileDialogHook({});
+}
+
+PasswordAnswer::PasswordAnswer(const QString& password, bool give) : m_password(password), m_give(give) {
+    CSM9PageDlg::SetPasswordHook([this](QWidget*, const QString&, QString& password) {
+        ++m_asked;
+        password = m_give ? m_password : QString();
+        return m_give;
+    });
+}
+
+PasswordAnswer::~PasswordAnswer() {
+    CSM9PageDlg::SetPasswordHook({});
 }
 
 QuestionAnswer::QuestionAnswer(bool close) : m_close(close) {
@@ -140,6 +153,12 @@ WriteOrder::WriteOrder(CSM9PageDlg* page) : QObject(page) {
             }
         });
     }
+}
+
+QString VectorValue(const char* file, const char* section, const char* key) {
+    const auto record = testsupport::LoadVectorRecord(file, section);
+    const auto it = record.find(key);
+    return it == record.end() ? QString() : QString::fromStdString(it->second);
 }
 
 QString Hex(const unsigned char* bytes, int count) {

@@ -51,6 +51,22 @@ private:
     int m_asked = 0;
 };
 
+// Answers the pages' password prompts while it lives: each gets `password` (or, with `give` false, none) and
+// is counted.
+class PasswordAnswer {
+public:
+    explicit PasswordAnswer(const QString& password, bool give = true);
+    ~PasswordAnswer();
+    PasswordAnswer(const PasswordAnswer&) = delete;
+    PasswordAnswer& operator=(const PasswordAnswer&) = delete;
+    int Asked() const { return m_asked; }
+
+private:
+    QString m_password;
+    bool m_give;
+    int m_asked = 0;
+};
+
 // Answers the main window's question before closing while it lives, and counts the questions.
 class QuestionAnswer {
 public:
@@ -92,6 +108,9 @@ public:
 private:
     QStringList m_names;
 };
+
+// A value of the standard's examples (tests/vectors/<file>, section, key) as hex text; empty when absent.
+QString VectorValue(const char* file, const char* section, const char* key);
 
 // Hex text of a byte string.
 QString Hex(const unsigned char* bytes, int count);

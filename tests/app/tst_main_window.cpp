@@ -99,10 +99,11 @@ void MainWindowTest::cleanup() {
 }
 
 void MainWindowTest::tabsAndPages() {
-    const char* const labels[] = {"生成主密钥", "计算私钥", "加密", "解密",           "签名",
-                                  "验证",       "封装",     "解封", "密钥交换预处理", "密钥交换"};
-    const char* const classes[] = {"CSM9GenDlg",    "CSM9CalcDlg", "CSM9EncryptDlg", "CSM9DecryptDlg",  "CSM9SignDlg",
-                                   "CSM9VerifyDlg", "CSM9WrapDlg", "CSM9UnwrapDlg",  "CSM9KeyExPreDlg", "CSM9KeyExDlg"};
+    const char* const labels[] = {"生成主密钥", "计算私钥", "加密",           "解密",     "签名",    "验证",
+                                  "封装",       "解封",     "密钥交换预处理", "密钥交换", "格式转换"};
+    const char* const classes[] = {"CSM9GenDlg",    "CSM9CalcDlg",     "CSM9EncryptDlg", "CSM9DecryptDlg",
+                                   "CSM9SignDlg",   "CSM9VerifyDlg",   "CSM9WrapDlg",    "CSM9UnwrapDlg",
+                                   "CSM9KeyExPreDlg", "CSM9KeyExDlg",  "CSM9ConvertDlg"};
     QTabWidget* tabs = m_window->Tabs();
     QCOMPARE(tabs->count(), CquorvaneDlg::kPageCount);
     for (int i = 0; i < CquorvaneDlg::kPageCount; ++i) {

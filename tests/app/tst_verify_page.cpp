@@ -15,6 +15,18 @@ QString FromVector(const char* key) {
     return it == record.end() ? QString() : QString::fromStdString(it->second);
 }
 
+// The example signature in DER: SEQUENCE { h OCTET STRING, S BIT STRING (00 04 || x || y) }.
+QString SignatureDer() {
+    return "30660420" + FromVector("H") + "03420004" + FromVector("S");
+}
+
+// The same DER as PEM text.
+QString SignaturePem() {
+    const QByteArray base64 = QByteArray::fromHex(SignatureDer().toLatin1()).toBase64();
+    return "-----BEGIN SM9 SIGNATURE-----\n" + QString::fromLatin1(base64.left(64)) + "\n" +
+           QString::fromLatin1(base64.mid(64)) + "\n-----END SM9 SIGNATURE-----\n";
+}
+
 // The digit at index i changed to another hex digit.
 QString ChangeDigit(QString text, int i) {
     text[i] = text[i] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
@@ -94,6 +106,15 @@ void VerifyPageTest::formatError_data() {
     f["userIdEdit"] = "Alice";
     f.remove("signatureEdit");
     QTest::newRow("identity read before the signature") << f << "用户ID格式错误！";
+    f = Example();
+    f["signatureEdit"] = SignatureDer() + "00";
+    QTest::newRow("DER signature with a trailing byte") << f << "签名值格式错误！";
+    f = Example();
+    f["signatureEdit"] = SignatureDer().replace(0, 4, "308166");
+    QTest::newRow("DER signature with a length not in its shortest form") << f << "签名值格式错误！";
+    f = Example();
+    f["signatureEdit"] = SignaturePem().replace("SIGNATURE", "CIPHERTEXT");
+    QTest::newRow("PEM of another kind") << f << "签名值格式错误！";
 }
 
 void VerifyPageTest::formatError() {
@@ -118,6 +139,15 @@ void VerifyPageTest::outcome_data() {
     f = Example();
     f["userIdEdit"] = HexOf("Bob");
     QTest::newRow("another identity") << f << "验证失败！";
+    f = Example();
+    f["signatureEdit"] = SignatureDer();
+    QTest::newRow("the example signature in DER") << f << "验证成功！";
+    f = Example();
+    f["signatureEdit"] = SignaturePem();
+    QTest::newRow("the example signature as PEM text") << f << "验证成功！";
+    f = Example();
+    f["signatureEdit"] = ChangeDigit(SignatureDer(), 12);
+    QTest::newRow("one digit of h in the DER changed") << f << "验证失败！";
 }
 
 void VerifyPageTest::outcome() {

@@ -1,10 +1,11 @@
-// Differential test against OpenSSL's libcrypto (test-only dependency): SM3, SM4-ECB (through the public
-// functions and through each SM4 implementation on its own), the pad count padding (OpenSSL's default block
-// padding is the same rule) and the key derivation function (the ANSI X9.63 construction,
+// Differential test against OpenSSL's libcrypto (test-only dependency): SM3, HMAC-SM3, SM4-ECB (through the
+// public functions and through each SM4 implementation on its own), the pad count padding (OpenSSL's default
+// block padding is the same rule) and the key derivation function (the ANSI X9.63 construction,
 // Hash(Z || counter) with a 32-bit big-endian counter from 1, is the same).
 #include <gtest/gtest.h>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/kdf.h>
 #include <openssl/params.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "common/hex.h"
+#include "primitives/hmac_sm3.h"
 #include "primitives/sm3.h"
 #include "primitives/sm4.h"
 #include "primitives/sm4_impl.h"
@@ -219,6 +221,24 @@ TEST(OpenSSLDifferential, KDFOnRandomInputs) {
         Bytes ours(klen);
         ASSERT_EQ(SM3KDF(z.data(), z.size(), ours.data(), static_cast<std::int32_t>(klen)), 0);
         ASSERT_EQ(ToHex(ours), ToHex(OpenSSLX963SM3(z, klen))) << "trial " << trial;
+    }
+}
+
+// Keys shorter than, as long as and longer than the 64-byte block (a longer key is hashed first).
+TEST(OpenSSLDifferential, HmacSM3OnRandomInputs) {
+    std::mt19937 rng(kSeed + 5);
+    std::cout << "seed " << kSeed + 5 << '\n';
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const Bytes key = RandomBytes(rng, rng() % 150);
+        const Bytes data = RandomBytes(rng, rng() % 600);
+        Bytes ours(32), theirs(32);
+        ASSERT_EQ(HmacSM3(key.data(), key.size(), data.data(), data.size(), ours.data()), 0);
+        unsigned int size = 0;
+        ASSERT_NE(
+            HMAC(EVP_sm3(), key.data(), static_cast<int>(key.size()), data.data(), data.size(), theirs.data(), &size),
+            nullptr);
+        ASSERT_EQ(size, 32u);
+        ASSERT_EQ(ToHex(ours), ToHex(theirs)) << "trial " << trial << ", key of " << key.size() << " bytes";
     }
 }
 

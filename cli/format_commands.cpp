@@ -1,0 +1,170 @@
+// sm9 convert and sm9 inspect: any SM9 object from any of its forms into another, and a field-by-field
+// account of one.
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "base/wipe.h"
+#include "commands.h"
+#include "object_options.h"
+#include "option_reader.h"
+#include "toolsupport/object_forms.h"
+
+namespace {
+
+const std::vector<std::string_view> kTargetNames = {"raw", "der", "pem"};
+const std::vector<std::string_view> kModeNames = {"kdf", "sm4"};
+
+// --type T, optional: Unknown when absent.
+bool ReadKind(const Invocation& invocation, SM9Kind& kind) {
+    kind = SM9Kind::Unknown;
+    const auto it = invocation.values.find("type");
+    if (it == invocation.values.end()) {
+        return true;
+    }
+    if (!SM9ParseKindName(it->second, kind)) {
+        ReportError("--type: expected msk, ppubs, ppube, sign-key, enc-key, exch-key, sig, ct or enc, got '" +
+                    it->second + "'");
+        return false;
+    }
+    return true;
+}
+
+// Gives a private key the master public key of --ppubs or --ppube.
+bool AttachMasterPublic(const ObjectOptions& objects, SM9Material& material) {
+    const bool sign = objects.Given("ppubs");
+    const bool enc = objects.Given("ppube");
+    if (!sign && !enc) {
+        return true;
+    }
+    if (sign && enc) {
+        ReportError("give only one of --ppubs and --ppube");
+        return false;
+    }
+    const SM9Kind kind = sign ? SM9Kind::SignMasterPublic : SM9Kind::EncMasterPublic;
+    SM9Material ppub;
+    std::string error;
+    if (!objects.Read(sign ? "ppubs" : "ppube", kind, ppub) ||
+        !SM9AttachMasterPublic(material, kind, ppub.value, objects.Params(), sign ? "--ppubs" : "--ppube", error)) {
+        if (!error.empty()) {
+            ReportError(error);
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int RunConvert(const Invocation& invocation) {
+    const OptionReader options(invocation);
+    const auto params = ObjectParameters();
+    if (!params) {
+        return kExitRefused;
+    }
+    const ObjectOptions objects(invocation, *params, true);
+    SM9Kind kind = SM9Kind::Unknown;
+    int target = -1;
+    int mode = -1;
+    if (!ReadKind(invocation, kind) || !options.Choice("to", kTargetNames, -1, target) ||
+        !options.Choice("mode", kModeNames, -1, mode)) {
+        return kExitUsage;
+    }
+    if (target < 0) {
+        ReportError("--to raw|der|pem is required");
+        return kExitUsage;
+    }
+    const bool noPass = invocation.values.count("no-pass") != 0;
+    const bool outPass = invocation.values.count("out-pass") != 0;
+    if (noPass && outPass) {
+        ReportError("give only one of --out-pass and --no-pass");
+        return kExitUsage;
+    }
+    SM9Material material;
+    if (!objects.Read("in", kind, material) || !AttachMasterPublic(objects, material)) {
+        return kExitUsage;
+    }
+    if (mode >= 0) {
+        if (material.kind != SM9Kind::Ciphertext) {
+            ReportError("--mode goes with a ciphertext");
+            return kExitUsage;
+        }
+        if (material.enType >= 0 && material.enType != mode) {
+            ReportError("--mode " + std::string(kModeNames[static_cast<std::size_t>(mode)]) +
+                        " contradicts the ciphertext's EnType " + std::to_string(material.enType));
+            return kExitUsage;
+        }
+        material.enType = mode;
+    }
+    const SM9Form form = target == 0 ? SM9Form::Raw : target == 1 ? SM9Form::Der : SM9Form::Pem;
+    switch (SM9CheckConversion(material, form, outPass, noPass)) {
+    case SM9ConversionCheck::PasswordForPublic:
+        ReportError("--out-pass: only a private key is written encrypted");
+        return kExitUsage;
+    case SM9ConversionCheck::PasswordForRaw:
+        ReportError("--out-pass: the raw form cannot be encrypted (use --to der or --to pem)");
+        return kExitUsage;
+    case SM9ConversionCheck::PlainPrivatePem:
+        ReportError("a private key PEM is written encrypted with --out-pass SRC; --no-pass writes it in plain");
+        ReportHint("--out-pass pass:TEXT, env:VAR, file:PATH, fd:N or stdin");
+        return kExitUsage;
+    case SM9ConversionCheck::Ok:
+        break;
+    }
+    std::optional<std::string> password;
+    if (!objects.Password("out-pass", password)) {
+        return kExitUsage;
+    }
+    SM9Bytes bytes;
+    std::string text, error;
+    bool written = SM9ConvertObject(material, form, password ? &*password : nullptr, bytes, text, error);
+    if (!written) {
+        ReportError(error);
+    } else if (form == SM9Form::Pem) {
+        written = WriteText(invocation, text);
+    } else {
+        written = WriteData(invocation, OutputName(material.kind), bytes, true);
+        // The master public key a key carries goes with it in the raw form.
+        if (written && form == SM9Form::Raw && !material.masterPublic.empty() &&
+            invocation.values.count("out-file") == 0) {
+            PrintValue(material.masterPublic.size() == SM9RawSize(SM9Kind::SignMasterPublic) ? "ppubs" : "ppube",
+                       material.masterPublic);
+        }
+    }
+    SecureWipe(text.data(), text.size());
+    SecureWipe(bytes.data(), bytes.size());
+    if (password) {
+        std::string& secret = *password;
+        SecureWipe(secret.data(), secret.size());
+    }
+    return written ? kExitOk : kExitUsage;
+}
+
+int RunInspect(const Invocation& invocation) {
+    const auto params = ObjectParameters();
+    if (!params) {
+        return kExitRefused;
+    }
+    const ObjectOptions objects(invocation, *params, true);
+    SM9Kind kind = SM9Kind::Unknown;
+    if (!ReadKind(invocation, kind)) {
+        return kExitUsage;
+    }
+    SM9Material material;
+    der::Dump dump;
+    std::string error;
+    int code = kExitOk;
+    const bool valid = objects.ReadForInspect("in", kind, material, dump, error, code);
+    if (!valid && error == kSM9WrongPassword) {
+        ReportError(error);
+        return kExitUsage;
+    }
+    std::cout << SM9InspectListing(material, dump, valid, error);
+    if (!valid) {
+        if (!error.empty()) {
+            ReportError(error);
+        }
+        return kExitUsage;
+    }
+    return kExitOk;
+}

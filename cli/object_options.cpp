@@ -1,0 +1,368 @@
+#include "object_options.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <limits>
+
+#include "base/wipe.h"
+#include "toolsupport/hex_text.h"
+#include "toolsupport/object_forms.h"
+
+namespace {
+
+// The longest input file: a ciphertext of the longest message the entry points take, as hexadecimal text
+// with line breaks.
+constexpr std::size_t kLongestInput = static_cast<std::size_t>(std::numeric_limits<int>::max());
+
+std::string Describe(std::string_view option) {
+    return "--" + std::string(option);
+}
+
+bool ReadStream(std::FILE* file, Bytes& out) {
+    out.clear();
+    std::uint8_t chunk[65536];
+    for (;;) {
+        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
+        out.insert(out.end(), chunk, chunk + n);
+        if (out.size() > kLongestInput) {
+            errno = EFBIG;
+            return false;
+        }
+        if (n < sizeof chunk) {
+            return std::ferror(file) == 0;
+        }
+    }
+}
+
+// The whole of a file, or of standard input for "-".
+bool ReadPath(const std::string& path, Bytes& out, std::string& error) {
+    if (path == "-") {
+        if (!ReadStream(stdin, out)) {
+            error = std::string("cannot read standard input: ") + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool read = ReadStream(file, out);
+    const int readError = errno;
+    std::fclose(file);
+    if (!read) {
+        error = "cannot read " + path + ": " + std::strerror(readError);
+    }
+    return read;
+}
+
+// Hexadecimal text: only digits and blank space, and at least one digit.
+bool LooksLikeHexText(const Bytes& data) {
+    bool digit = false;
+    for (const std::uint8_t b : data) {
+        if (std::isxdigit(b) != 0) {
+            digit = true;
+        } else if (b != ' ' && b != '\t' && b != '\r' && b != '\n') {
+            return false;
+        }
+    }
+    return digit;
+}
+
+std::string FirstLine(const Bytes& data) {
+    std::string line(data.begin(), std::find(data.begin(), data.end(), '\n'));
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return line;
+}
+
+bool WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    std::FILE* file = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        ReportError("--out-file: cannot create " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    const bool closed = file == stdout ? std::fflush(file) == 0 : std::fclose(file) == 0;
+    if (!written || !closed) {
+        ReportError("--out-file: cannot write " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+const std::string* OutFile(const Invocation& invocation) {
+    const auto it = invocation.values.find("out-file");
+    return it == invocation.values.end() ? nullptr : &it->second;
+}
+
+} // namespace
+
+const std::string* ObjectOptions::Find(std::string_view option) const {
+    const auto it = m_invocation.values.find(option);
+    return it == m_invocation.values.end() ? nullptr : &it->second;
+}
+
+bool ObjectOptions::Given(std::string_view name) const {
+    return Find(name) != nullptr || Find(std::string(name) + "-file") != nullptr;
+}
+
+bool ObjectOptions::Load(std::string_view name, Bytes& out, std::string& error) const {
+    const std::string fileOption = std::string(name) + "-file";
+    const std::string* hex = Find(name);
+    const std::string* path = Find(fileOption);
+    if (hex != nullptr && path != nullptr) {
+        error = "give only one of " + Describe(name) + " and " + Describe(fileOption);
+        return false;
+    }
+    if (hex == nullptr && path == nullptr) {
+        error = Describe(name) + " is required (or " + Describe(fileOption) + ")";
+        return false;
+    }
+    if (hex != nullptr) {
+        const HexTextResult result = ParseHexText(*hex, out);
+        if (!result.ok()) {
+            error = Describe(name) + ": " + HexTextStatusText(result.status);
+            if (result.status == HexTextStatus::BadCharacter) {
+                error += " at character " + std::to_string(result.position + 1);
+            }
+            return false;
+        }
+        return true;
+    }
+    Bytes data;
+    if (!ReadPath(*path, data, error)) {
+        error = Describe(fileOption) + ": " + error;
+        return false;
+    }
+    if (LooksLikeHexText(data)) {
+        const std::string text(data.begin(), data.end());
+        SecureWipe(data.data(), data.size());
+        const HexTextResult result = ParseHexText(text, out);
+        if (!result.ok()) {
+            error = Describe(fileOption) + ": hexadecimal text with an " + HexTextStatusText(result.status);
+            return false;
+        }
+        return true;
+    }
+    out = std::move(data);
+    return true;
+}
+
+bool ObjectOptions::ReadForInspect(std::string_view name, SM9Kind kind, SM9Material& out, der::Dump& dump,
+                                   std::string& error, int& code) const {
+    code = kExitUsage;
+    Bytes data;
+    if (!Load(name, data, error)) {
+        return false;
+    }
+    // The password is read only for a key that is encrypted.
+    const SM9PasswordPrompt prompt = [this](std::string& password) {
+        std::optional<std::string> given;
+        if (Find("pass") == nullptr) {
+            return SM9PasswordAnswer::None;
+        }
+        if (!Password("pass", given)) {
+            return SM9PasswordAnswer::Failed; // reported
+        }
+        password.swap(*given);
+        return SM9PasswordAnswer::Given;
+    };
+    const SM9DecodeStatus status = SM9ReadObject(data, kind, prompt, m_params, out, error, &dump);
+    SecureWipe(data.data(), data.size());
+    if (status == SM9DecodeStatus::NeedsPassword && Find("pass") == nullptr) {
+        error = "the key is encrypted: give its password with --pass";
+    }
+    if (status != SM9DecodeStatus::Ok) {
+        return false;
+    }
+    code = kExitOk;
+    return true;
+}
+
+bool ObjectOptions::Read(std::string_view name, SM9Kind kind, SM9Material& out) const {
+    der::Dump dump;
+    std::string error;
+    int code = kExitOk;
+    if (ReadForInspect(name, kind, out, dump, error, code)) {
+        return true;
+    }
+    if (!m_rawPointsChecked && out.form == SM9Form::Raw && !out.failedField.empty() &&
+        out.value.size() >= SM9RawSize(kind)) {
+        return true;
+    }
+    if (!error.empty()) {
+        // Errors of the options themselves name them already; those of the content get the option's name.
+        const std::string source = Find(name) != nullptr ? std::string(name) : std::string(name) + "-file";
+        ReportError(error.rfind("--", 0) == 0 ? error : Describe(source) + ": " + error);
+    }
+    return false;
+}
+
+bool ObjectOptions::ReadBytes(std::string_view name, Bytes& out) const {
+    std::string error;
+    if (!Load(name, out, error)) {
+        ReportError(error);
+        return false;
+    }
+    return true;
+}
+
+bool ObjectOptions::MasterPublic(std::string_view name, const SM9Material& key, SM9Material& out) const {
+    const SM9Kind kind = name == "ppubs" ? SM9Kind::SignMasterPublic : SM9Kind::EncMasterPublic;
+    if (Given(name)) {
+        if (!Read(name, kind, out)) {
+            return false;
+        }
+        if (!key.masterPublic.empty() && key.masterPublic != out.value) {
+            ReportError(Describe(name) + " is not the master public key that the key file carries");
+            return false;
+        }
+        return true;
+    }
+    if (key.masterPublic.empty()) {
+        ReportError(Describe(name) + " (or " + Describe(std::string(name) + "-file") +
+                    ") is required: the key does not carry its master public key");
+        return false;
+    }
+    out.kind = kind;
+    out.value = key.masterPublic;
+    return true;
+}
+
+bool ObjectOptions::Password(std::string_view option, std::optional<std::string>& out) const {
+    const std::string* source = Find(option);
+    out.reset();
+    if (source == nullptr) {
+        return true;
+    }
+    const std::string_view text = *source;
+    auto after = [&text](std::string_view prefix) { return text.substr(prefix.size()); };
+    if (text.rfind("pass:", 0) == 0) {
+        out = std::string(after("pass:"));
+        return true;
+    }
+    if (text.rfind("env:", 0) == 0) {
+        const char* value = std::getenv(std::string(after("env:")).c_str());
+        if (value == nullptr) {
+            ReportError(Describe(option) + ": the environment variable " + std::string(after("env:")) + " is not set");
+            return false;
+        }
+        out = std::string(value);
+        return true;
+    }
+    Bytes data;
+    std::string error;
+    if (text.rfind("file:", 0) == 0) {
+        if (!ReadPath(std::string(after("file:")), data, error)) {
+            ReportError(Describe(option) + ": " + error);
+            return false;
+        }
+    } else if (text.rfind("fd:", 0) == 0) {
+        const std::string number(after("fd:"));
+        char* end = nullptr;
+        const long fd = std::strtol(number.c_str(), &end, 10);
+        std::FILE* file =
+            number.empty() || *end != '\0' || fd < 0 || fd > 65535 ? nullptr : fdopen(static_cast<int>(fd), "rb");
+        if (file == nullptr || !ReadStream(file, data)) {
+            ReportError(Describe(option) + ": cannot read the file descriptor " + number);
+            return false;
+        }
+        std::fclose(file);
+    } else if (text == "stdin") {
+        for (const auto& [name, value] : m_invocation.values) {
+            if (value == "-" && name.size() > 5 && name.substr(name.size() - 5) == "-file") {
+                ReportError(Describe(option) + ": standard input already carries --" + name);
+                return false;
+            }
+        }
+        if (!ReadStream(stdin, data)) {
+            ReportError(Describe(option) + ": cannot read standard input");
+            return false;
+        }
+    } else {
+        ReportError(Describe(option) + ": expected pass:TEXT, env:VAR, file:PATH, fd:N or stdin");
+        return false;
+    }
+    out = FirstLine(data);
+    SecureWipe(data.data(), data.size());
+    return true;
+}
+
+std::unique_ptr<SM9CurveParams_SW> ObjectParameters() {
+    auto params = SM9FormatParameters();
+    if (!params) {
+        ReportError("set-up of the system parameters failed");
+    }
+    return params;
+}
+
+bool ReadForm(const Invocation& invocation, SM9Form& out) {
+    const OptionReader options(invocation);
+    int form = 0;
+    if (!options.Choice("form", {"raw", "der"}, 0, form)) {
+        return false;
+    }
+    out = form == 0 ? SM9Form::Raw : SM9Form::Der;
+    return true;
+}
+
+bool WriteObject(const Invocation& invocation, std::string_view name, const SM9Material& object, SM9Form form,
+                 bool main) {
+    Bytes bytes;
+    std::string error;
+    if (form == SM9Form::Der) {
+        if (!SM9EncodeDer(object, bytes, error)) {
+            ReportError(error);
+            return false;
+        }
+    } else {
+        bytes = object.value;
+    }
+    const bool written = WriteData(invocation, name, bytes, main);
+    SecureWipe(bytes.data(), bytes.size());
+    return written;
+}
+
+bool WriteData(const Invocation& invocation, std::string_view name, const Bytes& data, bool main) {
+    const std::string* path = OutFile(invocation);
+    if (main && path != nullptr) {
+        return WriteFile(*path, data.data(), data.size());
+    }
+    PrintValue(name, data);
+    return true;
+}
+
+bool WriteText(const Invocation& invocation, const std::string& text) {
+    const std::string* path = OutFile(invocation);
+    if (path != nullptr) {
+        return WriteFile(*path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    }
+    std::cout << text;
+    return true;
+}
+
+std::string_view OutputName(SM9Kind kind) {
+    switch (kind) {
+    case SM9Kind::SignKey:
+        return "hid01";
+    case SM9Kind::ExchKey:
+        return "hid02";
+    case SM9Kind::EncKey:
+        return "hid03";
+    case SM9Kind::G1Point:
+    case SM9Kind::G2Point:
+        return "point";
+    default:
+        return SM9KindName(kind);
+    }
+}

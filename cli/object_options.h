@@ -1,0 +1,71 @@
+#pragma once
+// The objects of the command line. Every option that takes a key, a public key, a signature, a ciphertext or
+// an encapsulation comes as --NAME H, the hexadecimal of the raw or the DER form (told apart by a strict DER
+// parse), or as --NAME-file PATH (- for standard input) holding PEM text, DER bytes, raw bytes or
+// hexadecimal text. An encrypted key opens with --pass SRC. Results go to standard output as name=HEX
+// lines, or the main one as bytes to --out-file PATH. Every reader and writer returns false after writing
+// "sm9: error: ..." to standard error; the command then returns kExitUsage.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command_line.h"
+#include "objects/curve_params.h"
+#include "objects/sm9_formats.h"
+#include "option_reader.h"
+
+class ObjectOptions {
+public:
+    // `rawPointsChecked`: a raw point that is not on its curve or at infinity, or a raw ks out of range, is
+    // refused here; otherwise it is read as it is and left to the operation interface, which refuses it with
+    // status 2 once every option has been read (the order of the messages the commands have always had).
+    ObjectOptions(const Invocation& invocation, const SM9CurveParams_SW& params, bool rawPointsChecked = false)
+        : m_invocation(invocation), m_params(params), m_rawPointsChecked(rawPointsChecked) {}
+
+    // --NAME or --NAME-file is given.
+    bool Given(std::string_view name) const;
+    // The object of `kind` from --NAME or --NAME-file (required).
+    [[nodiscard]] bool Read(std::string_view name, SM9Kind kind, SM9Material& out) const;
+    // Like Read, with dump lines for inspect; reports nothing itself. The exit code is in `code`.
+    [[nodiscard]] bool ReadForInspect(std::string_view name, SM9Kind kind, SM9Material& out, der::Dump& dump,
+                                      std::string& error, int& code) const;
+    // The bytes of --NAME H or --NAME-file PATH (raw bytes or hexadecimal text), for values that are no SM9
+    // object (kx's r).
+    [[nodiscard]] bool ReadBytes(std::string_view name, Bytes& out) const;
+    // The master public key `name` (ppubs or ppube) that goes with `key`: --NAME or --NAME-file, or the one
+    // the key carries; both and different is an error.
+    [[nodiscard]] bool MasterPublic(std::string_view name, const SM9Material& key, SM9Material& out) const;
+    // The password of --pass or --out-pass SRC: pass:TEXT, env:VAR, file:PATH, fd:N or stdin (the first line
+    // of a file, descriptor or standard input). Absent option: nullopt and true.
+    [[nodiscard]] bool Password(std::string_view option, std::optional<std::string>& out) const;
+    const SM9CurveParams_SW& Params() const { return m_params; }
+
+private:
+    const std::string* Find(std::string_view option) const;
+    [[nodiscard]] bool Load(std::string_view name, Bytes& out, std::string& error) const;
+
+    const Invocation& m_invocation;
+    const SM9CurveParams_SW& m_params;
+    bool m_rawPointsChecked;
+};
+
+// The parameters the object options check their points against; null after reporting.
+std::unique_ptr<SM9CurveParams_SW> ObjectParameters();
+
+// --form raw|der (default raw).
+[[nodiscard]] bool ReadForm(const Invocation& invocation, SM9Form& out);
+
+// Writes an object as name=HEX in `form` (raw or DER), or its bytes to --out-file when `main` and the option
+// is given.
+[[nodiscard]] bool WriteObject(const Invocation& invocation, std::string_view name, const SM9Material& object,
+                               SM9Form form, bool main);
+// Writes bytes as name=HEX, or to --out-file when `main` and the option is given.
+[[nodiscard]] bool WriteData(const Invocation& invocation, std::string_view name, const Bytes& data, bool main);
+// Writes text (PEM) to standard output, or to --out-file when given.
+[[nodiscard]] bool WriteText(const Invocation& invocation, const std::string& text);
+
+// The name=HEX name of a kind in the outputs of the commands: msk, ppubs, ppube, hid01, hid03, hid02, sig, ct,
+// enc, point.
+std::string_view OutputName(SM9Kind kind);

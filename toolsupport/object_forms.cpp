@@ -1,0 +1,123 @@
+#include "toolsupport/object_forms.h"
+
+#include <sstream>
+
+#include "base/wipe.h"
+#include "objects/pkcs8.h"
+
+namespace {
+
+std::string TagColumn(std::uint8_t tag) {
+    return tag == 0 ? "-" : der::TagName(tag);
+}
+
+} // namespace
+
+SM9DecodeStatus SM9ReadObject(const SM9Bytes& data, SM9Kind kind, const SM9PasswordPrompt& prompt,
+                              const SM9CurveParams_SW& params, SM9Material& out, std::string& error, der::Dump* dump) {
+    SM9DecodeStatus status = SM9DecodeObject(data.data(), data.size(), kind, nullptr, params, out, error, dump);
+    if (status != SM9DecodeStatus::NeedsPassword) {
+        return status;
+    }
+    std::string password;
+    const SM9PasswordAnswer answer = prompt ? prompt(password) : SM9PasswordAnswer::None;
+    if (answer != SM9PasswordAnswer::Given) {
+        SecureWipe(password.data(), password.size());
+        if (answer == SM9PasswordAnswer::Failed) {
+            error.clear();
+        }
+        return SM9DecodeStatus::NeedsPassword;
+    }
+    if (dump != nullptr) {
+        dump->clear();
+    }
+    out.kind = SM9Kind::Unknown;
+    status = SM9DecodeObject(data.data(), data.size(), kind, &password, params, out, error, dump);
+    SecureWipe(password.data(), password.size());
+    if (status == SM9DecodeStatus::WrongPassword && dump != nullptr) {
+        dump->clear();
+    }
+    return status;
+}
+
+std::string SM9InspectListing(const SM9Material& material, const der::Dump& dump, bool valid,
+                              const std::string& error) {
+    std::ostringstream text;
+    if (valid) {
+        text << "object: " << SM9KindName(material.kind) << " (" << SM9KindDescription(material.kind) << ")\n";
+        text << "form: " << SM9FormName(material.form) << (material.encrypted ? ", encrypted" : "") << ", "
+             << material.structure << "\n";
+    }
+    if (!dump.empty()) {
+        text << "offset\ttag\tlength\tfield\tvalue\tverdict\n";
+        for (const der::Field& field : dump) {
+            text << field.offset << '\t' << TagColumn(field.tag) << '\t' << field.length << '\t' << field.name << '\t'
+                 << (field.value.empty() ? "-" : field.value) << '\t'
+                 << (field.valid ? field.verdict : "invalid: " + field.verdict) << '\n';
+        }
+    }
+    if (valid) {
+        text << "valid\n";
+    } else if (!error.empty()) {
+        text << "invalid: " << error << '\n';
+    }
+    return text.str();
+}
+
+bool SM9AttachMasterPublic(SM9Material& material, SM9Kind ppubKind, const SM9Bytes& ppub,
+                           const SM9CurveParams_SW& params, std::string_view source, std::string& error) {
+    const bool sign = ppubKind == SM9Kind::SignMasterPublic;
+    const std::string name(source);
+    if (!SM9IsPrivateKind(material.kind)) {
+        error = name + " goes with a private key, not " + SM9KindDescription(material.kind);
+        return false;
+    }
+    if ((material.kind == SM9Kind::SignKey && !sign) ||
+        ((material.kind == SM9Kind::EncKey || material.kind == SM9Kind::ExchKey) && sign)) {
+        error = name + ": " + SM9KindDescription(material.kind) + " goes with " + (sign ? "Ppub-e" : "Ppub-s");
+        return false;
+    }
+    if (!material.masterPublic.empty() && material.masterPublic != ppub) {
+        error = name + " is not the master public key that the key carries";
+        return false;
+    }
+    if (material.kind == SM9Kind::Msk) {
+        SM9Bytes ppube, ppubs;
+        if (!SM9MasterPublicKeys(material.value, params, ppube, ppubs) || (sign ? ppubs : ppube) != ppub) {
+            error = name + " is not the master public key of this master private key";
+            return false;
+        }
+    }
+    material.masterPublic = ppub;
+    return true;
+}
+
+SM9ConversionCheck SM9CheckConversion(const SM9Material& material, SM9Form target, bool password, bool plainAllowed) {
+    const bool isPrivate = SM9IsPrivateKind(material.kind);
+    if (password && !isPrivate) {
+        return SM9ConversionCheck::PasswordForPublic;
+    }
+    if (password && target == SM9Form::Raw) {
+        return SM9ConversionCheck::PasswordForRaw;
+    }
+    if (target == SM9Form::Pem && isPrivate && !password && !plainAllowed) {
+        return SM9ConversionCheck::PlainPrivatePem;
+    }
+    return SM9ConversionCheck::Ok;
+}
+
+bool SM9ConvertObject(const SM9Material& material, SM9Form target, const std::string* password, SM9Bytes& bytes,
+                      std::string& pem, std::string& error) {
+    switch (target) {
+    case SM9Form::Pem:
+        return SM9EncodePem(material, password, pkcs8::kWriteIterations, pem, error);
+    case SM9Form::Der:
+        return password != nullptr ? SM9EncodeEncryptedDer(material, *password, pkcs8::kWriteIterations, bytes, error)
+                                   : SM9EncodeDer(material, bytes, error);
+    case SM9Form::Raw:
+        bytes = material.value;
+        return true;
+    }
+    error = "unknown form";
+    return false;
+}
