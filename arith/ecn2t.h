@@ -236,13 +236,13 @@ template <class C> ECn2T<C> ECn2T<C>::MultiplyG2(const Big& k, const ECn2T& q) {
     static_assert(std::is_same_v<C, SM9Curve>, "the Galbraith-Scott constants are those of the SM9 curve");
     static_assert(kAIsZero, "the split's table lives on an isomorphic curve, which keeps a = 0 only");
     ECn2T r;
-    static const Big& n = FpT<SM9Fr>::Modulus();
-    const Big reduced = Big::Mod(k, n);
-    if (reduced.IsZero() || q.IsInfinity()) {
+    std::uint64_t limbs[4], parts[4][4], negative[4];
+    // k mod N in constant time: k may be secret (GMP's residue is variable-time).
+    FpT<SM9Fr>::ReduceToPlainLimbs(k, limbs);
+    if ((limbs[0] | limbs[1] | limbs[2] | limbs[3]) == 0 || q.IsInfinity()) {
+        SecureWipe(limbs);
         return r;
     }
-    std::uint64_t limbs[4], parts[4][4], negative[4];
-    reduced.ToLimbs4(limbs);
     detail::GsSplit(limbs, parts, negative);
     // X_j = +-psi^j(Q), with the sign of k_j by a mask.
     detail::Jacobian<Fp2> bases[4];

@@ -156,17 +156,9 @@ template <class C> ECnT<C> ECnT<C>::MultiplyGlv(const Big& k, const ECnT& p) {
         return r;
     }
     static constexpr Fp kBeta = Fp::FromPlainLimbs(detail::GlvConstants::kBeta);
-    static const Big& n = FpT<SM9Fr>::Modulus();
     std::uint64_t limbs[4], k1[4], k2[4], negative1 = 0, negative2 = 0;
-    if (k.Sign() > 0 && k.FitsLimbs4()) {
-        // k mod N on the fixed limbs, in constant time: k may be secret (GMP's residue is variable-time).
-        k.ToLimbs4(limbs);
-        FpT<SM9Fr> reduced = FpT<SM9Fr>::FromPlainLimbsConstantTime(limbs);
-        reduced.ToPlainLimbs(limbs);
-        reduced.Wipe();
-    } else {
-        Big::Mod(k, n).ToLimbs4(limbs);
-    }
+    // k mod N in constant time: k may be secret (GMP's residue is variable-time).
+    FpT<SM9Fr>::ReduceToPlainLimbs(k, limbs);
     detail::GlvSplit(limbs, k1, negative1, k2, negative2);
     // The parts stay in limbs: as Big, a part of 0 (k below about 2^128) would take other branches of GMP.
     detail::Jacobian<Fp> product =

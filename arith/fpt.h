@@ -52,6 +52,18 @@ public:
     void ToBytes(std::uint8_t out[kBytes]) const;
 
     Big ToBig() const; // the ordinary value in [0, q - 1]
+    // k mod q as limbs, little-endian: for 0 <= k < 2^256 on the fixed limbs in a time that does not depend on k
+    // (k may be a secret scalar), for other k by GMP's residue.
+    static void ReduceToPlainLimbs(const Big& k, std::uint64_t out[4]) {
+        if (k.Sign() >= 0 && k.FitsLimbs4()) {
+            k.ToLimbs4(out);
+            FpT reduced = FromPlainLimbsConstantTime(out);
+            reduced.ToPlainLimbs(out);
+            reduced.Wipe();
+        } else {
+            Big::Mod(k, Modulus()).ToLimbs4(out);
+        }
+    }
     // The ordinary value in [0, q - 1] as limbs, little-endian, in a time that does not depend on it.
     void ToPlainLimbs(std::uint64_t out[4]) const {
         static constexpr std::uint64_t kOne[4] = {1, 0, 0, 0};

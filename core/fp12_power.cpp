@@ -288,7 +288,11 @@ Fp12 PowGt(const Fp12& x, const Big& e) {
     if (!x.m_unitary || x.m_miller) {
         return Pow(x, e);
     }
-    const Big reduced = Big::Mod(e, Fr::Modulus());
+    // e mod N in constant time: e may be secret (GMP's residue is variable-time).
+    std::uint64_t limbs[4];
+    Fr::ReduceToPlainLimbs(e, limbs);
+    const Big reduced = Big::FromLimbs4(limbs);
+    SecureWipe(limbs);
     if (reduced.IsZero()) {
         return Fp12::One();
     }

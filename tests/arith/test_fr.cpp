@@ -67,6 +67,10 @@ TEST_F(FrTest, BytesAndBigConversionsReduceModuloN) {
         EXPECT_EQ(Fr::FromPlainLimbsConstantTime(limbs), fromBig) << v.ToHex();
         fromBig.ToPlainLimbs(limbs);
         EXPECT_EQ(Big::FromLimbs4(limbs), RefMod(v, m_n)) << v.ToHex();
+        for (const Big& k : {v, v + Big::Pow(Big(2), 256), -v}) {
+            Fr::ReduceToPlainLimbs(k, limbs);
+            EXPECT_EQ(Big::FromLimbs4(limbs), RefMod(k, m_n)) << k.ToHex();
+        }
         EXPECT_EQ(fromBytes.ToBig(), RefMod(v, m_n)) << v.ToHex();
         std::uint8_t out[32];
         fromBytes.ToBytes(out);
