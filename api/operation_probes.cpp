@@ -39,9 +39,9 @@ std::vector<SM9OperationProbe> SM9CoreOperationProbes() {
              Fp12 g;
              return SM9Pairing(Q, P, state->params.t, state->X, g) == 1;
          }},
-        {"gt-pow", [state] { return !Pow(state->g, state->k).IsZero(); }},
+        {"gt-pow", [state] { return !PowGt(state->g, state->k).IsZero(); }},
         {"g1-mul", [state] { return !(state->k * state->params.P1).IsInfinity(); }},
-        {"g2-mul", [state] { return !(state->k * state->params.P2).IsInfinity(); }},
+        {"g2-mul", [state] { return !ECn2::MultiplyG2(state->k, state->params.P2).IsInfinity(); }},
         {"setup",
          [state] {
              SM9CurveParams_SW fresh;

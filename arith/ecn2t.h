@@ -3,6 +3,8 @@
 // b' = b i for the M-type twist and b' = b / i for the D-type twist, as C::kTwist says; b' is a compile-time
 // constant of the type. Jacobian coordinates with the same markers as ECnT. The SM9 instantiation is ECn2
 // (arith/ecn2.h).
+#include <type_traits>
+
 #include "arith/big.h"
 #include "arith/curve.h"
 #include "arith/detail/jacobian.h"
@@ -88,6 +90,15 @@ public:
     // k, only on its length (at least 256 bits): the scalar may be secret.
     static ECn2T Multiply(const Big& k, const ECn2T& q);
     friend ECn2T operator*(const Big& k, const ECn2T& q) { return Multiply(k, q); }
+    // [k]Q for Q of G2 (the subgroup of order N of the SM9 twist) only, any sign of k: k mod N split by
+    // Galbraith-Scott (arith/detail/gs.h) into four parts of a quarter of the length, [k0]Q + [k1]psi(Q) +
+    // [k2]psi^2(Q) + [k3]psi^3(Q) in one pass, in a time that does not depend on the bits of k. For a point of
+    // the twist outside G2 psi is not [q mod N] and the result is wrong: Multiply serves those.
+    static ECn2T MultiplyG2(const Big& k, const ECn2T& q);
+    // psi(Q), the q-power Frobenius on the SM9 twist: (X^-2 conj(x), X^-3 conj(y)) in affine coordinates, the
+    // same on X and Y with Z conjugated in Jacobian ones (X the Frobenius constant, arith/sm9_params.h). On G2
+    // it is [q mod N] = [6t^2].
+    ECn2T Frobenius() const;
     static bool Equal(const ECn2T& a, const ECn2T& b);
     friend bool operator==(const ECn2T& a, const ECn2T& b) { return Equal(a, b); }
     void Wipe();
@@ -190,6 +201,70 @@ template <class C> ECn2T<C> ECn2T<C>::Multiply(const Big& k, const ECn2T& q) {
     r.m_p = product;
     // The multiple of a secret scalar stays only in the result.
     detail::Wipe(product);
+    return r;
+}
+
+namespace detail {
+
+// psi on Jacobian coordinates: (X, Y, Z) -> (X^-2 conj(X), X^-3 conj(Y), conj(Z)); a normalised point stays
+// normalised.
+template <class F> void TwistFrobenius(Jacobian<F>& p) {
+    using Fp = typename F::Fp;
+    static constexpr Fp kTwistX = Fp::FromPlainLimbs(SM9Frobenius::kTwistX);
+    static constexpr Fp kTwistY = Fp::FromPlainLimbs(SM9Frobenius::kTwistY);
+    if (p.marker == PointMarker::Infinity) {
+        return;
+    }
+    F::Conj(p.x, p.x);
+    F::MulFp(p.x, p.x, kTwistX);
+    F::Conj(p.y, p.y);
+    F::MulFp(p.y, p.y, kTwistY);
+    F::Conj(p.z, p.z);
+}
+
+} // namespace detail
+
+template <class C> ECn2T<C> ECn2T<C>::Frobenius() const {
+    static_assert(std::is_same_v<C, SM9Curve>, "the Frobenius constants are those of the SM9 twist");
+    ECn2T r(*this);
+    detail::TwistFrobenius(r.m_p);
+    return r;
+}
+
+// Every point of G2 has order N, so [k]Q = [k mod N]Q.
+template <class C> ECn2T<C> ECn2T<C>::MultiplyG2(const Big& k, const ECn2T& q) {
+    static_assert(std::is_same_v<C, SM9Curve>, "the Galbraith-Scott constants are those of the SM9 curve");
+    static_assert(kAIsZero, "the split's table lives on an isomorphic curve, which keeps a = 0 only");
+    ECn2T r;
+    static const Big& n = FpT<SM9Fr>::Modulus();
+    const Big reduced = Big::Mod(k, n);
+    if (reduced.IsZero() || q.IsInfinity()) {
+        return r;
+    }
+    std::uint64_t limbs[4], parts[4][4], negative[4];
+    reduced.ToLimbs4(limbs);
+    detail::GsSplit(limbs, parts, negative);
+    // X_j = +-psi^j(Q), with the sign of k_j by a mask.
+    detail::Jacobian<Fp2> bases[4];
+    bases[0] = q.m_p;
+    detail::Normalise(bases[0]);
+    for (int j = 1; j < 4; ++j) {
+        bases[j] = bases[j - 1];
+        detail::TwistFrobenius(bases[j]);
+    }
+    for (int j = 0; j < 4; ++j) {
+        Fp2 minusY;
+        Fp2::Neg(minusY, bases[j].y);
+        Fp2::Select(bases[j].y, minusY, negative[j]);
+    }
+    detail::Jacobian<Fp2> product = detail::ConstantTimeMulSplit4(parts, bases);
+    r.m_p = product;
+    detail::Wipe(product);
+    for (detail::Jacobian<Fp2>& b : bases) {
+        detail::Wipe(b);
+    }
+    SecureWipe(parts);
+    SecureWipe(limbs);
     return r;
 }
 

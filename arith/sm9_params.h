@@ -28,4 +28,19 @@ struct SM9Curve {
     static constexpr Twist kTwist = Twist::SexticM;
 };
 
+// The constants of the q-power Frobenius. X = i^((q - 1)/6) is the constant of x^q in the tower (core/fp12.h):
+// v^(q - 1) = X^3 and w^(q - 1) = X. (q - 1)/6 is even, so X = (-2)^((q - 1)/12) lies in Fq: kX is its value
+// and its imaginary part is zero. On the M-type twist the Frobenius is psi(x, y) = (X^-2 conj(x), X^-3 conj(y)),
+// with X^-2 and X^-3 in Fq as well.
+struct SM9Frobenius {
+    // X = 3F23EA58E5720BDB843C6CFA9C08674947C5C86E0DDD04EDA91D8354377B698B
+    static constexpr Limbs4 kX = {0xA91D8354377B698Bull, 0x47C5C86E0DDD04EDull, 0x843C6CFA9C086749ull,
+                                  0x3F23EA58E5720BDBull};
+    // X^-2 and X^-3
+    static constexpr Limbs4 kTwistX = {0x0F738991676AF24Aull, 0xA9F02115CAEF75E7ull, 0xE303AB4FF2EB2052ull,
+                                       0xB640000002A3A6F0ull};
+    static constexpr Limbs4 kTwistY = {0xEFBD7B54092C756Cull, 0x82555233139E9D63ull, 0xE0A8DEBC0783182Full,
+                                       0x49DB721A269967C4ull};
+};
+
 } // namespace arith

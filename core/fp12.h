@@ -52,6 +52,12 @@ public:
     // A unitary x must really lie in the cyclotomic subgroup, as the pairing's values do: long runs of
     // squarings use the compressed form of its b and c.
     friend Fp12 PowPublic(const Fp12& x, const Big& e);
+    // x^e for x of GT (the subgroup of order N of the cyclotomic subgroup, where every pairing value lies)
+    // marked unitary, any sign of e: e mod N split by Galbraith-Scott (arith/detail/gs.h) into four parts of a
+    // quarter of the length, x^k0 (x^q)^k1 (x^(q^2))^k2 (x^(q^3))^k3 in one pass, in a time that does not depend
+    // on the bits of e. A unitary value outside GT gets a wrong power: Pow serves those. A value not marked
+    // unitary takes Pow.
+    friend Fp12 PowGt(const Fp12& x, const Big& e);
     void Wipe();
     // z <- x where mask is all ones, z unchanged where it is zero (values and flags), without branches.
     static void Select(Fp12& z, const Fp12& x, std::uint64_t mask);
@@ -63,6 +69,8 @@ private:
     void MulDense(const Fp12& y);
     // The constant-time power of Pow for a unitary x.
     static Fp12 PowSecret(const Fp12& x, const Big& k, bool invert);
+    // The split power of PowGt for 0 < k < N.
+    static Fp12 PowSplit(const Fp12& x, const Big& k);
     // The three squarings of x *= x.
     void SquareCyclotomic();
     void SquareMiller();

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "arith/detail/gs.h"
+#include "arith/fr.h"
 #include "arith/signed_window.h"
+#include "base/wipe.h"
 #include "core/fp12.h"
 
 namespace {
@@ -277,6 +280,97 @@ Fp12 Fp12::PowSecret(const Fp12& x, const Big& k, bool invert) {
     if (invert) {
         u.Conj();
     }
+    return u;
+}
+
+// Every value of GT has order N, so x^e = x^(e mod N).
+Fp12 PowGt(const Fp12& x, const Big& e) {
+    if (!x.m_unitary || x.m_miller) {
+        return Pow(x, e);
+    }
+    const Big reduced = Big::Mod(e, Fr::Modulus());
+    if (reduced.IsZero()) {
+        return Fp12::One();
+    }
+    return Fp12::PowSplit(x, reduced);
+}
+
+// With x_j = x^(q^j) inverted (conjugated) by a mask when k_j < 0, and the magnitudes m_j of the parts, the
+// sign-aligned recoding (arith/detail/gs.h) gives x^k = prod_i (T[e_i])^(s_i 2^i) for the table of the eight
+// products T[e] = x0 x1^e1 x2^e2 x3^e3 (seven dense products; the Frobenius images cost five Fp2 products each).
+// From the top column, whose sign is +1, each column makes one cyclotomic squaring and one dense product by
+// the entry read by a scan of the whole table, conjugated by a mask when its sign is negative: 64 squarings
+// and 72 products in all, against the 256 squarings and 72 products of PowSecret. The squarings come one
+// between two products, so the compressed form (which pays for runs of two dozen) has no place here. An even
+// m0 is run as m0 + 1 and the result multiplied by conj(x0), the two chosen by a mask. The value returned is
+// built in place and the temporaries are wiped.
+Fp12 Fp12::PowSplit(const Fp12& x, const Big& k) {
+    using arith::detail::kGsColumns;
+    static constexpr ZZn2 kX(ZZn::FromPlainLimbs(arith::SM9Frobenius::kX), ZZn::Zero());
+    constexpr int kEntries = 8;
+    std::uint64_t limbs[4], parts[4][4], negative[4];
+    k.ToLimbs4(limbs);
+    arith::detail::GsSplit(limbs, parts, negative);
+    const std::uint64_t evenMask = arith::detail::GsMakeOdd(parts[0]);
+    arith::detail::GsDigits digits;
+    arith::detail::GsRecode(parts, digits);
+
+    Fp12 bases[4], conjugate;
+    bases[0] = x;
+    for (int j = 1; j < 4; ++j) {
+        bases[j] = bases[j - 1];
+        bases[j].PowQ(kX);
+    }
+    for (int j = 0; j < 4; ++j) {
+        conjugate = bases[j];
+        conjugate.Conj();
+        Fp12::Select(bases[j], conjugate, negative[j]);
+    }
+    // table[e] = x0 x1^e1 x2^e2 x3^e3: the entry of e is that of e without its top bit times one base.
+    Fp12 table[kEntries];
+    table[0] = bases[0];
+    for (int e = 1; e < kEntries; ++e) {
+        const int top = e >= 4 ? 4 : (e >= 2 ? 2 : 1);
+        table[e] = table[e - top];
+        table[e].MulDense(bases[top == 4 ? 3 : top]);
+    }
+
+    Fp12 u, entry;
+    auto signedEntry = [&](Fp12& z, std::uint64_t index, std::uint64_t negativeMask) {
+        z = table[0];
+        for (int e = 1; e < kEntries; ++e) {
+            Fp12::Select(z, table[e], arith::MaskIfEqual(static_cast<std::uint64_t>(e), index));
+        }
+        conjugate = z;
+        conjugate.Conj();
+        Fp12::Select(z, conjugate, negativeMask);
+    };
+    // The top column has the sign +1.
+    signedEntry(u, digits.index[kGsColumns - 1], 0);
+    for (int i = kGsColumns - 2; i >= 0; --i) {
+        u.SquareCyclotomic();
+        signedEntry(entry, digits.index[i], 0 - static_cast<std::uint64_t>(digits.negative[i]));
+        u.MulDense(entry);
+    }
+    // m0 even: x^(m0 + 1) conj(x0)
+    Fp12 corrected = u;
+    conjugate = bases[0];
+    conjugate.Conj();
+    corrected.MulDense(conjugate);
+    Fp12::Select(u, corrected, evenMask);
+
+    for (Fp12& t : table) {
+        t.Wipe();
+    }
+    for (Fp12& b : bases) {
+        b.Wipe();
+    }
+    entry.Wipe();
+    conjugate.Wipe();
+    corrected.Wipe();
+    digits.Wipe();
+    SecureWipe(parts);
+    SecureWipe(limbs);
     return u;
 }
 

@@ -7,16 +7,8 @@
 #include "core/pairing_steps.h"
 
 void SM9FrobeniusConstant(ZZn2& X) {
-    const Big& q = ZZn::Modulus();
-    const Big residue = Big::Mod(q, Big(8));
-    if (residue == Big(5)) {
-        X = ZZn2(ZZn(0), ZZn(1));
-    } else if (residue == Big(3)) {
-        X = ZZn2(ZZn(1), ZZn(1));
-    } else if (residue == Big(7)) {
-        X = ZZn2(ZZn(2), ZZn(1));
-    }
-    X = X.Pow((q - Big(1)) / Big(6));
+    static constexpr ZZn2 kX(ZZn::FromPlainLimbs(arith::SM9Frobenius::kX), ZZn::Zero());
+    X = kX;
 }
 
 int SM9Pairing(ECn2& Q, ECn& P, const Big& t, const ZZn2& X, Fp12& g) {

@@ -6,8 +6,8 @@
 #include "arith/zzn2.h"
 #include "core/fp12.h"
 
-// X <- base^((q - 1)/6) for the current modulus q: base i when q = 5 (mod 8), 1 + i when q = 3, 2 + i when
-// q = 7, otherwise the incoming X.
+// X <- i^((q - 1)/6), the constant of the q-power Frobenius, a compile-time constant of the SM9 field
+// (arith/sm9_params.h); the incoming X does not matter.
 void SM9FrobeniusConstant(ZZn2& X);
 
 // g <- e(P, Q); the G2 point comes first. 1 on success; 0 when the Miller value is zero (g unchanged).

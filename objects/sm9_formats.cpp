@@ -1014,7 +1014,8 @@ bool SM9MasterPublicKeys(const SM9Bytes& ks, const SM9CurveParams_SW& params, SM
     ppube.assign(kSM9G1Bytes, 0);
     ppubs.assign(kSM9G2Bytes, 0);
     EncodeG1(k * params.P1, ppube.data());
-    EncodeG2(k * params.P2, ppubs.data());
+    // P2 generates G2 (the set-up checks it): the Galbraith-Scott split serves.
+    EncodeG2(ECn2::MultiplyG2(k, params.P2), ppubs.data());
     return true;
 }
 

@@ -20,9 +20,10 @@ namespace {
 // The 256 bits of every exponent the table serves (r < N < 2^256, and most h).
 constexpr int kExponentBits = 256;
 
-// The power of the tower, for exponents the table does not cover (a member named Pow hides it).
+// The power of the tower, for exponents the table does not cover (a member named Pow hides it): the bases
+// are pairing values, of GT, so the Galbraith-Scott power serves.
 Fp12 TowerPow(const Fp12& x, const Big& k) {
-    return Pow(x, k);
+    return PowGt(x, k);
 }
 
 } // namespace
@@ -99,6 +100,16 @@ ECn FromAffine(const ECn::Fp& x, const ECn::Fp& y) {
     return p;
 }
 
+// The multiple of the tables' base outside their range: the bases of G2 tables are P2, so the Galbraith-Scott
+// split serves.
+ECn PlainMultiple(const Big& k, const ECn& p) {
+    return ECn::Multiply(k, p);
+}
+
+ECn2 PlainMultiple(const Big& k, const ECn2& p) {
+    return ECn2::MultiplyG2(k, p);
+}
+
 ECn2 FromAffine(const ECn2::Fp2& x, const ECn2::Fp2& y) {
     ECn2 p;
     p.SetProjective(x, y, ECn2::Fp2::One());
@@ -135,11 +146,11 @@ template <class Point, class Field> SM9FixedBasePoint<Point, Field>::SM9FixedBas
 //   [k]P = [2^256]P + sum_i sign(d_i) (row i, entry (|d_i| - 1)/2)   [minus P for an even k].
 template <class Point, class Field> Point SM9FixedBasePoint<Point, Field>::Multiply(const Big& k) const {
     if (k.Sign() <= 0 || k.Bits() > kExponentBits) {
-        return Point::Multiply(k, m_base);
+        return PlainMultiple(k, m_base);
     }
     const arith::SignedWindow window(k, kWidth, kExponentBits);
     if (window.Count() != kWindows) {
-        return Point::Multiply(k, m_base);
+        return PlainMultiple(k, m_base);
     }
     Point sum = m_top;
     Field x, y, negated;
@@ -437,7 +448,7 @@ int SM9MasterEngine::KeyExchangeFinish(const SM9Context& /*ctx*/, int role, cons
     {
         Fp12 ownPower = m_ge->Pow(rValue);
         SM9WipeOnExit<Fp12> wipeOwn(ownPower);
-        Fp12 peerPower = Pow(peer, rValue);
+        Fp12 peerPower = PowGt(peer, rValue);
         SM9WipeOnExit<Fp12> wipePeer(peerPower);
         own = ownPower;
         g3 = peerPower;

@@ -39,7 +39,7 @@ class SM9FixedBaseGT {
 public:
     explicit SM9FixedBaseGT(const Fp12& g);
     const Fp12& Base() const { return m_base; }
-    // g^k for 0 < k < 2^256 in constant time; other k (0, negative, longer) take Pow.
+    // g^k for 0 < k < 2^256 in constant time; other k (0, negative, longer) take PowGt.
     Fp12 Pow(const Big& k) const;
 
 private:
@@ -61,7 +61,7 @@ private:
 template <class Point, class Field> class SM9FixedBasePoint {
 public:
     explicit SM9FixedBasePoint(const Point& p);
-    // [k]P for 0 < k < 2^256; other k take Point::Multiply.
+    // [k]P for 0 < k < 2^256; other k take ECn::Multiply, or ECn2::MultiplyG2 (P of G2).
     Point Multiply(const Big& k) const;
 
 private:

@@ -111,9 +111,10 @@ int SM9KeyExchangeFinish(const SM9Context& ctx, const SM9ProxySK_SW& userKey, co
     {
         // The powers are built in wiped temporaries and copied: assigning Pow's result directly would leave
         // a copy of it on the stack.
-        Fp12 ownPower = Pow(own, rValue);
+        // Both are pairing values, of GT: the Galbraith-Scott power serves.
+        Fp12 ownPower = PowGt(own, rValue);
         SM9WipeOnExit<Fp12> wipeOwn(ownPower);
-        Fp12 peerPower = Pow(peer, rValue);
+        Fp12 peerPower = PowGt(peer, rValue);
         SM9WipeOnExit<Fp12> wipePeer(peerPower);
         own = ownPower;
         g3 = peerPower;

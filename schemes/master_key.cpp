@@ -13,7 +13,8 @@ int SM9MasterKeyGen(const SM9Context& ctx, const SM9CurveParams_SW& params, SM9P
         ks = ctx.RandomBelow(params.N);
     }
     msk.ks = ks;
-    mpk.ppubs = ks * params.P2;
+    // P2 generates G2 (the set-up checks it): the Galbraith-Scott split serves.
+    mpk.ppubs = ECn2::MultiplyG2(ks, params.P2);
     mpk.ppube = ks * params.P1;
     ctx.Trace("Ppubs:", SM9Text(mpk.ppubs));
     ctx.Trace("Ppube:", SM9Text(mpk.ppube));

@@ -24,7 +24,8 @@ void SM9DrawPointAndKey(const SM9Context& ctx, const ECn& QB, const Fp12& g, con
     const Big r = SM9DrawEphemeral(ctx, N);
     C = r * QB;
     ctx.Trace(label, SM9Text(C));
-    Fp12 w = Pow(g, r);
+    // g is a pairing value, of GT: the Galbraith-Scott power serves.
+    Fp12 w = PowGt(g, r);
     SM9WipeOnExit<Fp12> wipeW(w);
     SM9DerivePointPairingKey(C, w, identity, identityLength, key);
 }

@@ -26,7 +26,7 @@ int SM9SignMessage(const SM9Context& ctx, const SM9ProxySK_SW& userKey, SM9Proxy
     do {
         const Big r = SM9DrawEphemeral(ctx, N);
         // Initialised, not assigned: the power is built in w itself and no copy of it stays behind.
-        Fp12 w = Pow(g, r);
+        Fp12 w = PowGt(g, r);
         SM9WipeOnExit<Fp12> wipeW(w);
         h = SM9HashMessagePairing(ctx, message, static_cast<std::size_t>(messageLength), w, N);
         l = Big::Mod(r - h, N); // (r - h + N) mod N
@@ -52,7 +52,7 @@ int SM9VerifySignature(const SM9Context& ctx, const SM9ProxySGN_SW& signature, c
 
     // P = [H1(ID || 01, N)]P2 + Ppub-s
     const Big h1 = SM9HashIdentity(ctx, identity, static_cast<std::size_t>(identityLength), kSM9HidSign, N);
-    const ECn2 P = h1 * params.P2 + mpk.ppubs;
+    const ECn2 P = ECn2::MultiplyG2(h1, params.P2) + mpk.ppubs;
     ctx.Trace("P:", SM9Text(P));
 
     // h is public: the variable-time power.

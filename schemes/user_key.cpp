@@ -35,7 +35,8 @@ int SM9ExtractUserKey(const SM9Context& ctx, const std::uint8_t* id, int idLen, 
         return 0;
     }
     sk.ds = t2Sign * params.P1;
-    sk.de02 = t2Exchange * params.P2;
-    sk.de03 = t2Encrypt * params.P2;
+    // P2 generates G2 (the set-up checks it): the Galbraith-Scott split serves.
+    sk.de02 = ECn2::MultiplyG2(t2Exchange, params.P2);
+    sk.de03 = ECn2::MultiplyG2(t2Encrypt, params.P2);
     return 1;
 }

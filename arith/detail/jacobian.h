@@ -6,6 +6,7 @@
 
 #include "arith/big.h"
 #include "arith/curve.h"
+#include "arith/detail/gs.h"
 #include "arith/signed_window.h"
 
 namespace arith::detail {
@@ -419,6 +420,118 @@ Jacobian<F> ConstantTimeMulSplit(const Big& k1, std::uint64_t negative1, const B
     Wipe(entry);
     Wipe(negated);
     Wipe(corrected);
+    return result;
+}
+
+// sum_j [m_j]X_j for the four bases X_j (normalised, each with the sign of its part) and the magnitudes of the
+// Galbraith-Scott split (arith/detail/gs.h), on a curve y^2 = x^3 + b, in a time that does not depend on them:
+// one pass over the 65 columns of the sign-aligned recoding, each a doubling and one mixed addition of the
+// table entry T[e] = X0 + e1 X1 + e2 X2 + e3 X3 read by a scan of the whole table and negated by a mask with the
+// column's sign. An even m0 is run as m0 + 1 and X0 taken off at the end by a mask.
+//
+// The table takes seven mixed additions and no inversion (whose time would depend on the entries, and so on
+// the signs): with the common Z = Z1 ... Z7 and f_e = Z / Z_e, T[e] = (X_e f_e^2, Y_e f_e^3, Z), and as affine
+// points (X_e f_e^2, Y_e f_e^3) the entries are the images of the table under (x, y) -> (Z^2 x, Z^3 y), an
+// isomorphism onto y^2 = x^3 + b Z^6. The doubling and addition formulas do not read b, so the pass runs there
+// on affine entries, and its result (X, Y, Z') maps back as (X, Y, Z' Z). For points of G2 no entry is the
+// point at infinity (no sum +-1 +- lambda^j is 0 mod N), and for the parts of a scalar 0 < k < N no addition
+// meets equal or opposite points except for the scalars whose partial sums meet an entry (as in
+// ConstantTimeMul).
+template <class F>
+Jacobian<F> ConstantTimeMulSplit4(const std::uint64_t (&magnitudes)[4][4], const Jacobian<F> (&bases)[4]) {
+    constexpr int kEntries = 8;
+    const F a;
+    constexpr bool aIsZero = true;
+    std::uint64_t parts[4][4];
+    for (int j = 0; j < 4; ++j) {
+        for (int l = 0; l < 4; ++l) {
+            parts[j][l] = magnitudes[j][l];
+        }
+    }
+    const std::uint64_t evenMask = GsMakeOdd(parts[0]);
+    GsDigits digits;
+    GsRecode(parts, digits);
+
+    // table[e] = X0 + e1 X1 + e2 X2 + e3 X3: the entry of e is that of e without its top bit plus one base.
+    Jacobian<F> table[kEntries];
+    table[0] = bases[0];
+    for (int e = 1; e < kEntries; ++e) {
+        const int top = e >= 4 ? 4 : (e >= 2 ? 2 : 1);
+        table[e] = table[e - top];
+        Add(table[e], bases[top == 4 ? 3 : top], a, aIsZero);
+    }
+    // prefix[e] = Z1 ... Ze, suffix[e] = Ze ... Z7 (Z0 = 1), common = Z1 ... Z7
+    F prefix[kEntries], suffix[kEntries + 1], common, f, f2, f3;
+    prefix[0] = F::One();
+    for (int e = 1; e < kEntries; ++e) {
+        F::Mul(prefix[e], prefix[e - 1], table[e].z);
+    }
+    suffix[kEntries] = F::One();
+    for (int e = kEntries - 1; e >= 1; --e) {
+        F::Mul(suffix[e], suffix[e + 1], table[e].z);
+    }
+    common = prefix[kEntries - 1];
+    for (int e = 0; e < kEntries; ++e) {
+        // f_e = Z1 ... Z(e-1) Z(e+1) ... Z7; f_0 = common
+        if (e == 0) {
+            f = common;
+        } else {
+            F::Mul(f, prefix[e - 1], suffix[e + 1]);
+        }
+        F::Sqr(f2, f);
+        F::Mul(f3, f2, f);
+        F::Mul(table[e].x, table[e].x, f2);
+        F::Mul(table[e].y, table[e].y, f3);
+        table[e].z = F::One();
+        table[e].marker = PointMarker::Normalised;
+    }
+
+    Jacobian<F> entry, negated;
+    auto signedEntry = [&](std::uint64_t index, std::uint64_t negative) {
+        entry = table[0];
+        for (int e = 1; e < kEntries; ++e) {
+            Select(entry, table[e], arith::MaskIfEqual(static_cast<std::uint64_t>(e), index));
+        }
+        negated = entry;
+        F::Neg(negated.y, entry.y);
+        Select(entry, negated, negative);
+    };
+    // The top column has the sign +1.
+    signedEntry(digits.index[kGsColumns - 1], 0);
+    Jacobian<F> result = entry;
+    for (int i = kGsColumns - 2; i >= 0; --i) {
+        Double(result, a, aIsZero);
+        signedEntry(digits.index[i], 0 - static_cast<std::uint64_t>(digits.negative[i]));
+        Add(result, entry, a, aIsZero);
+    }
+    // m0 even: take X0 (its image, table[0]) off once more.
+    Jacobian<F> corrected = result;
+    negated = table[0];
+    F::Neg(negated.y, negated.y);
+    Add(corrected, negated, a, aIsZero);
+    Select(result, corrected, evenMask);
+    // Back from y^2 = x^3 + b Z^6: Z' <- Z' Z.
+    if (result.marker != PointMarker::Infinity) {
+        F::Mul(result.z, result.z, common);
+        result.marker = PointMarker::General;
+    }
+
+    for (Jacobian<F>& t : table) {
+        Wipe(t);
+    }
+    for (int e = 0; e < kEntries; ++e) {
+        prefix[e].Wipe();
+        suffix[e].Wipe();
+    }
+    common.Wipe();
+    f.Wipe();
+    f2.Wipe();
+    f3.Wipe();
+    Wipe(entry);
+    Wipe(negated);
+    Wipe(corrected);
+    digits.Wipe();
+    SecureWipe(parts);
     return result;
 }
 

@@ -1,5 +1,6 @@
 // The arith layer's hot operations: ZZn product and square, ZZn2 product, and scalar multiplication in
-// G1 and G2 by a 256-bit scalar, all on the system's curve.
+// G1 and G2 by a 256-bit scalar (G2 by the plain window and by the Galbraith-Scott split), all on the system's
+// curve.
 #include <benchmark/benchmark.h>
 
 #include "arith/ecn.h"
@@ -109,6 +110,17 @@ void BM_G2Mul(benchmark::State& state) {
 }
 BENCHMARK(BM_G2Mul)->Unit(benchmark::kMicrosecond);
 
+// The same multiple of a point of G2 by the Galbraith-Scott split (four parts of 65 bits, one pass).
+void BM_G2MulSplit(benchmark::State& state) {
+    const ECn2 p = P2();
+    const Big k = Scalar();
+    for (auto _ : state) {
+        ECn2 r = ECn2::MultiplyG2(k, p);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_G2MulSplit)->Unit(benchmark::kMicrosecond);
+
 // Scalars of 256 bits with very different bits: the constant-time multiplication takes the same time for
 // each (the variable-time window would not: a sparse scalar adds fewer table entries).
 Big ShapedScalar(int shape) {
@@ -143,5 +155,15 @@ void BM_G2MulScalarShapes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_G2MulScalarShapes)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void BM_G2MulSplitScalarShapes(benchmark::State& state) {
+    const ECn2 p = P2();
+    const Big k = ShapedScalar(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        ECn2 r = ECn2::MultiplyG2(k, p);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_G2MulSplitScalarShapes)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 } // namespace

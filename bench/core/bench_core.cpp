@@ -1,6 +1,6 @@
 // The core's hot paths: Fp12 product and squarings, the Miller loop, the final exponentiation, a full
-// pairing, exponentiation in GT (constant time for secret exponents, variable time for public ones) and
-// Setup.
+// pairing, exponentiation in GT (constant time for secret exponents, plain and by the Galbraith-Scott split;
+// variable time for public ones) and Setup.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -221,6 +221,27 @@ void BM_GtPowExponentShapes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GtPowExponentShapes)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// The same powers by the Galbraith-Scott split of GT (four parts of 65 bits, one constant-time pass).
+void BM_GtPow256Split(benchmark::State& state) {
+    System& s = Sys();
+    const Big e = s.params.N - Big(0x1234567);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PowGt(s.gt, e));
+    }
+}
+BENCHMARK(BM_GtPow256Split)->Unit(benchmark::kMicrosecond);
+
+void BM_GtPowSplitExponentShapes(benchmark::State& state) {
+    System& s = Sys();
+    const Big shapes[] = {Big::Pow(Big(2), 255) + Big(1), Big::Pow(Big(2), 256) - Big(2),
+                          Big::Pow(Big(2), 255) + Big::Pow(Big(2), 128), s.params.N - Big(0x1234567)};
+    const Big& e = shapes[state.range(0)];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PowGt(s.gt, e));
+    }
+}
+BENCHMARK(BM_GtPowSplitExponentShapes)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // The variable-time power for public exponents (a verifier's h).
 void BM_GtPow256Public(benchmark::State& state) {

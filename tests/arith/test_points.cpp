@@ -246,6 +246,124 @@ TEST_F(Points, GlvMultiplesMatchThePlainWindow) {
     EXPECT_TRUE(ECn::MultiplyGlv(Big(5), ECn()).IsInfinity());
 }
 
+// psi, the q-power Frobenius of the twist, from its compile-time constants: they are X^-2 and X^-3 for
+// X = i^((q - 1)/6), and psi is the multiplication by q (= lambda = 6t^2 mod N) on G2, whatever the Z.
+TEST_F(Points, TwistFrobeniusIsTheMultiplicationByQ) {
+    const Big q = arithtest::Q();
+    const ZZn2 X = ZZn2(ZZn(0), ZZn(1)).Pow((q - Big(1)) / Big(6));
+    const ZZn2 inverse = X.Inverse();
+    EXPECT_EQ(ZZn2(ZZn::FromPlainLimbs(arith::SM9Frobenius::kX), ZZn()), X);
+    EXPECT_EQ(ZZn2(ZZn::FromPlainLimbs(arith::SM9Frobenius::kTwistX), ZZn()), inverse * inverse);
+    EXPECT_EQ(ZZn2(ZZn::FromPlainLimbs(arith::SM9Frobenius::kTwistY), ZZn()), inverse * inverse * inverse);
+    const Big lambda = Big::FromLimbs4(arith::detail::GsConstants::kLambda.data());
+    EXPECT_EQ(lambda, Big::Mod(q, m_n));
+    for (const ECn2& p : {m_p2, Big(5) * m_p2, Unnormalised(Big(9) * m_p2, ZZn2(ZZn(3), ZZn(7)))}) {
+        EXPECT_EQ(p.Frobenius(), ECn2::Multiply(lambda, p));
+        EXPECT_EQ(p.Frobenius(), ECn2::Multiply(q, p));
+    }
+    EXPECT_TRUE(ECn2().Frobenius().IsInfinity());
+}
+
+// The Galbraith-Scott split: k = k0 + k1 lambda + k2 lambda^2 + k3 lambda^3 (mod N) with |k0| < 2^65 - 1 and
+// |k1|, |k2|, |k3| <= 2^64, for random k below N and the ends; and the sign-aligned recoding of the parts
+// (k0 made odd) gives them back: m0 = sum s_i 2^i, m_j = sum e_ij s_i 2^i.
+TEST_F(Points, GsSplitAndRecodingRecomposeTheScalar) {
+    Random rng(0x5EED0105);
+    const Big lambda = Big::FromLimbs4(arith::detail::GsConstants::kLambda.data());
+    std::vector<Big> scalars = {Big(0),          Big(1),
+                                Big(2),          lambda,
+                                lambda + Big(1), lambda * lambda,
+                                m_n - Big(1),    m_n - Big(2),
+                                m_n / Big(2),    m_n / Big(2) + Big(1),
+                                m_n - lambda,    Big::Pow(Big(2), 255)};
+    for (int i = 0; i < 300; ++i) {
+        scalars.push_back(rng.Below(m_n));
+    }
+    const Big bound0 = Big::Pow(Big(2), 65) - Big(1);
+    const Big bound = Big::Pow(Big(2), 64);
+    for (const Big& k : scalars) {
+        std::uint64_t limbs[4], parts[4][4], negative[4];
+        k.ToLimbs4(limbs);
+        arith::detail::GsSplit(limbs, parts, negative);
+        Big sum;
+        Big power(1);
+        for (int j = 0; j < 4; ++j) {
+            ASSERT_TRUE(negative[j] == 0 || negative[j] == ~std::uint64_t{0});
+            const Big magnitude = Big::FromLimbs4(parts[j]);
+            EXPECT_LE(magnitude, j == 0 ? bound0 - Big(1) : bound) << k.ToHex() << " part " << j;
+            sum += (negative[j] != 0 ? -magnitude : magnitude) * power;
+            power = power * lambda;
+        }
+        EXPECT_EQ(Big::Mod(sum - k, m_n), Big(0)) << k.ToHex();
+
+        const Big m0 = Big::FromLimbs4(parts[0]);
+        const bool wasEven = Big::Mod(m0, Big(2)).IsZero();
+        const std::uint64_t even = arith::detail::GsMakeOdd(parts[0]);
+        EXPECT_EQ(even, wasEven ? ~std::uint64_t{0} : 0) << k.ToHex();
+        EXPECT_EQ(Big::FromLimbs4(parts[0]), wasEven ? m0 + Big(1) : m0) << k.ToHex();
+        arith::detail::GsDigits digits;
+        arith::detail::GsRecode(parts, digits);
+        Big recoded[4];
+        for (int i = arith::detail::kGsColumns - 1; i >= 0; --i) {
+            const Big sign(digits.negative[i] != 0 ? -1 : 1);
+            for (int j = 0; j < 4; ++j) {
+                recoded[j] = recoded[j] + recoded[j];
+                if (j == 0 || ((digits.index[i] >> (j - 1)) & 1) != 0) {
+                    recoded[j] += sign;
+                }
+            }
+        }
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_EQ(recoded[j], Big::FromLimbs4(parts[j])) << k.ToHex() << " part " << j;
+        }
+    }
+}
+
+// The Galbraith-Scott multiplication on G2 against the plain constant-time window and the slow double and
+// add: odd and even scalars, the ends of the range below N, multiples of N, scalars longer than 256 bits,
+// negative ones, random ones; on P2, a multiple of it and points with Z != 1.
+TEST_F(Points, G2SplitMultiplesMatchThePlainWindow) {
+    Random rng(0x5EED0106);
+    const Big two256 = Big::Pow(Big(2), 256);
+    const Big lambda = Big::FromLimbs4(arith::detail::GsConstants::kLambda.data());
+    std::vector<Big> scalars = {Big(0),
+                                Big(1),
+                                Big(2),
+                                Big(3),
+                                Big(31),
+                                m_n - Big(1),
+                                m_n - Big(2),
+                                m_n - Big(31),
+                                m_n,
+                                m_n + Big(1),
+                                m_n + m_n,
+                                m_n * Big(3) + Big(5),
+                                two256 - Big(1),
+                                Big::Pow(Big(2), 300) + Big(12345),
+                                Big(-1),
+                                -(m_n - Big(3)),
+                                lambda,
+                                lambda + Big(1),
+                                lambda - Big(1),
+                                m_n - lambda,
+                                m_n / Big(2),
+                                Big::Pow(Big(2), 64),
+                                Big::Pow(Big(2), 65) + Big(1)};
+    for (int i = 0; i < 24; ++i) {
+        scalars.push_back(rng.Below(m_n));
+    }
+    std::vector<ECn2> points = {m_p2, Big(7) * m_p2, Unnormalised(rng.Below(m_n) * m_p2, ZZn2(ZZn(5), ZZn(11)))};
+    ASSERT_EQ(points.back().Marker(), PointMarker::General);
+    for (const ECn2& p : points) {
+        for (const Big& k : scalars) {
+            const ECn2 split = ECn2::MultiplyG2(k, p);
+            EXPECT_EQ(split, ECn2::Multiply(k, p)) << k.ToHex();
+            EXPECT_EQ(split, ReferenceMultiple(k, p)) << k.ToHex();
+        }
+    }
+    EXPECT_TRUE(ECn2::MultiplyG2(Big(5), ECn2()).IsInfinity());
+}
+
 TEST_F(Points, ScalarProductsCompose) {
     Random rng(0x5EED0101);
     for (int n = 0; n < 3; ++n) {

@@ -253,6 +253,55 @@ TEST_F(Fp12Test, PowersInTheSubgroupMatchTheReferencePower) {
     }
 }
 
+// The Galbraith-Scott power of GT against the constant-time window: values of GT (cyclotomic values raised to
+// (q^4 - q^2 + 1)/N, checked to have order N, and one), the exponents 0, 1, N - 1, N, N + 1, multiples of N,
+// longer than 256 bits, negative ones, the ends of the parts (lambda = q mod N and its powers), random ones.
+// A value not marked unitary takes the plain power.
+TEST_F(Fp12Test, GtSplitPowersMatchThePlainWindow) {
+    const Big q = HexBig(coretest::kQHex);
+    const Big n = HexBig(coretest::kNHex);
+    const Big cofactor = (q * q * q * q - q * q + Big(1)) / n;
+    const Big lambda = Big::Mod(q, n);
+    std::vector<Big> exponents = {Big(0),
+                                  Big(1),
+                                  Big(2),
+                                  n - Big(1),
+                                  n - Big(2),
+                                  n,
+                                  n + Big(1),
+                                  n + n,
+                                  n * Big(3) + Big(7),
+                                  Big::Pow(Big(2), 300) + Big(12345),
+                                  Big(-1),
+                                  -(n - Big(3)),
+                                  lambda,
+                                  lambda + Big(1),
+                                  lambda * lambda,
+                                  n - lambda,
+                                  Big::Pow(Big(2), 64),
+                                  Big::Pow(Big(2), 65) + Big(1),
+                                  n / Big(2)};
+    for (int i = 0; i < 12; ++i) {
+        exponents.push_back(rng.Below(n));
+    }
+    std::vector<Fp12> values = {PowPublic(CyclotomicValue(), cofactor), PowPublic(CyclotomicValue(), cofactor),
+                                Fp12::One()};
+    for (const Fp12& x : values) {
+        ASSERT_TRUE(x.unitary());
+        ASSERT_EQ(PowPublic(x, n), Fp12::One());
+        for (const Big& e : exponents) {
+            const Fp12 split = PowGt(x, e);
+            EXPECT_EQ(split, Pow(x, e)) << e.ToHex();
+            EXPECT_TRUE(split.unitary()) << e.ToHex();
+        }
+        EXPECT_EQ(PowGt(x, Big(5)), x * x * x * x * x);
+    }
+    Fp12 plain = values[0];
+    plain.MarkUnitary(false);
+    const Big e = rng.Below(n);
+    EXPECT_EQ(PowGt(plain, e), Pow(values[0], e));
+}
+
 TEST_F(Fp12Test, ZeroTestAndEquality) {
     EXPECT_TRUE(Fp12().IsZero());
     EXPECT_FALSE(Fp12(ZZn(1)).IsZero());
@@ -269,6 +318,9 @@ TEST_F(Fp12Test, FrobeniusConstant) {
     EXPECT_EQ(SM9Text(X), "[3F23EA58E5720BDB843C6CFA9C08674947C5C86E0DDD04EDA91D8354377B698B,0]");
     ZZn2 X6 = X.Pow(Big(6));
     EXPECT_EQ(X6, -ZZn2::One());
+    // The compile-time constant against the power it stands for.
+    const ZZn2 i(ZZn(0), ZZn(1));
+    EXPECT_EQ(X, i.Pow((ZZn::Modulus() - Big(1)) / Big(6)));
     ZZn2 garbage(ZZn(12345), ZZn(678));
     SM9FrobeniusConstant(garbage);
     EXPECT_EQ(garbage, X) << "the incoming value does not matter for q = 5 mod 8";
