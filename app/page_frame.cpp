@@ -1029,6 +1029,9 @@ bool CSM9PageDlg::ReadObjectField(const PageField& field, std::map<int, ObjectVa
                     QStringLiteral("口令不对，或密钥文件已损坏。"));
         return false;
     case SM9DecodeStatus::Invalid:
+        if (!pem && field.kind == FieldKind::Hex) {
+            return true; // no DER ciphertext: the raw form, which the entry point checks
+        }
         ShowMessage(this, FormatErrorMessage(field.caption),
                     QStringLiteral("读作 %1 时：%2").arg(pem ? QStringLiteral("PEM") : QStringLiteral("DER"),
                                                         QString::fromStdString(error)));

@@ -108,8 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(text.rfind("usage: sm9", 0) == 0);
         return 0;
     }
+    // batch reads its requests from standard input, which the target leaves to the tests as it does files.
     if (invocation.command == nullptr || invocation.command->name == "selftest" ||
-        invocation.command->name == "speed" || TouchesFiles(invocation)) {
+        invocation.command->name == "speed" || invocation.command->name == "batch" || TouchesFiles(invocation)) {
         return 0;
     }
     const std::string_view command = invocation.command->name;

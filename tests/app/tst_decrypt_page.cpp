@@ -8,6 +8,25 @@
 
 using namespace guitest;
 
+namespace {
+
+// A DER TLV with its length in the shortest form (the ciphertexts here are shorter than 64 KiB).
+QString Tlv(const char* tag, const QString& valueHex) {
+    const int n = static_cast<int>(valueHex.size() / 2);
+    const QString length = n < 0x80    ? QString::asprintf("%02X", n)
+                           : n < 0x100 ? QString::asprintf("81%02X", n)
+                                       : QString::asprintf("82%04X", n);
+    return QString::fromLatin1(tag) + length + valueHex;
+}
+
+// C1 || C3 || C2 as SEQUENCE { EnType INTEGER, C1 BIT STRING (00 04 || x || y), C3 OCTET STRING, C2 OCTET STRING }.
+QString CiphertextDer(const QString& raw, int enType) {
+    return Tlv("30", Tlv("02", QString::asprintf("%02X", enType)) + Tlv("03", "0004" + raw.left(128)) +
+                         Tlv("04", raw.mid(128, 64)) + Tlv("04", raw.mid(192)));
+}
+
+} // namespace
+
 class DecryptPageTest : public PageTest {
     Q_OBJECT
 private slots:
@@ -22,6 +41,8 @@ private slots:
     void failureKeepsOutput_data();
     void failureKeepsOutput();
     void otherModeDoesNotGiveThePlaintext();
+    void derCiphertextDecrypts();
+    void derCiphertextOfTheOtherModeIsRefused();
 
 private:
     Fields Complete() const;
@@ -142,6 +163,23 @@ void DecryptPageTest::otherModeDoesNotGiveThePlaintext() {
     const QString message = m_messages->TakeOne();
     QVERIFY2(message == QStringLiteral("解密失败！") || message == QStringLiteral("解密成功！"), qPrintable(message));
     QVERIFY(Text(m_page, "plaintextEdit") != Hex(U(m_message), N(m_message)));
+}
+
+void DecryptPageTest::derCiphertextDecrypts() {
+    Fields inputs = Complete();
+    inputs["ciphertextEdit"] = CiphertextDer(m_ciphertext, 0);
+    Fill(m_page, inputs);
+    Confirm(m_page);
+    QCOMPARE(m_messages->TakeOne(), QStringLiteral("解密成功！"));
+    QCOMPARE(Text(m_page, "plaintextEdit"), Hex(U(m_message), N(m_message)));
+}
+
+void DecryptPageTest::derCiphertextOfTheOtherModeIsRefused() {
+    // EnType 0 names the key-stream mode; with "结合KDF" (SM4) selected the page says so and decrypts nothing.
+    ChooseCipherMode(*m_window, 1);
+    Fields inputs = Complete();
+    inputs["ciphertextEdit"] = CiphertextDer(m_ciphertext, 0);
+    ConfirmIsRefused(inputs, QStringLiteral("密文的加密模式与所选的不同！"));
 }
 
 QTEST_MAIN(DecryptPageTest)
