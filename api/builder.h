@@ -12,6 +12,8 @@
 
 #include "quorvane/sm9_api.h"
 
+namespace quorvane {
+
 template <typename Scheme, typename... Results>
 [[nodiscard]] int SM9Build(Scheme&& scheme, std::unique_ptr<Results>&... results) {
     std::tuple<std::unique_ptr<Results>...> fresh{std::make_unique<Results>()...};
@@ -22,3 +24,5 @@ template <typename Scheme, typename... Results>
     std::tie(results...) = std::move(fresh);
     return SM9_OK;
 }
+
+} // namespace quorvane

@@ -17,14 +17,18 @@
 #include "schemes/scalar_range.h"
 #include "schemes/wipe_on_exit.h"
 
+// The C interface's opaque types live outside the project's namespace, where its header declares them.
 struct SM9_Engine {
-    std::unique_ptr<const SM9MasterEngine> engine;
+    std::unique_ptr<const quorvane::SM9MasterEngine> engine;
 };
 
 struct SM9_UserKey {
-    explicit SM9_UserKey(const ECn& ds, const ECn2& de02, const ECn2& de03) : key(ds, de02, de03) {}
-    SM9EngineUserKey key;
+    explicit SM9_UserKey(const quorvane::ECn& ds, const quorvane::ECn2& de02, const quorvane::ECn2& de03)
+        : key(ds, de02, de03) {}
+    quorvane::SM9EngineUserKey key;
 };
+
+namespace quorvane {
 
 namespace {
 
@@ -72,17 +76,17 @@ int SM9EngineNewIn(const SM9Context& ctx, const unsigned char* ppubs, const unsi
     });
 }
 
-int SM9_EngineNew(const unsigned char* ppubs, const unsigned char* ppube, SM9_Engine** engine) {
+extern "C" int SM9_EngineNew(const unsigned char* ppubs, const unsigned char* ppube, SM9_Engine** engine) {
     const SM9DefaultContext ctx;
     return SM9EngineNewIn(ctx, ppubs, ppube, engine);
 }
 
-void SM9_EngineFree(SM9_Engine* engine) {
+extern "C" void SM9_EngineFree(SM9_Engine* engine) {
     delete engine;
 }
 
-int SM9_UserKeyNew(const SM9_Engine* engine, const unsigned char* ds, const unsigned char* de02,
-                   const unsigned char* de03, SM9_UserKey** key) {
+extern "C" int SM9_UserKeyNew(const SM9_Engine* engine, const unsigned char* ds, const unsigned char* de02,
+                              const unsigned char* de03, SM9_UserKey** key) {
     if (key == nullptr) {
         return SM9_BAD_INPUT;
     }
@@ -106,7 +110,7 @@ int SM9_UserKeyNew(const SM9_Engine* engine, const unsigned char* ds, const unsi
     });
 }
 
-void SM9_UserKeyFree(SM9_UserKey* key) {
+extern "C" void SM9_UserKeyFree(SM9_UserKey* key) {
     delete key;
 }
 
@@ -395,60 +399,63 @@ int SM9EngineKeyExchangeIn(const SM9Context& ctx, const SM9_Engine* engine, int 
 
 // The C interface: the default context, as for the entry points.
 
-int SM9_EngineUserKey(const SM9_Engine* engine, const unsigned char* msk, const unsigned char* id, int idLen,
-                      unsigned char* ds, int* dsLen, unsigned char* de02, int* de02Len, unsigned char* de03,
-                      int* de03Len) {
+extern "C" int SM9_EngineUserKey(const SM9_Engine* engine, const unsigned char* msk, const unsigned char* id, int idLen,
+                                 unsigned char* ds, int* dsLen, unsigned char* de02, int* de02Len, unsigned char* de03,
+                                 int* de03Len) {
     const SM9DefaultContext ctx;
     return SM9EngineUserKeyIn(ctx, engine, msk, id, idLen, ds, dsLen, de02, de02Len, de03, de03Len);
 }
 
-int SM9_EngineSign(const SM9_Engine* engine, const SM9_UserKey* key, const unsigned char* msg, int msgLen,
-                   unsigned char* sig, int* sigLen) {
+extern "C" int SM9_EngineSign(const SM9_Engine* engine, const SM9_UserKey* key, const unsigned char* msg, int msgLen,
+                              unsigned char* sig, int* sigLen) {
     const SM9DefaultContext ctx;
     return SM9EngineSignIn(ctx, engine, key, msg, msgLen, sig, sigLen);
 }
 
-int SM9_EngineVerify(const SM9_Engine* engine, const unsigned char* id, int idLen, const unsigned char* msg, int msgLen,
-                     const unsigned char* sig) {
+extern "C" int SM9_EngineVerify(const SM9_Engine* engine, const unsigned char* id, int idLen, const unsigned char* msg,
+                                int msgLen, const unsigned char* sig) {
     const SM9DefaultContext ctx;
     return SM9EngineVerifyIn(ctx, engine, id, idLen, msg, msgLen, sig);
 }
 
-int SM9_EngineEncrypt(const SM9_Engine* engine, int mode, const unsigned char* id, int idLen, const unsigned char* msg,
-                      int msgLen, unsigned char* ct, int* ctLen) {
+extern "C" int SM9_EngineEncrypt(const SM9_Engine* engine, int mode, const unsigned char* id, int idLen,
+                                 const unsigned char* msg, int msgLen, unsigned char* ct, int* ctLen) {
     const SM9DefaultContext ctx;
     return SM9EngineEncryptIn(ctx, engine, mode, id, idLen, msg, msgLen, ct, ctLen);
 }
 
-int SM9_EngineDecrypt(const SM9_Engine* engine, int mode, const SM9_UserKey* key, const unsigned char* id, int idLen,
-                      const unsigned char* ct, int ctLen, unsigned char* msg, int* msgLen) {
+extern "C" int SM9_EngineDecrypt(const SM9_Engine* engine, int mode, const SM9_UserKey* key, const unsigned char* id,
+                                 int idLen, const unsigned char* ct, int ctLen, unsigned char* msg, int* msgLen) {
     const SM9DefaultContext ctx;
     return SM9EngineDecryptIn(ctx, engine, mode, key, id, idLen, ct, ctLen, msg, msgLen);
 }
 
-int SM9_EngineWrap(const SM9_Engine* engine, const unsigned char* id, int idLen, unsigned char* key, int* keyLen,
-                   unsigned char* enc, int* encLen) {
+extern "C" int SM9_EngineWrap(const SM9_Engine* engine, const unsigned char* id, int idLen, unsigned char* key,
+                              int* keyLen, unsigned char* enc, int* encLen) {
     const SM9DefaultContext ctx;
     return SM9EngineWrapIn(ctx, engine, id, idLen, key, keyLen, enc, encLen);
 }
 
-int SM9_EngineUnwrap(const SM9_Engine* engine, const SM9_UserKey* userKey, const unsigned char* id, int idLen,
-                     const unsigned char* enc, unsigned char* key, int* keyLen) {
+extern "C" int SM9_EngineUnwrap(const SM9_Engine* engine, const SM9_UserKey* userKey, const unsigned char* id,
+                                int idLen, const unsigned char* enc, unsigned char* key, int* keyLen) {
     const SM9DefaultContext ctx;
     return SM9EngineUnwrapIn(ctx, engine, userKey, id, idLen, enc, key, keyLen);
 }
 
-int SM9_EngineKeyExchangePre(const SM9_Engine* engine, const unsigned char* peerId, int peerIdLen, unsigned char* r,
-                             int* rLen, unsigned char* R, int* RLen) {
+extern "C" int SM9_EngineKeyExchangePre(const SM9_Engine* engine, const unsigned char* peerId, int peerIdLen,
+                                        unsigned char* r, int* rLen, unsigned char* R, int* RLen) {
     const SM9DefaultContext ctx;
     return SM9EngineKeyExchangePreIn(ctx, engine, peerId, peerIdLen, r, rLen, R, RLen);
 }
 
-int SM9_EngineKeyExchange(const SM9_Engine* engine, int role, const SM9_UserKey* key, const unsigned char* ida,
-                          int idaLen, const unsigned char* idb, int idbLen, int klen, const unsigned char* r, int rLen,
-                          const unsigned char* ra, const unsigned char* rb, unsigned char* sk, int* skLen,
-                          unsigned char* s82, int* s82Len, unsigned char* s83, int* s83Len) {
+extern "C" int SM9_EngineKeyExchange(const SM9_Engine* engine, int role, const SM9_UserKey* key,
+                                     const unsigned char* ida, int idaLen, const unsigned char* idb, int idbLen,
+                                     int klen, const unsigned char* r, int rLen, const unsigned char* ra,
+                                     const unsigned char* rb, unsigned char* sk, int* skLen, unsigned char* s82,
+                                     int* s82Len, unsigned char* s83, int* s83Len) {
     const SM9DefaultContext ctx;
     return SM9EngineKeyExchangeIn(ctx, engine, role, key, ida, idaLen, idb, idbLen, klen, r, rLen, ra, rb, sk, skLen,
                                   s82, s82Len, s83, s83Len);
 }
+
+} // namespace quorvane

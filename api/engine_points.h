@@ -5,6 +5,8 @@
 #include "core/context.h"
 #include "quorvane/sm9_engine.h"
 
+namespace quorvane {
+
 int SM9EngineNewIn(const SM9Context& ctx, const unsigned char* ppubs, const unsigned char* ppube, SM9_Engine** engine);
 int SM9EngineUserKeyIn(const SM9Context& ctx, const SM9_Engine* engine, const unsigned char* msk,
                        const unsigned char* id, int idLen, unsigned char* ds, int* dsLen, unsigned char* de02,
@@ -29,3 +31,5 @@ int SM9EngineKeyExchangeIn(const SM9Context& ctx, const SM9_Engine* engine, int 
                            const unsigned char* r, int rLen, const unsigned char* ra, const unsigned char* rb,
                            unsigned char* sk, int* skLen, unsigned char* s82, int* s82Len, unsigned char* s83,
                            int* s83Len);
+
+} // namespace quorvane

@@ -5,6 +5,8 @@
 #include "objects/fixed_width.h"
 #include "base/wipe.h"
 
+namespace quorvane {
+
 __attribute__((noinline)) void SM9WipeStackBelow() {
     unsigned char area[kSM9StackWipeBytes];
     SecureWipe(area, sizeof area);
@@ -68,3 +70,5 @@ void SM9CopyOut(unsigned char* out, const std::uint8_t* bytes, int count) {
         std::copy(bytes, bytes + count, out);
     }
 }
+
+} // namespace quorvane

@@ -18,6 +18,8 @@
 #include "objects/curve_params.h"
 #include "quorvane/sm9_api.h"
 
+namespace quorvane {
+
 // Wipes the stack below the caller's frame, where the frames of the call just made lay. The arithmetic keeps
 // limbs in temporaries that no object wipes (the factors of a pairing value, the powers of an exponentiation),
 // and an entry point's frames run about 14 KB deep; the wipe covers kSM9StackWipeBytes.
@@ -68,3 +70,5 @@ Big SM9DecodeInputBig32(const unsigned char* in);
 
 // Writes `count` bytes into an output buffer (nothing into a null one).
 void SM9CopyOut(unsigned char* out, const std::uint8_t* bytes, int count);
+
+} // namespace quorvane

@@ -5,6 +5,8 @@
 // C entry points.
 #include "core/context.h"
 
+namespace quorvane {
+
 int SM9GenMasterKeyIn(const SM9Context& ctx, unsigned char* msk, int* mskLen, unsigned char* ppube, int* ppubeLen, unsigned char* ppubs, int* ppubsLen);
 int SM9CalcUserKeyIn(const SM9Context& ctx, const unsigned char* msk, const unsigned char* id, int idLen, unsigned char* ds, int* dsLen, unsigned char* de02, int* de02Len, unsigned char* de03, int* de03Len);
 int SM9SignIn(const SM9Context& ctx, const unsigned char* ppubs, const unsigned char* ds, const unsigned char* msg, int msgLen, unsigned char* sig, int* sigLen);
@@ -26,3 +28,5 @@ int SM9DecryptWithMacIn(const SM9Context& ctx, int mode, int mac, const unsigned
 // Whether a user key belongs to an identity under a master public key, as SM9_CheckUserKey.
 int SM9CheckUserKeyIn(const SM9Context& ctx, int hid, const unsigned char* ppub, const unsigned char* id, int idLen,
                       const unsigned char* key);
+
+} // namespace quorvane

@@ -12,6 +12,8 @@
 #include "schemes/key_exchange.h"
 #include "schemes/scalar_range.h"
 
+namespace quorvane {
+
 int SM9KeyExchangePreIn(const SM9Context& ctx, const unsigned char* ppube, const unsigned char* peerId, int peerIdLen, unsigned char* r,
                        int* rLen, unsigned char* R, int* RLen) {
     return SM9RunEntryPoint([&] {
@@ -116,25 +118,28 @@ int SM9KeyExchangeIn(const SM9Context& ctx, int role, const unsigned char* ppube
 // The C interface: the default context (the operating system's random source, the process's trace
 // destination) and, where the operation depends on it, the process-wide setting, read once on entry.
 
-int SM9_KeyExchangePre(const unsigned char* ppube, const unsigned char* peerId, int peerIdLen, unsigned char* r,
-                       int* rLen, unsigned char* R, int* RLen) {
+extern "C" int SM9_KeyExchangePre(const unsigned char* ppube, const unsigned char* peerId, int peerIdLen,
+                                  unsigned char* r, int* rLen, unsigned char* R, int* RLen) {
     const SM9DefaultContext ctx;
     return SM9KeyExchangePreIn(ctx, ppube, peerId, peerIdLen, r, rLen, R, RLen);
 }
 
-int SM9_KeyExchange(const unsigned char* ppube, const unsigned char* de02, const unsigned char* ida, int idaLen,
-                    const unsigned char* idb, int idbLen, int klen, const unsigned char* r, int rLen,
-                    const unsigned char* ra, const unsigned char* rb, unsigned char* sk, int* skLen, unsigned char* s82,
-                    int* s82Len, unsigned char* s83, int* s83Len) {
+extern "C" int SM9_KeyExchange(const unsigned char* ppube, const unsigned char* de02, const unsigned char* ida,
+                               int idaLen, const unsigned char* idb, int idbLen, int klen, const unsigned char* r,
+                               int rLen, const unsigned char* ra, const unsigned char* rb, unsigned char* sk,
+                               int* skLen, unsigned char* s82, int* s82Len, unsigned char* s83, int* s83Len) {
     const int role = g_keyExchangeRole; // read once, on entry
     const SM9DefaultContext ctx;
     return SM9KeyExchangeIn(ctx, role, ppube, de02, ida, idaLen, idb, idbLen, klen, r, rLen, ra, rb, sk, skLen, s82, s82Len, s83, s83Len);
 }
 
-int SM9_KeyExchangeEx(int role, const unsigned char* ppube, const unsigned char* de02, const unsigned char* ida, int idaLen,
-                    const unsigned char* idb, int idbLen, int klen, const unsigned char* r, int rLen,
-                    const unsigned char* ra, const unsigned char* rb, unsigned char* sk, int* skLen, unsigned char* s82,
-                    int* s82Len, unsigned char* s83, int* s83Len) {
+extern "C" int SM9_KeyExchangeEx(int role, const unsigned char* ppube, const unsigned char* de02,
+                                 const unsigned char* ida, int idaLen, const unsigned char* idb, int idbLen, int klen,
+                                 const unsigned char* r, int rLen, const unsigned char* ra, const unsigned char* rb,
+                                 unsigned char* sk, int* skLen, unsigned char* s82, int* s82Len, unsigned char* s83,
+                                 int* s83Len) {
     const SM9DefaultContext ctx;
     return SM9KeyExchangeIn(ctx, role, ppube, de02, ida, idaLen, idb, idbLen, klen, r, rLen, ra, rb, sk, skLen, s82, s82Len, s83, s83Len);
 }
+
+} // namespace quorvane

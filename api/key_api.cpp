@@ -12,6 +12,8 @@
 #include "schemes/scalar_range.h"
 #include "schemes/user_key.h"
 
+namespace quorvane {
+
 int SM9GenMasterKeyIn(const SM9Context& ctx, unsigned char* msk, int* mskLen, unsigned char* ppube, int* ppubeLen, unsigned char* ppubs,
                      int* ppubsLen) {
     return SM9RunEntryPoint([&] {
@@ -81,14 +83,16 @@ int SM9CalcUserKeyIn(const SM9Context& ctx, const unsigned char* msk, const unsi
 // The C interface: the default context (the operating system's random source, the process's trace
 // destination) and, where the operation depends on it, the process-wide setting, read once on entry.
 
-int SM9_GenMasterKey(unsigned char* msk, int* mskLen, unsigned char* ppube, int* ppubeLen, unsigned char* ppubs,
-                     int* ppubsLen) {
+extern "C" int SM9_GenMasterKey(unsigned char* msk, int* mskLen, unsigned char* ppube, int* ppubeLen,
+                                unsigned char* ppubs, int* ppubsLen) {
     const SM9DefaultContext ctx;
     return SM9GenMasterKeyIn(ctx, msk, mskLen, ppube, ppubeLen, ppubs, ppubsLen);
 }
 
-int SM9_CalcUserKey(const unsigned char* msk, const unsigned char* id, int idLen, unsigned char* ds, int* dsLen,
-                    unsigned char* de02, int* de02Len, unsigned char* de03, int* de03Len) {
+extern "C" int SM9_CalcUserKey(const unsigned char* msk, const unsigned char* id, int idLen, unsigned char* ds,
+                               int* dsLen, unsigned char* de02, int* de02Len, unsigned char* de03, int* de03Len) {
     const SM9DefaultContext ctx;
     return SM9CalcUserKeyIn(ctx, msk, id, idLen, ds, dsLen, de02, de02Len, de03, de03Len);
 }
+
+} // namespace quorvane

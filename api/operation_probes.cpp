@@ -5,6 +5,8 @@
 #include "core/default_context.h"
 #include "objects/curve_params.h"
 
+namespace quorvane {
+
 namespace {
 
 struct ProbeState {
@@ -49,3 +51,5 @@ std::vector<SM9OperationProbe> SM9CoreOperationProbes() {
          }},
     };
 }
+
+} // namespace quorvane

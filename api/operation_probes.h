@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace quorvane {
+
 struct SM9OperationProbe {
     std::string name;           // "pairing", "gt-pow", "g1-mul", "g2-mul", "setup"
     std::function<bool()> run; // one operation; false when it failed
@@ -14,3 +16,5 @@ struct SM9OperationProbe {
 
 // The probes, sharing one set of system parameters; empty when set-up fails.
 std::vector<SM9OperationProbe> SM9CoreOperationProbes();
+
+} // namespace quorvane

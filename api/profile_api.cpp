@@ -11,19 +11,24 @@
 #include "schemes/scheme_pairing.h"
 #include "schemes/wipe_on_exit.h"
 
-int SM9_EncryptWithMac(const unsigned char* ppube, const unsigned char* id, int idLen, const unsigned char* msg,
-                       int msgLen, int mode, int mac, unsigned char* ct, int* ctLen) {
+namespace quorvane {
+
+extern "C" int SM9_EncryptWithMac(const unsigned char* ppube, const unsigned char* id, int idLen,
+                                  const unsigned char* msg, int msgLen, int mode, int mac, unsigned char* ct,
+                                  int* ctLen) {
     const SM9DefaultContext ctx;
     return SM9EncryptWithMacIn(ctx, mode, mac, ppube, id, idLen, msg, msgLen, ct, ctLen);
 }
 
-int SM9_DecryptWithMac(const unsigned char* ppube, const unsigned char* de03, const unsigned char* id, int idLen,
-                       const unsigned char* ct, int ctLen, int mode, int mac, unsigned char* msg, int* msgLen) {
+extern "C" int SM9_DecryptWithMac(const unsigned char* ppube, const unsigned char* de03, const unsigned char* id,
+                                  int idLen, const unsigned char* ct, int ctLen, int mode, int mac, unsigned char* msg,
+                                  int* msgLen) {
     const SM9DefaultContext ctx;
     return SM9DecryptWithMacIn(ctx, mode, mac, ppube, de03, id, idLen, ct, ctLen, msg, msgLen);
 }
 
-int SM9_CheckUserKey(int hid, const unsigned char* ppub, const unsigned char* id, int idLen, const unsigned char* key) {
+extern "C" int SM9_CheckUserKey(int hid, const unsigned char* ppub, const unsigned char* id, int idLen,
+                                const unsigned char* key) {
     const SM9DefaultContext ctx;
     return SM9CheckUserKeyIn(ctx, hid, ppub, id, idLen, key);
 }
@@ -71,3 +76,5 @@ int SM9CheckUserKeyIn(const SM9Context& ctx, int hid, const unsigned char* ppub,
         return left == right ? SM9_OK : SM9_FAILED;
     });
 }
+
+} // namespace quorvane

@@ -4,16 +4,20 @@
 #include "core/trace.h"
 #include "quorvane/sm9_api.h"
 
-int g_cipherMode = 0;
-int g_keyExchangeRole = 0;
+namespace quorvane {
 
-void SM9_SetTraceSink(SM9_TraceSink sink, void* user) {
+extern "C" int g_cipherMode = 0;
+extern "C" int g_keyExchangeRole = 0;
+
+extern "C" void SM9_SetTraceSink(SM9_TraceSink sink, void* user) {
     SM9SetTraceFunction(sink, user);
     if (sink == nullptr) {
         SM9SetTraceSink(nullptr);
     }
 }
 
-void SM9_TraceToStdout(void) {
+extern "C" void SM9_TraceToStdout(void) {
     SM9SetTraceSink(&std::cout);
 }
+
+} // namespace quorvane

@@ -12,6 +12,8 @@
 #error "QUORVANE_VERSION must name the product version"
 #endif
 
+namespace quorvane {
+
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("aboutDialog"));
     setWindowTitle(QStringLiteral("About quorvane"));
@@ -42,3 +44,5 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     ok->setGeometry(units.ToPixels(DlgRect{113, 41, 50, 14}));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
+
+} // namespace quorvane

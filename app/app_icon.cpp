@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+namespace quorvane {
+
 namespace {
 
 // Paints the icon at size x size pixels. The geometry is that of quorvane.svg, on a 256-unit square.
@@ -41,3 +43,5 @@ QIcon AppIcon() {
     }
     return icon;
 }
+
+} // namespace quorvane

@@ -3,4 +3,8 @@
 // desktop), painted here at the sizes the window system asks for.
 #include <QIcon>
 
+namespace quorvane {
+
 QIcon AppIcon();
+
+} // namespace quorvane

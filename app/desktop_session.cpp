@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
+namespace quorvane {
+
 namespace {
 
 // More windows than this share the last slot's position.
@@ -56,3 +58,5 @@ QString InstanceSlot::DefaultDirectory() {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return runtime.isEmpty() ? QDir::tempPath() : runtime;
 }
+
+} // namespace quorvane

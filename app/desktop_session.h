@@ -11,6 +11,8 @@ class QCoreApplication;
 class QLocale;
 class QProcessEnvironment;
 
+namespace quorvane {
+
 // Empty when the environment names a display (DISPLAY, WAYLAND_DISPLAY) or a platform plugin
 // (QT_QPA_PLATFORM); otherwise one line that says what is missing.
 QString MissingDisplay(const QProcessEnvironment& environment);
@@ -33,3 +35,5 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     int m_index = 0;
 };
+
+} // namespace quorvane

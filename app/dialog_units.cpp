@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QStringList>
 
+namespace quorvane {
+
 namespace {
 
 constexpr int kDialogFontPointSize = 9;
@@ -62,3 +64,5 @@ QFont DialogFont() {
     font.setPointSize(kDialogFontPointSize);
     return font;
 }
+
+} // namespace quorvane

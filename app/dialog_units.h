@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QSize>
 
+namespace quorvane {
+
 // x, y, width, height in dialog units.
 struct DlgRect {
     int x;
@@ -38,3 +40,5 @@ private:
 // The dialog font: the system's user-interface family at 9 points, falling back to a CJK family for
 // the Chinese texts where the system family has no such glyphs.
 QFont DialogFont();
+
+} // namespace quorvane

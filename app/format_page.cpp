@@ -11,6 +11,8 @@
 #include "quorvane/sm9_api.h"
 #include "toolsupport/object_forms.h"
 
+namespace quorvane {
+
 namespace {
 
 enum ConvertId { kConfirm = 1, kObject = 1002, kMasterPublic = 1003, kInspect = 1004, kResult = 1005 };
@@ -260,3 +262,5 @@ QStringList CSM9ConvertDlg::CommandOptions() const {
 bool CSM9ConvertDlg::SaveResult() {
     return !m_result.isEmpty() && SaveBytes(QStringLiteral("保存：转换结果"), m_result);
 }
+
+} // namespace quorvane

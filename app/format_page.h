@@ -11,6 +11,8 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
+namespace quorvane {
+
 class CSM9ConvertDlg final : public CSM9PageDlg {
     Q_OBJECT
 public:
@@ -33,3 +35,5 @@ private:
     QString m_detail;    // the second line of the last failure
     QByteArray m_result; // what SaveResult writes
 };
+
+} // namespace quorvane

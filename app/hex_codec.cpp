@@ -4,6 +4,8 @@
 
 #include "base/hex.h"
 
+namespace quorvane {
+
 namespace {
 
 int DigitValue(char c) {
@@ -51,3 +53,5 @@ int HexEncode(char* text, int* length, int byteCount, const unsigned char* bytes
     text[needed] = '\0';
     return 0;
 }
+
+} // namespace quorvane

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace quorvane {
+
 // The text conversions of the pages: every key, identity, message and result is shown as hexadecimal text.
 
 // Decodes the first textLength characters of text, two digits per byte, into buffer. *length holds the
@@ -15,3 +18,5 @@ int HexDecode(int textLength, int* length, const char* text, unsigned char* buff
 // buffer must hold capacity + 1 characters. Returns -1 writing nothing when twice the byte count exceeds the
 // capacity; with no text buffer returns 0.
 int HexEncode(char* text, int* length, int byteCount, const unsigned char* bytes);
+
+} // namespace quorvane

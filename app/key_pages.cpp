@@ -2,6 +2,8 @@
 
 #include "quorvane/sm9_api.h"
 
+namespace quorvane {
+
 namespace {
 
 // ---- "生成主密钥" (template 132) ----------------------------------------------------------------------
@@ -79,3 +81,5 @@ int CSM9CalcDlg::Call(PageIo& io) {
     return SM9_CalcUserKey(io.Bytes(kCalcMasterKey), io.Bytes(kCalcId), io.Count(kCalcId), ds.buffer.data(), &ds.length,
                            de02.buffer.data(), &de02.length, de03.buffer.data(), &de03.length);
 }
+
+} // namespace quorvane

@@ -2,6 +2,8 @@
 // The key pages: "生成主密钥" makes a master key pair, "计算私钥" derives an identity's three private keys.
 #include "page_frame.h"
 
+namespace quorvane {
+
 class CSM9GenDlg final : public CSM9PageDlg {
     Q_OBJECT
 public:
@@ -19,3 +21,5 @@ public:
 private:
     int Call(PageIo& io) override;
 };
+
+} // namespace quorvane

@@ -2,6 +2,8 @@
 
 #include "quorvane/sm9_api.h"
 
+namespace quorvane {
+
 namespace {
 
 enum KeyExId {
@@ -123,3 +125,5 @@ QString CSM9KeyExDlg::FailureDetail(int status, const PageIo& io) const {
     }
     return CSM9PageDlg::FailureDetail(status, io);
 }
+
+} // namespace quorvane

@@ -2,6 +2,8 @@
 // The key exchange pages: the two-pass exchange run by hand, one party at a time.
 #include "page_frame.h"
 
+namespace quorvane {
+
 // "密钥交换预处理": makes a party's ephemeral value r and point R for a given peer.
 class CSM9KeyExPreDlg final : public CSM9PageDlg {
     Q_OBJECT
@@ -22,3 +24,5 @@ private:
     int Call(PageIo& io) override;
     QString FailureDetail(int status, const PageIo& io) const override;
 };
+
+} // namespace quorvane

@@ -9,6 +9,8 @@
 #include "desktop_session.h"
 #include "quorvane_app.h"
 
+using namespace quorvane;
+
 int main(int argc, char** argv) {
     (void)prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     // Without a display Qt would end in a long message about its platform plugin: say what is missing.

@@ -2,6 +2,8 @@
 
 #include "quorvane/sm9_api.h"
 
+namespace quorvane {
+
 namespace {
 
 // Control ids shared by the six pages.
@@ -212,3 +214,5 @@ int CSM9UnwrapDlg::Call(PageIo& io) {
     return SM9_Unwrap(io.Bytes(kBox1005), io.Bytes(kBox1006), io.Bytes(kBox1004), io.Count(kBox1004),
                       io.Bytes(kBox1003), key.buffer.data(), &key.length);
 }
+
+} // namespace quorvane

@@ -3,6 +3,8 @@
 // and decapsulation.
 #include "page_frame.h"
 
+namespace quorvane {
+
 // "加密": encrypts a message to an identity in the mode the main window's selector chose.
 class CSM9EncryptDlg final : public CSM9PageDlg {
     Q_OBJECT
@@ -62,3 +64,5 @@ public:
 private:
     int Call(PageIo& io) override;
 };
+
+} // namespace quorvane

@@ -38,6 +38,8 @@
 #include "quorvane/sm9_api.h"
 #include "toolsupport/object_forms.h"
 
+namespace quorvane {
+
 namespace {
 
 // One zero byte: what an empty hex field points to, so no entry point ever receives a null input.
@@ -1238,3 +1240,5 @@ void CSM9PageDlg::OnConfirm() {
     ShowMessage(this, QString::fromUtf8(m_template.successMessage));
     WriteOutputs(io);
 }
+
+} // namespace quorvane

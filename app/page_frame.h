@@ -27,6 +27,8 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 
+namespace quorvane {
+
 enum class ControlKind {
     GroupBox,
     Edit,              // multi-line, vertical scroll bar, wraps at the box's width
@@ -296,3 +298,5 @@ private:
     int m_cipherMode = 0;
     int m_role = 0;
 };
+
+} // namespace quorvane

@@ -16,6 +16,8 @@
 #include "quorvane_dlg.h"
 #include "selftest_dlg.h"
 
+namespace quorvane {
+
 namespace {
 
 // Writes page-0.png ... page-9.png (the window with that tab selected), page-9-large.png (the key
@@ -120,3 +122,5 @@ bool CquorvaneApp::InitInstance() {
     window.exec();
     return false;
 }
+
+} // namespace quorvane

@@ -2,6 +2,8 @@
 // The application object: runs the main window modally and ends when it closes.
 #include <QApplication>
 
+namespace quorvane {
+
 class CquorvaneApp final : public QApplication {
     Q_OBJECT
 public:
@@ -18,3 +20,5 @@ public:
 private:
     int m_exitStatus = 0;
 };
+
+} // namespace quorvane

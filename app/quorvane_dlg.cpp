@@ -32,6 +32,8 @@
 #include "selftest_dlg.h"
 #include "trace_log.h"
 
+namespace quorvane {
+
 namespace {
 
 const char* const kTabLabels[CquorvaneDlg::kPageCount] = {
@@ -380,3 +382,5 @@ void CquorvaneDlg::OnSelfTest() {
     CSelfTestDlg selfTest(this);
     selfTest.exec();
 }
+
+} // namespace quorvane

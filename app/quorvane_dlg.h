@@ -8,13 +8,15 @@
 
 #include <array>
 #include <functional>
-
-class CSM9PageDlg;
 class QComboBox;
 class QGroupBox;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+
+namespace quorvane {
+
+class CSM9PageDlg;
 class TraceLog;
 
 class CquorvaneDlg final : public QDialog {
@@ -86,3 +88,5 @@ private:
     std::vector<Placed> m_bottomRow;
     QRect m_tabsRect;
 };
+
+} // namespace quorvane

@@ -16,6 +16,8 @@
 #include "toolsupport/selftest.h"
 #include "trace_log.h"
 
+namespace quorvane {
+
 namespace {
 
 // What each check covers, as the window says it.
@@ -102,3 +104,5 @@ int CSelfTestDlg::exec() {
     QTimer::singleShot(0, this, [this] { Run(); });
     return QDialog::exec();
 }
+
+} // namespace quorvane

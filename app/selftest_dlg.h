@@ -6,6 +6,8 @@
 class QLabel;
 class QTreeWidget;
 
+namespace quorvane {
+
 class CSelfTestDlg final : public QDialog {
     Q_OBJECT
 public:
@@ -26,3 +28,5 @@ private:
     QTreeWidget* m_results = nullptr;
     QLabel* m_summary = nullptr;
 };
+
+} // namespace quorvane

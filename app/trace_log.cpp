@@ -5,6 +5,8 @@
 
 #include "quorvane/sm9_api.h"
 
+namespace quorvane {
+
 namespace {
 
 TraceLog* g_installed = nullptr;
@@ -58,3 +60,5 @@ TraceLog::Pause::~Pause() {
         SM9_TraceToStdout();
     }
 }
+
+} // namespace quorvane

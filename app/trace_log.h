@@ -9,6 +9,8 @@
 #include <functional>
 #include <string_view>
 
+namespace quorvane {
+
 class TraceLog final : public QObject {
     Q_OBJECT
 public:
@@ -41,3 +43,5 @@ private:
     QStringList m_lines;
     Echo m_echo;
 };
+
+} // namespace quorvane

@@ -10,6 +10,8 @@
 #include "base/error.h"
 #include "base/wipe.h"
 
+namespace quorvane {
+
 // Big::m_storage is 16 bytes aligned like a pointer.
 static_assert(sizeof(__mpz_struct) <= 16, "mpz_t must fit Big's storage");
 static_assert(alignof(__mpz_struct) <= alignof(void*), "mpz_t must not need more than pointer alignment");
@@ -335,3 +337,5 @@ bool Big::InverseMod(const Big& a, const Big& n, Big& out) {
     out = std::move(r);
     return true;
 }
+
+} // namespace quorvane

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace quorvane {
+
 class Big {
 public:
     Big();
@@ -86,3 +88,5 @@ private:
     // needs <gmp.h>.
     alignas(void*) unsigned char m_storage[16];
 };
+
+} // namespace quorvane

@@ -5,6 +5,8 @@
 #include <cpuid.h>
 #endif
 
+namespace quorvane {
+
 namespace arith::detail {
 
 // CPUID leaf 7, EBX bits 8 (BMI2: mulx) and 19 (ADX: adcx, adox).
@@ -21,3 +23,5 @@ bool DetectMulxAdx() {
 }
 
 } // namespace arith::detail
+
+} // namespace quorvane

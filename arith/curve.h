@@ -1,4 +1,7 @@
 #pragma once
+
+namespace quorvane {
+
 // What the point types ECnT and ECn2T (arith/ecn.h, arith/ecn2.h) take from a curve parameter type:
 //   struct C {
 //       using Field = P;                        // the field parameter type of Fp (arith/field_params.h)
@@ -14,3 +17,5 @@ enum class Twist { SexticM, SexticD };
 
 // How a point is stored: general Jacobian (Z arbitrary), normalised (Z = 1) or the point at infinity.
 enum class PointMarker : int { General = 0, Normalised = 1, Infinity = 2 };
+
+} // namespace quorvane

@@ -1,4 +1,8 @@
 // The one instantiation of the points of the SM9 curve over Fp.
 #include "arith/ecn.h"
 
+namespace quorvane {
+
 template class arith::ECnT<arith::SM9Curve>;
+
+} // namespace quorvane

@@ -5,6 +5,10 @@
 #include "arith/sm9_params.h"
 #include "arith/zzn.h"
 
+namespace quorvane {
+
 extern template class arith::ECnT<arith::SM9Curve>;
 
 using ECn = arith::ECnT<arith::SM9Curve>;
+
+} // namespace quorvane

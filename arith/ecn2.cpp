@@ -1,4 +1,8 @@
 // The one instantiation of the points of the SM9 twist over Fp2.
 #include "arith/ecn2.h"
 
+namespace quorvane {
+
 template class arith::ECn2T<arith::SM9Curve>;
+
+} // namespace quorvane

@@ -5,6 +5,10 @@
 #include "arith/ecn2t.h"
 #include "arith/zzn2.h"
 
+namespace quorvane {
+
 extern template class arith::ECn2T<arith::SM9Curve>;
 
 using ECn2 = arith::ECn2T<arith::SM9Curve>;
+
+} // namespace quorvane

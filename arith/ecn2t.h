@@ -12,6 +12,8 @@
 #include "arith/ecnt.h"
 #include "arith/fp2t.h"
 
+namespace quorvane {
+
 namespace arith {
 
 namespace detail {
@@ -278,3 +280,5 @@ template <class C> void ECn2T<C>::Wipe() {
 }
 
 } // namespace arith
+
+} // namespace quorvane

@@ -11,6 +11,8 @@
 #include "arith/fpt.h"
 #include "base/wipe.h"
 
+namespace quorvane {
+
 namespace arith {
 
 template <class C> class ECnT {
@@ -181,3 +183,5 @@ template <class C> void ECnT<C>::Wipe() {
 }
 
 } // namespace arith
+
+} // namespace quorvane

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+namespace quorvane {
+
 namespace arith {
 
 using Limbs4 = std::array<std::uint64_t, 4>;
@@ -111,3 +113,5 @@ template <class P> struct __attribute__((visibility("hidden"))) FieldConstants {
 };
 
 } // namespace arith
+
+} // namespace quorvane

@@ -4,6 +4,8 @@
 // q = 5 (mod 8): the type checks it at compile time.
 #include "arith/fpt.h"
 
+namespace quorvane {
+
 namespace arith {
 
 template <class P> class Fp2T {
@@ -286,3 +288,5 @@ template <class P> Fp2T<P> Fp2T<P>::Pow(const Big& e) const {
 }
 
 } // namespace arith
+
+} // namespace quorvane

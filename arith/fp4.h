@@ -4,6 +4,10 @@
 #include "arith/fp4t.h"
 #include "arith/zzn2.h"
 
+namespace quorvane {
+
 extern template class arith::Fp4T<arith::SM9Fq>;
 
 using Fp4 = arith::Fp4T<arith::SM9Fq>;
+
+} // namespace quorvane

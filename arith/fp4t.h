@@ -3,6 +3,8 @@
 // half, b the high half.
 #include "arith/fp2t.h"
 
+namespace quorvane {
+
 namespace arith {
 
 template <class P> class Fp4T {
@@ -258,3 +260,5 @@ template <class P> Fp4T<P> Fp4T<P>::InverseConstantTime() const {
 }
 
 } // namespace arith
+
+} // namespace quorvane

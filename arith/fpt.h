@@ -12,6 +12,8 @@
 #include "arith/field_params.h"
 #include "base/wipe.h"
 
+namespace quorvane {
+
 namespace arith {
 
 template <class P> class FpT {
@@ -314,3 +316,5 @@ template <class P> void FpT<P>::Wipe() {
 }
 
 } // namespace arith
+
+} // namespace quorvane

@@ -1,4 +1,8 @@
 // The one instantiation of the scalar field modulo N.
 #include "arith/fr.h"
 
+namespace quorvane {
+
 template class arith::FpT<arith::SM9Fr>;
+
+} // namespace quorvane

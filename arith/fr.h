@@ -6,6 +6,10 @@
 #include "arith/fpt.h"
 #include "arith/sm9_params.h"
 
+namespace quorvane {
+
 extern template class arith::FpT<arith::SM9Fr>;
 
 using Fr = arith::FpT<arith::SM9Fr>;
+
+} // namespace quorvane

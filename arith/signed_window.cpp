@@ -3,6 +3,8 @@
 
 #include "base/wipe.h"
 
+namespace quorvane {
+
 namespace arith {
 
 SignedWindow::SignedWindow(const Big& k, int width, int minBits) : m_width(width) {
@@ -66,3 +68,5 @@ std::uint64_t SignedWindow::Slot(int i) const {
 }
 
 } // namespace arith
+
+} // namespace quorvane

@@ -13,6 +13,8 @@
 
 #include "arith/big.h"
 
+namespace quorvane {
+
 namespace arith {
 
 class SignedWindow {
@@ -56,3 +58,5 @@ inline std::uint64_t MaskIfEqual(std::uint64_t a, std::uint64_t b) {
 }
 
 } // namespace arith
+
+} // namespace quorvane

@@ -6,6 +6,8 @@
 #include "arith/curve.h"
 #include "arith/field_params.h"
 
+namespace quorvane {
+
 namespace arith {
 
 // q = B640000002A3A6F1D603AB4FF58EC74521F2934B1A7AEEDBE56F9B27E351457D
@@ -44,3 +46,5 @@ struct SM9Frobenius {
 };
 
 } // namespace arith
+
+} // namespace quorvane

@@ -1,4 +1,8 @@
 // The one instantiation of Fp for the SM9 modulus q.
 #include "arith/zzn.h"
 
+namespace quorvane {
+
 template class arith::FpT<arith::SM9Fq>;
+
+} // namespace quorvane

@@ -5,6 +5,10 @@
 #include "arith/fpt.h"
 #include "arith/sm9_params.h"
 
+namespace quorvane {
+
 extern template class arith::FpT<arith::SM9Fq>;
 
 using ZZn = arith::FpT<arith::SM9Fq>;
+
+} // namespace quorvane

@@ -1,4 +1,8 @@
 // The one instantiation of Fp2 for the SM9 modulus q.
 #include "arith/zzn2.h"
 
+namespace quorvane {
+
 template class arith::Fp2T<arith::SM9Fq>;
+
+} // namespace quorvane

@@ -4,6 +4,10 @@
 #include "arith/fp2t.h"
 #include "arith/zzn.h"
 
+namespace quorvane {
+
 extern template class arith::Fp2T<arith::SM9Fq>;
 
 using ZZn2 = arith::Fp2T<arith::SM9Fq>;
+
+} // namespace quorvane

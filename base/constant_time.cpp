@@ -1,5 +1,7 @@
 #include "base/constant_time.h"
 
+namespace quorvane {
+
 bool SM9AllZero(const std::uint8_t* data, std::size_t n) {
     volatile std::uint8_t bits = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -15,3 +17,5 @@ bool SM9ConstantTimeEqual(const std::uint8_t* a, const std::uint8_t* b, std::siz
     }
     return difference == 0;
 }
+
+} // namespace quorvane

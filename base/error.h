@@ -4,7 +4,11 @@
 // catches it and reports failure as a status. Nothing in the library exits or aborts the process.
 #include <stdexcept>
 
+namespace quorvane {
+
 class SM9Failure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+} // namespace quorvane

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace quorvane {
+
 // Writes exactly 2n characters (no terminating zero) to out.
 inline void SM9WriteHex(const std::uint8_t* bytes, std::size_t n, char* out) {
     constexpr char kDigits[] = "0123456789ABCDEF";
@@ -11,3 +13,5 @@ inline void SM9WriteHex(const std::uint8_t* bytes, std::size_t n, char* out) {
         out[2 * i + 1] = kDigits[bytes[i] & 0x0F];
     }
 }
+
+} // namespace quorvane

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <type_traits>
 
+namespace quorvane {
+
 void SecureWipe(void* p, std::size_t n);
 
 // The same for a whole array of plain values (limbs, digits), its size taken from its type.
@@ -11,3 +13,5 @@ template <class T, std::size_t N> void SecureWipe(T (&array)[N]) {
     static_assert(std::is_trivially_copyable_v<T>, "only plain values are wiped as bytes");
     SecureWipe(array, sizeof array);
 }
+
+} // namespace quorvane

@@ -32,6 +32,8 @@
 #include "quorvane/sm9_engine.h"
 #include "toolsupport/hex_text.h"
 
+namespace quorvane {
+
 namespace {
 
 using Json = nlohmann::json;
@@ -554,3 +556,5 @@ int RunBatch(const Invocation& invocation) {
     pipeline.Run();
     return kExitOk;
 }
+
+} // namespace quorvane

@@ -4,6 +4,8 @@
 
 #include "commands.h"
 
+namespace quorvane {
+
 const char kUsage[] = R"USAGE(usage: sm9 [--trace] COMMAND [OPTIONS]
        sm9 COMMAND --help
 
@@ -336,3 +338,5 @@ std::string CommandHelp(const CommandInfo& command) {
     text.append("\nExample (POSIX shell):\n  ").append(command.example).append("\n");
     return text;
 }
+
+} // namespace quorvane

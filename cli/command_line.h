@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quorvane {
+
 // Exit codes: success; the operation said no (an invalid signature, a ciphertext that does not decrypt, a
 // failed set-up or self-test); a usage or input error.
 constexpr int kExitOk = 0;
@@ -46,3 +48,5 @@ std::string CommandHelp(const CommandInfo& command);
 // The tool: parses argv, runs the command (or prints help or the error) and returns the exit code. The option
 // values are wiped before it returns.
 int Sm9Main(int argc, const char* const* argv);
+
+} // namespace quorvane

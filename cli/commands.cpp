@@ -14,6 +14,8 @@
 #include "quorvane/sm9_api.h"
 #include "quorvane/sm9_api_profiles.h"
 
+namespace quorvane {
+
 namespace {
 
 constexpr std::size_t kNumberBytes = 32;
@@ -522,3 +524,5 @@ int RunKeyExchange(const Invocation& invocation) {
     }
     return code;
 }
+
+} // namespace quorvane

@@ -3,6 +3,8 @@
 // outputs as name=HEX lines and returns the exit code.
 #include "command_line.h"
 
+namespace quorvane {
+
 int RunGenMaster(const Invocation& invocation);
 int RunUserKey(const Invocation& invocation);
 int RunSign(const Invocation& invocation);
@@ -19,3 +21,5 @@ int RunBatch(const Invocation& invocation);
 // The object forms (cli/format_commands.cpp).
 int RunConvert(const Invocation& invocation);
 int RunInspect(const Invocation& invocation);
+
+} // namespace quorvane

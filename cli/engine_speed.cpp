@@ -15,6 +15,8 @@
 #include "option_reader.h"
 #include "quorvane/sm9_engine.h"
 
+namespace quorvane {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -178,3 +180,5 @@ bool TimeEngine(double seconds, int threads) {
     }
     return ok;
 }
+
+} // namespace quorvane

@@ -10,6 +10,8 @@
 #include "option_reader.h"
 #include "toolsupport/object_forms.h"
 
+namespace quorvane {
+
 namespace {
 
 const std::vector<std::string_view> kTargetNames = {"raw", "der", "pem"};
@@ -168,3 +170,5 @@ int RunInspect(const Invocation& invocation) {
     }
     return kExitOk;
 }
+
+} // namespace quorvane

@@ -4,6 +4,8 @@
 
 #include "command_line.h"
 
+using namespace quorvane;
+
 int main(int argc, char** argv) {
     (void)prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     return Sm9Main(argc, argv);

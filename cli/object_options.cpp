@@ -15,6 +15,8 @@
 #include "toolsupport/hex_text.h"
 #include "toolsupport/object_forms.h"
 
+namespace quorvane {
+
 namespace {
 
 // The longest input file: a ciphertext of the longest message the entry points take, as hexadecimal text
@@ -366,3 +368,5 @@ std::string_view OutputName(SM9Kind kind) {
         return SM9KindName(kind);
     }
 }
+
+} // namespace quorvane

@@ -16,6 +16,8 @@
 #include "objects/sm9_formats.h"
 #include "option_reader.h"
 
+namespace quorvane {
+
 class ObjectOptions {
 public:
     // `rawPointsChecked`: a raw point that is not on its curve or at infinity, or a raw ks out of range, is
@@ -69,3 +71,5 @@ std::unique_ptr<SM9CurveParams_SW> ObjectParameters();
 // The name=HEX name of a kind in the outputs of the commands: msk, ppubs, ppube, hid01, hid03, hid02, sig, ct,
 // enc, point.
 std::string_view OutputName(SM9Kind kind);
+
+} // namespace quorvane

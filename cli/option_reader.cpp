@@ -14,6 +14,8 @@
 #include "base/wipe.h"
 #include "toolsupport/hex_text.h"
 
+namespace quorvane {
+
 namespace {
 
 // The longest message the entry points take: its ciphertext (96 bytes, the message and up to 16 bytes of
@@ -266,3 +268,5 @@ bool OptionReader::Seconds(std::string_view option, double fallback, double maxi
     out = value;
     return true;
 }
+
+} // namespace quorvane

@@ -10,6 +10,8 @@
 
 #include "command_line.h"
 
+namespace quorvane {
+
 using Bytes = std::vector<std::uint8_t>;
 
 // Writes "sm9: error: <message>" to standard error.
@@ -71,3 +73,5 @@ private:
 
     const Invocation& m_invocation;
 };
+
+} // namespace quorvane

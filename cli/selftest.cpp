@@ -6,6 +6,8 @@
 #include "option_reader.h"
 #include "toolsupport/selftest.h"
 
+namespace quorvane {
+
 int RunSelfTest(const Invocation&) {
     const int failed = toolsupport::RunSelfTest([](const toolsupport::SelfTestCheck& check, bool passed) {
         std::cout << check.name << (passed ? " ok" : " FAILED") << '\n' << std::flush;
@@ -16,3 +18,5 @@ int RunSelfTest(const Invocation&) {
     }
     return kExitOk;
 }
+
+} // namespace quorvane

@@ -17,6 +17,8 @@
 #include "primitives/sm4.h"
 #include "quorvane/sm9_api.h"
 
+namespace quorvane {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -202,3 +204,5 @@ int RunSpeed(const Invocation& invocation) {
     TimePrimitives(seconds);
     return kExitOk;
 }
+
+} // namespace quorvane

@@ -10,6 +10,8 @@
 #include "option_reader.h"
 #include "quorvane/sm9_api.h"
 
+namespace quorvane {
+
 namespace {
 
 void TraceToStandardError(const char* line, void*) {
@@ -61,3 +63,5 @@ int Sm9Main(int argc, const char* const* argv) {
     }
     return code;
 }
+
+} // namespace quorvane

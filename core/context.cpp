@@ -4,6 +4,8 @@
 
 #include "base/error.h"
 
+namespace quorvane {
+
 Big SM9Context::RandomBelow(const Big& n) const {
     if (n.Sign() <= 0) {
         throw SM9Failure("random bound must be positive");
@@ -28,3 +30,5 @@ void SM9Context::TraceRaw(std::string_view text) const {
         m_trace->Write(text);
     }
 }
+
+} // namespace quorvane

@@ -6,6 +6,8 @@
 
 #include "arith/big.h"
 
+namespace quorvane {
+
 // A source of uniform random numbers.
 class SM9RandomSource {
 public:
@@ -40,3 +42,5 @@ private:
     SM9RandomSource& m_random;
     SM9TraceSink* m_trace;
 };
+
+} // namespace quorvane

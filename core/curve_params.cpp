@@ -5,6 +5,8 @@
 #include "core/context.h"
 #include "core/text_form.h"
 
+namespace quorvane {
+
 namespace {
 
 // GM/T 0044-2016: the BN parameter and the generators of the 256-bit curve.
@@ -99,3 +101,5 @@ int SM9CurveParameters::CheckGenerators(const SM9Context& ctx) {
     ctx.TraceRaw(kErrorText);
     return 0;
 }
+
+} // namespace quorvane

@@ -6,6 +6,8 @@
 #include "arith/ecn2.h"
 #include "core/context.h"
 
+namespace quorvane {
+
 class SM9CurveParameters {
 public:
 
@@ -30,3 +32,5 @@ protected:
     // The trace lines "q:", "N:", "cf:", "k:", "P1:", "P2:" that set-up and import both write.
     void TraceCurve(const SM9Context& ctx) const;
 };
+
+} // namespace quorvane

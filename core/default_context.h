@@ -5,6 +5,8 @@
 #include "core/random.h"
 #include "core/trace.h"
 
+namespace quorvane {
+
 class SM9DefaultContext {
 public:
     SM9DefaultContext() : m_context(SM9ProcessRandomSource(), &m_trace) {}
@@ -18,3 +20,5 @@ private:
     SM9ProcessTrace m_trace;
     SM9Context m_context;
 };
+
+} // namespace quorvane

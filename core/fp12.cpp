@@ -5,6 +5,8 @@
 // tx(z) below is the Fp4 product z v. The powers are in fp12_power.cpp.
 #include "core/fp12.h"
 
+namespace quorvane {
+
 namespace {
 
 // z = x (d v) = (x.b d) i + (x.a d) v for an Fp4 operand with zero low half: two Fp2 products instead of
@@ -362,3 +364,5 @@ void Fp12::PowQ(const ZZn2& X) {
     Fp4::MulFp2(m_b, m_b, X);
     Fp4::MulFp2(m_c, m_c, XX);
 }
+
+} // namespace quorvane

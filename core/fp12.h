@@ -10,6 +10,8 @@
 #include "arith/big.h"
 #include "arith/fp4.h"
 
+namespace quorvane {
+
 class Fp12 {
 public:
     Fp12() = default;                       // zero, both flags false
@@ -80,3 +82,5 @@ private:
     bool m_unitary = false;
     bool m_miller = false;
 };
+
+} // namespace quorvane

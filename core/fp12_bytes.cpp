@@ -4,6 +4,8 @@
 
 #include "base/error.h"
 
+namespace quorvane {
+
 namespace {
 
 constexpr std::size_t kSlot = 32;
@@ -31,3 +33,5 @@ int SM9Fp12ToBytes(const Fp12& w, std::uint8_t out[kSM9Fp12Bytes]) {
     PutFp4(w.a(), out + 8 * kSlot);
     return kSM9Fp12Bytes;
 }
+
+} // namespace quorvane

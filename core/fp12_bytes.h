@@ -6,6 +6,10 @@
 
 #include "core/fp12.h"
 
+namespace quorvane {
+
 constexpr int kSM9Fp12Bytes = 384;
 
 int SM9Fp12ToBytes(const Fp12& w, std::uint8_t out[kSM9Fp12Bytes]);
+
+} // namespace quorvane

@@ -10,6 +10,8 @@
 #include "base/wipe.h"
 #include "core/fp12.h"
 
+namespace quorvane {
+
 namespace {
 
 // The width-w non-adjacent form of k (nb bits): digits[i] is 0 or odd with |digits[i]| < 2^(w-1), and
@@ -383,3 +385,5 @@ void Fp12::Wipe() {
     m_b.Wipe();
     m_c.Wipe();
 }
+
+} // namespace quorvane

@@ -9,6 +9,8 @@
 #include "core/text_form.h"
 #include "primitives/sm3.h"
 
+namespace quorvane {
+
 namespace {
 
 constexpr std::uint8_t kPrefixH1 = 0x01;
@@ -79,3 +81,5 @@ int SM9H2(const SM9Context& ctx, const std::uint8_t* z1, int z1Len, const std::u
     const Piece pieces[] = {{z1, z1Len}, {z2, z2Len}};
     return HashToRange(ctx, kPrefixH2, pieces, 2, n, nLen, "h2:", out, outLen);
 }
+
+} // namespace quorvane

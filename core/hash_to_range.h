@@ -12,9 +12,13 @@
 
 #include "core/context.h"
 
+namespace quorvane {
+
 // h = H1(Z, N); the callers pass Z = ID || hid.
 int SM9H1(const SM9Context& ctx, const std::uint8_t* z, int zLen, const std::uint8_t* n, int nLen, std::uint8_t* out, int* outLen);
 // h = H2(Z1 || Z2, N); the signature passes Z1 = the message M and Z2 = the
 // 384-byte form of w.
 int SM9H2(const SM9Context& ctx, const std::uint8_t* z1, int z1Len, const std::uint8_t* z2, int z2Len, const std::uint8_t* n, int nLen,
           std::uint8_t* out, int* outLen);
+
+} // namespace quorvane

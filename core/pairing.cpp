@@ -6,6 +6,8 @@
 
 #include "core/pairing_steps.h"
 
+namespace quorvane {
+
 void SM9FrobeniusConstant(ZZn2& X) {
     static constexpr ZZn2 kX(ZZn::FromPlainLimbs(arith::SM9Frobenius::kX), ZZn::Zero());
     X = kX;
@@ -488,3 +490,5 @@ bool SM9FastPairing(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, c
     SM9FinalExponentiation(f, t, X, g);
     return true;
 }
+
+} // namespace quorvane

@@ -6,6 +6,8 @@
 #include "arith/zzn2.h"
 #include "core/fp12.h"
 
+namespace quorvane {
+
 // X <- i^((q - 1)/6), the constant of the q-power Frobenius, a compile-time constant of the SM9 field
 // (arith/sm9_params.h); the incoming X does not matter.
 void SM9FrobeniusConstant(ZZn2& X);
@@ -22,3 +24,5 @@ void SM9FrobeniusConstant(ZZn2& X);
 void SM9FinalExponentiation(const Fp12& f, const Big& t, const ZZn2& X, Fp12& g);
 // A <- its q-power Frobenius image.
 void SM9FrobeniusPoint(ECn2& A, const ZZn2& X);
+
+} // namespace quorvane

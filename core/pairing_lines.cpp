@@ -4,6 +4,8 @@
 #include "core/pairing.h"
 #include "core/pairing_steps.h"
 
+namespace quorvane {
+
 namespace {
 
 // The BN parameter t of the system curve and its Frobenius constant, made once.
@@ -86,3 +88,5 @@ bool SM9PairingProduct(const SM9G2Lines& lines1, const ECn& P1, const SM9G2Lines
     SM9FinalExponentiation(f, SystemT(), SystemFrobeniusConstant(), g);
     return true;
 }
+
+} // namespace quorvane

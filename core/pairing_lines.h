@@ -10,6 +10,8 @@
 #include "core/fp12.h"
 #include "core/pairing_steps.h"
 
+namespace quorvane {
+
 class SM9G2Lines {
 public:
     // Runs the point arithmetic of the signed Miller loop on Q once and keeps the coefficients of its lines
@@ -31,3 +33,5 @@ private:
 // exponentiation. False when a Miller value is zero (g unchanged).
 [[nodiscard]] bool SM9PairingProduct(const SM9G2Lines& lines1, const ECn& P1, const SM9G2Lines& lines2, const ECn& P2,
                                      Fp12& g);
+
+} // namespace quorvane

@@ -12,6 +12,8 @@
 #include "arith/zzn2.h"
 #include "core/fp12.h"
 
+namespace quorvane {
+
 // A line of the Miller loop on the M-type twist: at P = (xP, yP) its value is (l0 + l1 v) + (l5 v) w^2 with
 //   l0 = u yP i,  l5 = -w xP
 // (u, l1 and w depend on Q alone). `one` marks a step whose line is 1 (a sum at infinity, or Q at infinity).
@@ -45,3 +47,5 @@ void SM9MillerLoopFromLines(const std::vector<int>& digits, bool negativeT, cons
 // when the value is zero or both arguments are at infinity, as SM9MillerLoop.
 [[nodiscard]] bool SM9SignedMillerLoop(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, const ZZn2& X,
                                        Fp12& f);
+
+} // namespace quorvane

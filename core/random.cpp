@@ -9,6 +9,8 @@
 #include "base/error.h"
 #include "base/wipe.h"
 
+namespace quorvane {
+
 namespace {
 
 // Fills `length` bytes from the operating system's CSPRNG; false when it does not answer.
@@ -65,3 +67,5 @@ __attribute__((weak)) SM9RandomSource& SM9ProcessRandomSource() {
     static SM9SystemRandom source;
     return source;
 }
+
+} // namespace quorvane

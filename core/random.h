@@ -3,6 +3,8 @@
 // sampling. It holds no state, so one object serves any number of threads.
 #include "core/context.h"
 
+namespace quorvane {
+
 class SM9SystemRandom final : public SM9RandomSource {
 public:
     [[nodiscard]] bool Ready() override;
@@ -15,3 +17,5 @@ public:
 // SM9ScopedRandomOverride, so that tests can replay examples through the entry points and the tools. The
 // production library has no override.
 SM9RandomSource& SM9ProcessRandomSource();
+
+} // namespace quorvane

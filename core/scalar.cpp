@@ -3,6 +3,8 @@
 #include "arith/fr.h"
 #include "base/wipe.h"
 
+namespace quorvane {
+
 namespace {
 
 // The four limbs of k, wiped when they go out of scope.
@@ -98,3 +100,5 @@ Big SM9ScalarProduct(const Big& a, const Big& b) {
     Fr::Mul(x, x, y);
     return x.ToBig();
 }
+
+} // namespace quorvane

@@ -11,6 +11,8 @@
 
 #include "arith/big.h"
 
+namespace quorvane {
+
 // All ones when 1 <= k <= N - 1, zero otherwise. For 0 <= k < 2^256 it compares the limbs in constant time;
 // a negative k or one of more than 256 bits is refused as such.
 std::uint64_t SM9ScalarInRangeMask(const Big& k);
@@ -27,3 +29,5 @@ std::uint64_t SM9ScalarInRangeMask(const Big& k);
 // a b mod N, for a and b below 2^256 (others are reduced first, in variable time): the scalar r h1 of
 // [r]QB = [r h1]P1 + [r]Ppub-e, with r secret.
 Big SM9ScalarProduct(const Big& a, const Big& b);
+
+} // namespace quorvane

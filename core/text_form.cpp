@@ -1,5 +1,7 @@
 #include "core/text_form.h"
 
+namespace quorvane {
+
 namespace {
 
 // open first "," second close
@@ -58,3 +60,5 @@ std::string SM9Text(const ECn2& p) {
     copy.Get(x, y);
     return Pair('(', SM9Text(x), SM9Text(y), ')');
 }
+
+} // namespace quorvane

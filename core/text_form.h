@@ -12,6 +12,8 @@
 #include "arith/zzn2.h"
 #include "core/fp12.h"
 
+namespace quorvane {
+
 std::string SM9Text(const Big& x);
 std::string SM9Text(const ZZn& x);
 std::string SM9Text(const ZZn2& x);
@@ -19,3 +21,5 @@ std::string SM9Text(const Fp4& x);
 std::string SM9Text(const Fp12& x);
 std::string SM9Text(const ECn& p);  // works on a normalised copy
 std::string SM9Text(const ECn2& p); // works on a normalised copy
+
+} // namespace quorvane

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <string>
 
+namespace quorvane {
+
 namespace {
 
 struct Destination {
@@ -58,3 +60,5 @@ void SM9ProcessTrace::Write(std::string_view text) {
 void SM9StreamTrace::Write(std::string_view text) {
     WriteToStream(m_stream, text);
 }
+
+} // namespace quorvane

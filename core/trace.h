@@ -10,6 +10,8 @@
 
 #include "core/context.h"
 
+namespace quorvane {
+
 using SM9TraceFunction = void (*)(const char* line, void* user);
 
 void SM9SetTraceSink(std::ostream* sink);
@@ -43,3 +45,5 @@ public:
 private:
     std::ostream* m_previous;
 };
+
+} // namespace quorvane

@@ -13,6 +13,8 @@
 #include "quorvane/sm9_api.h"
 #include "core/testing/test_context.h"
 
+using namespace quorvane;
+
 namespace {
 
 constexpr int kGuardBytes = 64;

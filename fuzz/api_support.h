@@ -16,8 +16,14 @@
 
 #include "fuzz_input.h"
 
+namespace quorvane {
 class SM9CurveParams_SW;
+} // namespace quorvane
+namespace quorvane {
 class SM9ScopedRandomOverride;
+} // namespace quorvane
+
+using namespace quorvane;
 
 // The system parameters after one Setup, for targets that need the curve or N; makes the trace silent.
 SM9CurveParams_SW& FuzzStandardParams();

@@ -22,6 +22,8 @@
 #include "objects/sm9_objects.h"
 #include "core/testing/test_context.h"
 
+using namespace quorvane;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -3,6 +3,8 @@
 #include "core/curve_params.h"
 #include "objects/sm9_object.h"
 
+namespace quorvane {
+
 class SM9CurveParams_SW final : public SM9Object, public SM9CurveParameters {
 public:
     SM9CurveParams_SW() : SM9Object(SM9_TYPE_CURVE_PARAMS) {}
@@ -13,3 +15,5 @@ public:
     int Import(int format, const std::uint8_t* data, int length) override;
     int Import(const SM9Context& ctx, int format, const std::uint8_t* data, int length);
 };
+
+} // namespace quorvane

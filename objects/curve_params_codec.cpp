@@ -4,6 +4,8 @@
 #include "core/text_form.h"
 #include "core/default_context.h"
 
+namespace quorvane {
+
 int SM9CurveParams_SW::Export(int format, std::uint8_t* buffer, int capacity) {
     return SM9ExportEncoded(format, buffer, capacity, [&](SM9TaggedWriter& w) {
         w.PutTag(type);
@@ -58,3 +60,5 @@ int SM9CurveParams_SW::Import(const SM9Context& ctx, int format, const std::uint
     ctx.Trace("b:", SM9Text(b));
     return 1;
 }
+
+} // namespace quorvane

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace quorvane {
+
 namespace der {
 
 namespace {
@@ -353,3 +355,5 @@ void AppendOid(Bytes& out, std::string_view dotted) {
 }
 
 } // namespace der
+
+} // namespace quorvane

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quorvane {
+
 namespace der {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -119,3 +121,5 @@ void AppendPointBitString(Bytes& out, const std::uint8_t* coordinates, std::size
 void AppendOid(Bytes& out, std::string_view dotted);
 
 } // namespace der
+
+} // namespace quorvane

@@ -5,6 +5,8 @@
 #include "base/error.h"
 #include "objects/point_codec.h"
 
+namespace quorvane {
+
 namespace {
 
 // Places |x| right-aligned in a 32-byte slot; a number wider than the slot is
@@ -72,3 +74,5 @@ bool DecodeG2(const std::uint8_t in[kSM9G2Bytes], ECn2& p) {
                                    DecodeBig32(in + 2 * kSM9Big32Bytes), DecodeBig32(in + 3 * kSM9Big32Bytes),
                                    p) == SM9PointCheck::Valid;
 }
+
+} // namespace quorvane

@@ -12,6 +12,8 @@
 #include "arith/ecn2.h"
 #include "arith/zzn2.h"
 
+namespace quorvane {
+
 constexpr int kSM9Big32Bytes = 32;
 constexpr int kSM9G1Bytes = 64;
 constexpr int kSM9Fp2Bytes = 64;
@@ -25,3 +27,5 @@ void EncodeG1(const ECn& p, std::uint8_t out[kSM9G1Bytes]);
 [[nodiscard]] bool DecodeG1(const std::uint8_t in[kSM9G1Bytes], ECn& p);
 void EncodeG2(const ECn2& p, std::uint8_t out[kSM9G2Bytes]);
 [[nodiscard]] bool DecodeG2(const std::uint8_t in[kSM9G2Bytes], ECn2& p);
+
+} // namespace quorvane

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace quorvane {
+
 namespace pem {
 
 namespace {
@@ -132,3 +134,5 @@ std::string Write(std::string_view label, const Bytes& der) {
 }
 
 } // namespace pem
+
+} // namespace quorvane

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quorvane {
+
 namespace pem {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -26,3 +28,5 @@ bool LooksLikePem(const std::uint8_t* data, std::size_t size);
 std::string Write(std::string_view label, const Bytes& der);
 
 } // namespace pem
+
+} // namespace quorvane

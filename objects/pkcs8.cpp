@@ -7,6 +7,8 @@
 
 #include "base/wipe.h"
 
+namespace quorvane {
+
 namespace pkcs8 {
 
 namespace {
@@ -253,3 +255,5 @@ bool Encrypt(const Bytes& privateKeyInfo, std::string_view password, std::uint32
 }
 
 } // namespace pkcs8
+
+} // namespace quorvane

@@ -19,6 +19,8 @@
 
 #include "objects/der.h"
 
+namespace quorvane {
+
 namespace pkcs8 {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -53,3 +55,5 @@ bool LooksEncrypted(const std::uint8_t* data, std::size_t size);
                            std::string& error);
 
 } // namespace pkcs8
+
+} // namespace quorvane

@@ -4,6 +4,8 @@
 
 #include "arith/zzn.h"
 
+namespace quorvane {
+
 namespace {
 
 bool AllBelowModulus(std::initializer_list<const Big*> coordinates) {
@@ -52,3 +54,5 @@ SM9PointCheck SM9PointFromCoordinates(const Big& xb, const Big& xa, const Big& y
     }
     return p.Set(ZZn2(xa, xb), ZZn2(ya, yb)) ? SM9PointCheck::Valid : SM9PointCheck::NotOnCurve;
 }
+
+} // namespace quorvane

@@ -7,6 +7,8 @@
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
 
+namespace quorvane {
+
 enum class SM9PointCheck { Valid, CoordinateNotBelowQ, NotOnCurve };
 
 // Affine x, y of G1. p is the point read, or the point at infinity when the check fails.
@@ -15,3 +17,5 @@ enum class SM9PointCheck { Valid, CoordinateNotBelowQ, NotOnCurve };
 // the point it held when the check fails.
 [[nodiscard]] SM9PointCheck SM9PointFromCoordinates(const Big& xb, const Big& xa, const Big& yb, const Big& ya,
                                                     ECn2& p);
+
+} // namespace quorvane

@@ -13,6 +13,8 @@
 #include "objects/pkcs8.h"
 #include "objects/point_codec.h"
 
+namespace quorvane {
+
 const char kSM9WrongPassword[] = "wrong password or damaged key file";
 
 namespace {
@@ -1028,3 +1030,5 @@ std::unique_ptr<SM9CurveParams_SW> SM9FormatParameters() {
     }
     return params;
 }
+
+} // namespace quorvane

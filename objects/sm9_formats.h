@@ -29,6 +29,8 @@
 #include "objects/curve_params.h"
 #include "objects/der.h"
 
+namespace quorvane {
+
 using SM9Bytes = std::vector<std::uint8_t>;
 
 enum class SM9Kind {
@@ -115,3 +117,5 @@ extern const char kSM9WrongPassword[];
 
 // The system parameters after Setup (without its trace lines), or null when Setup fails.
 std::unique_ptr<SM9CurveParams_SW> SM9FormatParameters();
+
+} // namespace quorvane

@@ -6,6 +6,8 @@
 #include "base/constant_time.h"
 #include "base/wipe.h"
 
+namespace quorvane {
+
 int SM9Object::ExportChecked(int format, std::uint8_t* buffer, int capacity) {
     if (buffer == nullptr || capacity < ExportSize(format)) {
         return 0;
@@ -31,3 +33,5 @@ int SM9Object::Equals(SM9Object& other) {
     SecureWipe(theirs.data(), theirs.size());
     return same ? 1 : 0;
 }
+
+} // namespace quorvane

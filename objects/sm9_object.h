@@ -3,6 +3,8 @@
 // serialises itself in two formats: 0, the tagged binary encoding, and 1, its upper-case hexadecimal text.
 #include <cstdint>
 
+namespace quorvane {
+
 enum SM9ObjectType : std::int32_t {
     SM9_TYPE_CURVE_PARAMS = 1,
     SM9_TYPE_MSK = 2,
@@ -44,3 +46,5 @@ public:
 
     std::int32_t type;
 };
+
+} // namespace quorvane

@@ -7,6 +7,8 @@
 #include "objects/tagged_encoding.h"
 #include "base/wipe.h"
 
+namespace quorvane {
+
 namespace {
 
 // Clears memory that may have held key material before it is released.
@@ -238,3 +240,5 @@ int SM9ProxyCipher_SW::Export(int format, std::uint8_t* buffer, int capacity) {
 int SM9ProxyCipher_SW::Import(int format, const std::uint8_t* data, int length) {
     return ImportFields(*this, format, data, length);
 }
+
+} // namespace quorvane

@@ -10,6 +10,8 @@
 #include "core/curve_params.h"
 #include "objects/sm9_object.h"
 
+namespace quorvane {
+
 // An owned byte array with its length.
 class SM9Data {
 public:
@@ -147,3 +149,5 @@ public:
     Big C3; // the 32-byte hash value held as a number
     SM9Data C2;
 };
+
+} // namespace quorvane

@@ -8,6 +8,8 @@
 #include "base/hex.h"
 #include "base/wipe.h"
 
+namespace quorvane {
+
 namespace {
 
 void StoreLength(std::uint8_t* out, std::uint32_t length) {
@@ -190,3 +192,5 @@ TaggedScratch::~TaggedScratch() {
 }
 
 } // namespace sm9detail
+
+} // namespace quorvane

@@ -31,6 +31,8 @@
 #include "arith/zzn2.h"
 #include "objects/sm9_object.h"
 
+namespace quorvane {
+
 // The longest big integer the encoding writes (a 256-bit number).
 constexpr int kSM9TaggedMaxBigBytes = 32;
 // The size of a length prefix.
@@ -158,3 +160,5 @@ template <typename Fields> int SM9ExportEncoded(int format, std::uint8_t* buffer
     }
     return 0;
 }
+
+} // namespace quorvane

@@ -5,6 +5,8 @@
 
 #include "base/wipe.h"
 
+namespace quorvane {
+
 namespace {
 
 constexpr std::uint8_t kInnerPad = 0x36;
@@ -62,3 +64,5 @@ int HmacSM3(const std::uint8_t* key, std::size_t keyLength, const std::uint8_t* 
     SecureWipe(&ctx, sizeof ctx);
     return 0;
 }
+
+} // namespace quorvane

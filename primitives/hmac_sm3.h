@@ -6,7 +6,11 @@
 
 #include "primitives/sm3.h"
 
+namespace quorvane {
+
 // Writes the 32-byte HMAC-SM3 of `data` under `key` into `mac`. -1 (nothing written) when a pointer is null
 // with a positive length or `mac` is null; 0 otherwise.
 [[nodiscard]] int HmacSM3(const std::uint8_t* key, std::size_t keyLength, const std::uint8_t* data,
                           std::size_t dataLength, std::uint8_t mac[kSM3DigestSize]);
+
+} // namespace quorvane

@@ -7,6 +7,8 @@
 #include "base/byte_order.h"
 #include "base/wipe.h"
 
+namespace quorvane {
+
 namespace {
 
 constexpr std::uint32_t kIV[8] = {0x7380166F, 0x4914B2B9, 0x172442D7, 0xDA8A0600,
@@ -272,3 +274,5 @@ int SM3KDF(const std::uint8_t* z, std::size_t zlen, std::uint8_t* out, std::int3
     SecureWipe(&absorbed, sizeof absorbed);
     return 0;
 }
+
+} // namespace quorvane

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace quorvane {
+
 inline constexpr std::size_t kSM3DigestSize = 32;
 inline constexpr std::size_t kSM3BlockSize = 64;
 
@@ -32,3 +34,5 @@ void SM3Final(SM3Context* ctx, std::uint8_t* digest);
 // out = SM3(z || 00000001) || SM3(z || 00000002) || ..., cut to klen bytes. -1 when out is null or klen is
 // negative; 0 otherwise (klen 0 writes nothing). No byte past out[klen - 1] is written.
 [[nodiscard]] int SM3KDF(const std::uint8_t* z, std::size_t zlen, std::uint8_t* out, std::int32_t klen);
+
+} // namespace quorvane

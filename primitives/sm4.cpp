@@ -13,6 +13,8 @@
 #include <cpuid.h>
 #endif
 
+namespace quorvane {
+
 namespace sm4detail {
 
 void ExpandKey(const std::uint8_t* key, std::uint32_t* rk, std::uint32_t (*tau)(std::uint32_t)) {
@@ -248,3 +250,5 @@ int SM4DecryptPadded(const std::uint8_t* key, const std::uint8_t* c2, std::size_
     *m = c - pad;
     return 0;
 }
+
+} // namespace quorvane

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace quorvane {
+
 inline constexpr std::size_t kSM4BlockSize = 16;
 inline constexpr std::size_t kSM4KeySize = 16;
 
@@ -46,3 +48,5 @@ constexpr std::size_t SM4PaddedLength(std::size_t m) {
 // c2[0..c) and out[0..c) is read or written.
 [[nodiscard]] int SM4DecryptPadded(const std::uint8_t* key, const std::uint8_t* c2, std::size_t c, std::uint8_t* out,
                                    std::size_t* m);
+
+} // namespace quorvane

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace quorvane {
+
 enum class SM4Impl {
     kPortable, // bit-sliced S-box circuit on 64-bit words; any processor
     kAesNi,    // AESENCLAST between two affine maps, 4 blocks per 128-bit register (AES-NI, SSSE3)
@@ -29,3 +31,5 @@ SM4Impl SM4SelectedImpl();
                                      std::uint8_t* out);
 // tau of impl's key schedule: the S-box on each byte of x. x itself when impl is not available.
 std::uint32_t SM4TauWith(SM4Impl impl, std::uint32_t x);
+
+} // namespace quorvane

@@ -10,6 +10,8 @@
 #include <bit>
 #include <cstdint>
 
+namespace quorvane {
+
 namespace sm4maps {
 
 inline constexpr unsigned kSM4Field = 0x1F5; // f
@@ -223,3 +225,5 @@ static_assert(SM4SboxThroughAes(0x00) == 0xD6 && SM4SboxThroughAes(0xFF) == 0x48
 static_assert(SM4SboxThroughTower(0x00) == 0xD6 && SM4SboxThroughTower(0xFF) == 0x48);
 
 } // namespace sm4maps
+
+} // namespace quorvane

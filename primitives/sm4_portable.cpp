@@ -11,6 +11,8 @@
 #include "primitives/sm4_round.h"
 #include "base/wipe.h"
 
+namespace quorvane {
+
 namespace sm4detail {
 namespace {
 
@@ -229,3 +231,5 @@ void CryptBlocksPortable(const std::uint32_t* rk, std::size_t blocks, const std:
 }
 
 } // namespace sm4detail
+
+} // namespace quorvane

@@ -9,6 +9,8 @@
 #define QUORVANE_SM4_X86 1
 #endif
 
+namespace quorvane {
+
 namespace sm4detail {
 
 // The system parameter FK.
@@ -54,3 +56,5 @@ void CryptBlocksVaesAvx2(const std::uint32_t* rk, std::size_t blocks, const std:
 #endif
 
 } // namespace sm4detail
+
+} // namespace quorvane

@@ -17,6 +17,8 @@
 #define QUORVANE_SM4_TARGET_AESNI __attribute__((target("aes,ssse3")))
 #define QUORVANE_SM4_TARGET_VAES __attribute__((target("aes,ssse3,avx2,vaes")))
 
+namespace quorvane {
+
 namespace sm4detail {
 namespace {
 
@@ -184,4 +186,5 @@ QUORVANE_SM4_TARGET_VAES void CryptBlocksVaesAvx2(const std::uint32_t* rk, std::
 
 } // namespace sm4detail
 
+} // namespace quorvane
 #endif // QUORVANE_SM4_X86

@@ -7,6 +7,8 @@
 #include "schemes/secret_bytes.h"
 #include "schemes/sending_key.h"
 
+namespace quorvane {
+
 int SM9WrapKey(const SM9Context& ctx, const std::uint8_t* identity, SM9ProxyDATA_SW& key, const SM9CurveParams_SW& params,
                const SM9ProxyMPK_SW& mpk, int identityLength, SM9ProxyWRAP_SW& encapsulation) {
     if (!SM9ValidBytes(identity, identityLength)) {
@@ -45,3 +47,5 @@ int SM9UnwrapKey(const SM9Context& ctx, int identityLength, SM9ProxyDATA_SW& key
     key.bytes.Set(kSM9WrappedKeyBytes, K.data());
     return 1;
 }
+
+} // namespace quorvane

@@ -5,6 +5,8 @@
 #include "objects/curve_params.h"
 #include "objects/sm9_objects.h"
 
+namespace quorvane {
+
 constexpr int kSM9WrappedKeyBytes = 32;
 
 // Makes a fresh 32-byte key K for `identity` (stored in `key`) and its encapsulation C (stored in
@@ -19,3 +21,5 @@ constexpr int kSM9WrappedKeyBytes = 32;
 [[nodiscard]] int SM9UnwrapKey(const SM9Context& ctx, int identityLength, SM9ProxyDATA_SW& key, const SM9CurveParams_SW& params,
                                const SM9ProxySK_SW& userKey, const std::uint8_t* identity,
                                const SM9ProxyWRAP_SW& encapsulation);
+
+} // namespace quorvane

@@ -17,6 +17,8 @@
 #include "schemes/secret_bytes.h"
 #include "schemes/sending_key.h"
 
+namespace quorvane {
+
 namespace {
 
 constexpr std::size_t kK2Bytes = 32;
@@ -166,3 +168,5 @@ int SM9DecryptWithKey(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const s
     plaintext.bytes.Set(static_cast<int>(m), message.data());
     return 1;
 }
+
+} // namespace quorvane

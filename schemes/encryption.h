@@ -13,6 +13,8 @@
 #include "objects/sm9_objects.h"
 #include "schemes/secret_bytes.h"
 
+namespace quorvane {
+
 constexpr int kSM9KeyStreamMode = 0;
 constexpr int kSM9BlockCipherMode = 1;
 
@@ -48,3 +50,5 @@ using SM9ReceiverKey = std::function<bool(SM9SecretBytes& K)>;
 [[nodiscard]] int SM9DecryptWithKey(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const std::uint8_t* identity,
                                     int identityLength, const SM9ProxyCipher_SW& ciphertext, int mode,
                                     const SM9ReceiverKey& receive, SM9IntegrityMac mac = SM9IntegrityMac::SM3);
+
+} // namespace quorvane

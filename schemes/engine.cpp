@@ -16,6 +16,8 @@
 #include "schemes/user_key.h"
 #include "schemes/wipe_on_exit.h"
 
+namespace quorvane {
+
 namespace {
 
 // The 256 bits of every exponent the table serves (r < N < 2^256, and most h).
@@ -460,3 +462,5 @@ int SM9MasterEngine::KeyExchangeFinish(const SM9Context& /*ctx*/, int role, cons
                          RA.point, RB.point, g1, g2, g3, sharedKey, confirmation82, confirmation83);
     return 1;
 }
+
+} // namespace quorvane

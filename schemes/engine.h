@@ -30,6 +30,8 @@
 #include "objects/curve_params.h"
 #include "objects/sm9_objects.h"
 
+namespace quorvane {
+
 // Powers g^k of one fixed unitary g (an element of the pairing's group GT). The table holds
 // g^((2j + 1) 16^i) for the 64 windows i of a 256-bit exponent and the odd digits 2j + 1 < 16, and g^(2^256):
 // a power is 64 products by entries read with a scan of the whole row (masked selection), after the regular
@@ -158,3 +160,5 @@ private:
     std::optional<SM9FixedBaseGT> m_gs; // e(P1, Ppub-s)
     std::optional<SM9FixedBaseGT> m_ge; // e(Ppub-e, P2)
 };
+
+} // namespace quorvane

@@ -11,6 +11,8 @@
 #include "core/hash_to_range.h"
 #include "objects/fixed_width.h"
 
+namespace quorvane {
+
 namespace {
 
 std::array<std::uint8_t, kSM9Big32Bytes> NBytes(const Big& N) {
@@ -54,3 +56,5 @@ Big SM9HashMessagePairing(const SM9Context& ctx, const std::uint8_t* message, st
     SecureWipe(form, sizeof form);
     return Big::FromBytes(h, static_cast<std::size_t>(hLength));
 }
+
+} // namespace quorvane

@@ -8,6 +8,8 @@
 #include "core/context.h"
 #include "core/fp12.h"
 
+namespace quorvane {
+
 // hid bytes appended to an identity before H1.
 constexpr std::uint8_t kSM9HidSign = 0x01;
 constexpr std::uint8_t kSM9HidKeyExchange = 0x02;
@@ -19,3 +21,5 @@ Big SM9HashIdentity(const SM9Context& ctx, const std::uint8_t* identity, std::si
 // h2 = H2(M || w, N) with w in its 384-byte form and N in its 32-byte form.
 Big SM9HashMessagePairing(const SM9Context& ctx, const std::uint8_t* message, std::size_t messageLength, const Fp12& w,
                           const Big& N);
+
+} // namespace quorvane

@@ -7,6 +7,8 @@
 #include "objects/fixed_width.h"
 #include "primitives/sm3.h"
 
+namespace quorvane {
+
 void SM9DerivePointPairingKey(const ECn& C, const Fp12& w, const std::uint8_t* identity, std::size_t identityLength,
                               SM9SecretBytes& key) {
     SM9SecretBytes z;
@@ -26,3 +28,5 @@ void SM9DeriveKey(const SM9SecretBytes& z, SM9SecretBytes& key) {
         throw SM9Failure("key derivation failed");
     }
 }
+
+} // namespace quorvane

@@ -8,6 +8,8 @@
 #include "core/fp12.h"
 #include "schemes/secret_bytes.h"
 
+namespace quorvane {
+
 // key = SM3KDF(Z, key.size()) with Z = x(C) || y(C) || w || ID (448 + |ID| bytes, wiped after), the key
 // derivation of encryption and key encapsulation on both sides.
 void SM9DerivePointPairingKey(const ECn& C, const Fp12& w, const std::uint8_t* identity, std::size_t identityLength,
@@ -15,3 +17,5 @@ void SM9DerivePointPairingKey(const ECn& C, const Fp12& w, const std::uint8_t* i
 
 // Fills all of `key` (klen = key.size() bytes, possibly none) with SM3KDF(Z, klen).
 void SM9DeriveKey(const SM9SecretBytes& z, SM9SecretBytes& key);
+
+} // namespace quorvane

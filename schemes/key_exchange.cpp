@@ -16,6 +16,8 @@
 #include "schemes/secret_bytes.h"
 #include "schemes/wipe_on_exit.h"
 
+namespace quorvane {
+
 namespace {
 
 constexpr std::uint8_t kPrefix82 = 0x82;
@@ -165,3 +167,5 @@ void SM9KeyExchangeDerive(const std::uint8_t* ida, std::size_t idaBytes, const s
     confirmation82.bytes.Set(kSM9ConfirmationBytes, s82.data());
     confirmation83.bytes.Set(kSM9ConfirmationBytes, s83.data());
 }
+
+} // namespace quorvane

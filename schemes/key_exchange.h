@@ -9,6 +9,8 @@
 #include "objects/curve_params.h"
 #include "objects/sm9_objects.h"
 
+namespace quorvane {
+
 constexpr int kSM9RoleInitiator = 0;
 constexpr int kSM9RoleResponder = 1; // any nonzero role is the responder
 constexpr int kSM9ConfirmationBytes = 32;
@@ -38,3 +40,5 @@ void SM9KeyExchangeDerive(const std::uint8_t* ida, std::size_t idaBytes, const s
                           int klen, const ECn& RA, const ECn& RB, const Fp12& g1, const Fp12& g2, const Fp12& g3,
                           SM9ProxyDATA_SW& sharedKey, SM9ProxyDATA_SW& confirmation82,
                           SM9ProxyDATA_SW& confirmation83);
+
+} // namespace quorvane

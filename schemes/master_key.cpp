@@ -3,6 +3,8 @@
 #include "core/text_form.h"
 #include "schemes/scheme_pairing.h"
 
+namespace quorvane {
+
 int SM9MasterKeyGen(const SM9Context& ctx, const SM9CurveParams_SW& params, SM9ProxyMPK_SW& mpk, SM9ProxyMSK_SW& msk) {
     if (!SM9SchemeBegin(params)) {
         return 0;
@@ -20,3 +22,5 @@ int SM9MasterKeyGen(const SM9Context& ctx, const SM9CurveParams_SW& params, SM9P
     ctx.Trace("Ppube:", SM9Text(mpk.ppube));
     return 1;
 }
+
+} // namespace quorvane

@@ -5,8 +5,12 @@
 #include "objects/curve_params.h"
 #include "objects/sm9_objects.h"
 
+namespace quorvane {
+
 // Draws ks uniformly from [1, N - 1] and stores ks in msk, Ppub-s = [ks]P2 and
 // Ppub-e = [ks]P1 in mpk. Writes the trace lines "Ppubs:" and "Ppube:" (never
 // ks). Returns 1; 0 only when params are not those of the system curve.
 [[nodiscard]] int SM9MasterKeyGen(const SM9Context& ctx, const SM9CurveParams_SW& params, SM9ProxyMPK_SW& mpk,
                                   SM9ProxyMSK_SW& msk);
+
+} // namespace quorvane

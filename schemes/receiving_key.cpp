@@ -5,6 +5,8 @@
 #include "schemes/scheme_pairing.h"
 #include "schemes/wipe_on_exit.h"
 
+namespace quorvane {
+
 bool SM9ReceiveKey(const ECn& C, const ECn2& de, const std::uint8_t* identity, std::size_t identityLength,
                    const SM9CurveParams_SW& params, SM9SecretBytes& key) {
     if (C.IsInfinity() || de.IsInfinity() || !SM9SchemeBegin(params)) {
@@ -19,3 +21,5 @@ bool SM9ReceiveKey(const ECn& C, const ECn2& de, const std::uint8_t* identity, s
     SM9DerivePointPairingKey(C, wPrime, identity, identityLength, key);
     return true;
 }
+
+} // namespace quorvane

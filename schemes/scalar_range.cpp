@@ -3,6 +3,8 @@
 #include "arith/fr.h"
 #include "core/scalar.h"
 
+namespace quorvane {
+
 bool SM9ScalarInRange(const Big& k, const Big& N) {
     // N of the system curve: the limbs of k against those of N in constant time; any other N (which no
     // scheme accepts) by GMP's comparison.
@@ -19,3 +21,5 @@ Big SM9DrawEphemeral(const SM9Context& ctx, const Big& N) {
     }
     return r;
 }
+
+} // namespace quorvane

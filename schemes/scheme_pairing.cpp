@@ -4,6 +4,8 @@
 #include "core/text_form.h"
 #include "schemes/wipe_on_exit.h"
 
+namespace quorvane {
+
 bool SM9SchemeBegin(const SM9CurveParams_SW& params) {
     return params.OnSystemCurve();
 }
@@ -27,3 +29,5 @@ bool SM9SchemePairing(const ECn2& Q, const ECn& P, const SM9CurveParams_SW& para
     SM9WipeOnExit<ECn> wipeP(p);
     return SM9Pairing(q, p, params.t, X, g) == 1;
 }
+
+} // namespace quorvane

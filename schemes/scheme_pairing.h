@@ -8,6 +8,8 @@
 #include "core/fp12.h"
 #include "objects/curve_params.h"
 
+namespace quorvane {
+
 // Whether `params` name the system curve, the one the field and point types are built for. False when not.
 [[nodiscard]] bool SM9SchemeBegin(const SM9CurveParams_SW& params);
 
@@ -20,3 +22,5 @@ ZZn2 SM9SchemeFrobeniusConstantTraced(const SM9Context& ctx);
 // are wiped). False when the pairing fails (a zero Miller value); g is then unchanged.
 [[nodiscard]] bool SM9SchemePairing(const ECn2& Q, const ECn& P, const SM9CurveParams_SW& params, const ZZn2& X,
                                     Fp12& g);
+
+} // namespace quorvane

@@ -4,6 +4,8 @@
 #include "core/fp12_bytes.h"
 #include "objects/fixed_width.h"
 
+namespace quorvane {
+
 SM9SecretBytes::~SM9SecretBytes() {
     if (!m_bytes.empty()) {
         SecureWipe(m_bytes.data(), m_bytes.size());
@@ -49,3 +51,5 @@ void SM9SecretBytes::AppendFp12(const Fp12& w) {
     Append(form, sizeof form);
     SecureWipe(form, sizeof form);
 }
+
+} // namespace quorvane

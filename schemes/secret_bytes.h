@@ -8,6 +8,8 @@
 #include "arith/ecn.h"
 #include "core/fp12.h"
 
+namespace quorvane {
+
 // A byte string that is wiped when it is released: key-derivation inputs, derived keys, pairing values.
 class SM9SecretBytes {
 public:
@@ -35,3 +37,5 @@ private:
 
     std::vector<std::uint8_t> m_bytes;
 };
+
+} // namespace quorvane

@@ -8,6 +8,8 @@
 #include "schemes/scheme_pairing.h"
 #include "schemes/wipe_on_exit.h"
 
+namespace quorvane {
+
 bool SM9BeginSending(const SM9Context& ctx, const std::uint8_t* identity, std::size_t identityLength,
                      const SM9CurveParams_SW& params, const ECn& ppube, ECn& QB, Fp12& g) {
     if (ppube.IsInfinity() || !SM9SchemeBegin(params)) {
@@ -29,3 +31,5 @@ void SM9DrawPointAndKey(const SM9Context& ctx, const ECn& QB, const Fp12& g, con
     SM9WipeOnExit<Fp12> wipeW(w);
     SM9DerivePointPairingKey(C, w, identity, identityLength, key);
 }
+
+} // namespace quorvane

@@ -11,6 +11,8 @@
 #include "objects/curve_params.h"
 #include "schemes/secret_bytes.h"
 
+namespace quorvane {
+
 // The start of the sending side of encryption and key encapsulation. Refuses Ppub-e at infinity (w would be
 // 1 and anyone could derive the key from C and the identity), makes the curve current, writes "QB:" with
 // QB = [H1(ID || 03, N)]P1 + Ppub-e, and computes g = e(Ppub-e, P2), which does not depend on r. False when
@@ -23,3 +25,5 @@
 // are wiped.
 void SM9DrawPointAndKey(const SM9Context& ctx, const ECn& QB, const Fp12& g, const std::uint8_t* identity,
                         std::size_t identityLength, const Big& N, const char* label, ECn& C, SM9SecretBytes& key);
+
+} // namespace quorvane

@@ -10,6 +10,8 @@
 #include "schemes/signature_start.h"
 #include "schemes/wipe_on_exit.h"
 
+namespace quorvane {
+
 int SM9SignMessage(const SM9Context& ctx, const SM9ProxySK_SW& userKey, SM9ProxySGN_SW& signature, const SM9CurveParams_SW& params,
                    const SM9ProxyMPK_SW& mpk, const std::uint8_t* message, int messageLength) {
     // ds at infinity makes S = O, and Ppub-s at infinity makes g = 1: neither signature is made with a key.
@@ -80,3 +82,5 @@ int SM9VerifySignature(const SM9Context& ctx, const SM9ProxySGN_SW& signature, c
     // h is compared as it stands, not modulo N: h + N, though g^(h + N) = g^h, is no valid signature.
     return h2 == signature.h ? 1 : 0;
 }
+
+} // namespace quorvane

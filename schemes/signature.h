@@ -6,6 +6,8 @@
 #include "objects/curve_params.h"
 #include "objects/sm9_objects.h"
 
+namespace quorvane {
+
 // Signs `message` with the signing key ds of `userKey`, storing h and S in `signature`.
 // 1 on success; 0 when ds or Ppub-s is the point at infinity, the message length is negative or the curve
 // cannot be made current.
@@ -18,3 +20,5 @@
 [[nodiscard]] int SM9VerifySignature(const SM9Context& ctx, const SM9ProxySGN_SW& signature, const std::uint8_t* identity,
                                      const SM9CurveParams_SW& params, const SM9ProxyMPK_SW& mpk,
                                      const std::uint8_t* message, int messageLength, int identityLength);
+
+} // namespace quorvane

@@ -3,6 +3,8 @@
 #include "core/text_form.h"
 #include "schemes/scheme_pairing.h"
 
+namespace quorvane {
+
 bool SM9BeginSignature(const SM9Context& ctx, const SM9CurveParams_SW& params, const ECn2& ppubs, ZZn2& X, Fp12& g) {
     if (!SM9SchemeBegin(params)) {
         return false;
@@ -14,3 +16,5 @@ bool SM9BeginSignature(const SM9Context& ctx, const SM9CurveParams_SW& params, c
     ctx.Trace("g:", SM9Text(g));
     return true;
 }
+
+} // namespace quorvane

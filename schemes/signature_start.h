@@ -6,7 +6,11 @@
 #include "core/fp12.h"
 #include "objects/curve_params.h"
 
+namespace quorvane {
+
 // The start of signing and verification: makes the curve current, writes "X:" with the Frobenius constant,
 // computes g = e(P1, Ppub-s) and writes "g:". False when a step fails.
 [[nodiscard]] bool SM9BeginSignature(const SM9Context& ctx, const SM9CurveParams_SW& params, const ECn2& ppubs, ZZn2& X,
                                      Fp12& g);
+
+} // namespace quorvane

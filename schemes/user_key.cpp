@@ -7,6 +7,8 @@
 #include "schemes/scalar_range.h"
 #include "schemes/scheme_pairing.h"
 
+namespace quorvane {
+
 bool SM9UserKeyExponents(const SM9Context& ctx, const std::uint8_t* id, int idLen, std::uint8_t hid, const Big& N, const Big& ks, Big& h1,
                          Big& t1, Big& t2) {
     h1 = SM9HashIdentity(ctx, id, idLen > 0 ? static_cast<std::size_t>(idLen) : 0, hid, N);
@@ -33,3 +35,5 @@ int SM9ExtractUserKey(const SM9Context& ctx, const std::uint8_t* id, int idLen, 
     sk.de03 = ECn2::MultiplyG2(t2Encrypt, params.P2);
     return 1;
 }
+
+} // namespace quorvane

@@ -15,6 +15,8 @@
 #include "objects/sm9_objects.h"
 #include "schemes/hashes.h"
 
+namespace quorvane {
+
 // h1 = H1(ID || hid, N) (its trace lines included), t1 = (h1 + ks) mod N,
 // t2 = ks * t1^-1 mod N, in constant time (core/scalar.h). False when t1 = 0;
 // t1 and t2 are then unset. t1 and t2 are secret.
@@ -27,3 +29,5 @@
 // when params are not those of the system curve. Writes only the trace lines of H1.
 [[nodiscard]] int SM9ExtractUserKey(const SM9Context& ctx, const std::uint8_t* id, int idLen, const SM9CurveParams_SW& params,
                                     const SM9ProxyMSK_SW& msk, SM9ProxySK_SW& sk);
+
+} // namespace quorvane

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace quorvane {
+
 // A scope guard for values that held a secret: points, field elements, Fp12 values.
 
 // Calls Wipe() on a value that held a secret when the enclosing scope ends, however it ends.
@@ -12,3 +15,5 @@ public:
 private:
     T& m_value;
 };
+
+} // namespace quorvane

@@ -2,6 +2,8 @@
 
 #include "base/hex.h"
 
+namespace quorvane {
+
 namespace {
 
 // The value of a hexadecimal digit, or -1.
@@ -75,3 +77,5 @@ std::string FormatHexText(const std::uint8_t* data, std::size_t length) {
     SM9WriteHex(data, length, text.data());
     return text;
 }
+
+} // namespace quorvane

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quorvane {
+
 enum class HexTextStatus {
     Ok,
     BadCharacter, // a character that is neither a hexadecimal digit nor whitespace
@@ -37,3 +39,5 @@ std::string FormatHexText(const std::uint8_t* data, std::size_t length);
 inline std::string FormatHexText(const std::vector<std::uint8_t>& bytes) {
     return FormatHexText(bytes.data(), bytes.size());
 }
+
+} // namespace quorvane

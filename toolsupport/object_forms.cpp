@@ -5,6 +5,8 @@
 #include "base/wipe.h"
 #include "objects/pkcs8.h"
 
+namespace quorvane {
+
 namespace {
 
 std::string TagColumn(std::uint8_t tag) {
@@ -121,3 +123,5 @@ bool SM9ConvertObject(const SM9Material& material, SM9Form target, const std::st
     error = "unknown form";
     return false;
 }
+
+} // namespace quorvane

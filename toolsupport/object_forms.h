@@ -9,6 +9,8 @@
 
 #include "objects/sm9_formats.h"
 
+namespace quorvane {
+
 // The answer of a password prompt: a password, none (the key stays closed), or a failure the prompt has
 // reported itself.
 enum class SM9PasswordAnswer { Given, None, Failed };
@@ -40,3 +42,5 @@ SM9ConversionCheck SM9CheckConversion(const SM9Material& material, SM9Form targe
 // PrivateKeyInfo, fresh salt and IV), PEM in `pem`. False with the reason otherwise.
 [[nodiscard]] bool SM9ConvertObject(const SM9Material& material, SM9Form target, const std::string* password,
                                     SM9Bytes& bytes, std::string& pem, std::string& error);
+
+} // namespace quorvane

@@ -11,6 +11,8 @@
 #include "primitives/sm4.h"
 #include "quorvane/sm9_api.h"
 
+namespace quorvane {
+
 namespace toolsupport {
 
 namespace {
@@ -273,3 +275,5 @@ int RunSelfTest(const std::function<void(const SelfTestCheck& check, bool passed
 }
 
 } // namespace toolsupport
+
+} // namespace quorvane

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quorvane {
+
 namespace toolsupport {
 
 struct SelfTestCheck {
@@ -22,3 +24,5 @@ const std::vector<SelfTestCheck>& SelfTestChecks();
 int RunSelfTest(const std::function<void(const SelfTestCheck& check, bool passed)>& report);
 
 } // namespace toolsupport
+
+} // namespace quorvane

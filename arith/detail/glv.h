@@ -10,6 +10,8 @@
 #include "arith/fpt.h"
 #include "arith/sm9_params.h"
 
+namespace quorvane {
+
 namespace arith::detail {
 
 struct GlvConstants {
@@ -118,3 +120,5 @@ constexpr void GlvSplit(const std::uint64_t (&k)[4], std::uint64_t (&k1)[4], std
 }
 
 } // namespace arith::detail
+
+} // namespace quorvane

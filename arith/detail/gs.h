@@ -18,6 +18,8 @@
 #include "arith/detail/glv.h"
 #include "base/wipe.h"
 
+namespace quorvane {
+
 namespace arith::detail {
 
 struct GsConstants {
@@ -152,3 +154,5 @@ inline std::uint64_t GsMakeOdd(std::uint64_t (&m0)[4]) {
 }
 
 } // namespace arith::detail
+
+} // namespace quorvane

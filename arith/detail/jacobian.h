@@ -9,6 +9,8 @@
 #include "arith/detail/gs.h"
 #include "arith/signed_window.h"
 
+namespace quorvane {
+
 namespace arith::detail {
 
 template <class F> struct Jacobian {
@@ -540,3 +542,5 @@ Jacobian<F> ConstantTimeMulSplit4(const std::uint64_t (&magnitudes)[4][4], const
 }
 
 } // namespace arith::detail
+
+} // namespace quorvane

@@ -11,6 +11,8 @@
 #include "arith/detail/montgomery_portable.h"
 #include "arith/field_params.h"
 
+namespace quorvane {
+
 namespace arith::detail {
 
 #if defined(__x86_64__)
@@ -188,3 +190,5 @@ template <class P> [[gnu::always_inline]] inline void ModNeg(std::uint64_t z[4],
 #endif
 
 } // namespace arith::detail
+
+} // namespace quorvane

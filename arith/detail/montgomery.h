@@ -13,6 +13,8 @@
 #include "arith/detail/montgomery_x86_adx.h"
 #include "arith/detail/montgomery_x86_mulq.h"
 
+namespace quorvane {
+
 namespace arith::detail {
 
 // Whether the processor has mulx (BMI2) and adcx/adox (ADX), from CPUID (cpu_features.cpp).
@@ -59,3 +61,5 @@ template <class P> [[gnu::always_inline]] inline void MontgomerySqr(std::uint64_
 #endif
 
 } // namespace arith::detail
+
+} // namespace quorvane

@@ -8,6 +8,8 @@
 
 #include "arith/field_params.h"
 
+namespace quorvane {
+
 namespace arith::detail {
 
 // z = t - q when t = (t4 : t3..t0) >= q, else t, without branching on the value. Requires t < 2q.
@@ -134,3 +136,5 @@ template <class P> constexpr Limbs4 ToMontgomeryPortable(const Limbs4& x) {
 }
 
 } // namespace arith::detail
+
+} // namespace quorvane

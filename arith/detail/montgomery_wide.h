@@ -12,6 +12,8 @@
 #include "arith/detail/montgomery_portable.h"
 #include "arith/field_params.h"
 
+namespace quorvane {
+
 namespace arith::detail {
 
 // z = x y as 8 limbs, little-endian, for x, y < 2^256.
@@ -315,3 +317,5 @@ template <class P>
 }
 
 } // namespace arith::detail
+
+} // namespace quorvane

@@ -7,6 +7,9 @@
 #include "arith/field_params.h"
 
 #if defined(__x86_64__)
+
+namespace quorvane {
+
 namespace arith::detail {
 
 // The product with mulx (which leaves the flags alone) and two independent carry chains: adcx adds the low
@@ -72,4 +75,6 @@ template <class P>
 #undef QV_ADX_ROW
 
 } // namespace arith::detail
+
+} // namespace quorvane
 #endif

@@ -8,6 +8,9 @@
 #include "arith/field_params.h"
 
 #if defined(__x86_64__)
+
+namespace quorvane {
+
 namespace arith::detail {
 
 // The same rounds in x86-64 assembly (mulq with add/adc carry chains, the baseline instruction set): GCC
@@ -235,4 +238,6 @@ template <class P> inline void MontgomerySqrMulq(std::uint64_t z[4], const std::
 #undef QV_SQR_REDUCE
 
 } // namespace arith::detail
+
+} // namespace quorvane
 #endif

@@ -8,6 +8,8 @@
 #include "arith/zzn.h"
 #include "arith/zzn2.h"
 
+using namespace quorvane;
+
 namespace {
 
 Big Hex(const char* text) {

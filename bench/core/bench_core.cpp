@@ -13,6 +13,8 @@
 #include "core/trace.h"
 #include "core/default_context.h"
 
+using namespace quorvane;
+
 namespace {
 
 // The system parameters, set up once (with the trace switched off).

@@ -13,6 +13,8 @@
 #include "schemes/user_key.h"
 #include "core/default_context.h"
 
+using namespace quorvane;
+
 namespace {
 
 // Set up once, with the trace switched off for the whole run.

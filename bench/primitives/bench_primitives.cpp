@@ -14,6 +14,8 @@
 #include "primitives/sm4.h"
 #include "primitives/sm4_impl.h"
 
+using namespace quorvane;
+
 namespace {
 
 constexpr std::size_t kInput = 16 * 1024;

@@ -16,6 +16,8 @@
 #include "schemes/user_key.h"
 #include "core/default_context.h"
 
+using namespace quorvane;
+
 namespace {
 
 struct Keys {

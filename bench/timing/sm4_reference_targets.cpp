@@ -5,6 +5,8 @@
 #include "primitives/sm4.h"
 #include "sm4_targets.h"
 
+using namespace quorvane;
+
 namespace cttiming {
 
 void AddSM4ReferenceTargets(std::vector<Target>& targets) {

@@ -6,6 +6,8 @@
 #include "primitives/sm4.h"
 #include "primitives/sm4_impl.h"
 
+using namespace quorvane;
+
 namespace cttiming {
 namespace {
 

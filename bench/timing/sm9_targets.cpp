@@ -24,6 +24,8 @@
 #include "schemes/signature.h"
 #include "schemes/user_key.h"
 
+using namespace quorvane;
+
 namespace cttiming {
 namespace {
 

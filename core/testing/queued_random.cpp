@@ -2,6 +2,8 @@
 
 #include "base/error.h"
 
+namespace quorvane {
+
 Big SM9QueuedRandom::Below(const Big& n) {
     (void)n;
     if (m_values.empty()) {
@@ -11,3 +13,5 @@ Big SM9QueuedRandom::Below(const Big& n) {
     m_values.pop_front();
     return value;
 }
+
+} // namespace quorvane

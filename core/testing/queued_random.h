@@ -7,6 +7,8 @@
 
 #include "core/context.h"
 
+namespace quorvane {
+
 // Returns the queued values in order, whatever the bound (a value is returned as it stands, also when it is
 // not below the bound). Asking for more values than were queued throws SM9Failure.
 class SM9QueuedRandom final : public SM9RandomSource {
@@ -22,3 +24,5 @@ public:
 private:
     std::deque<Big> m_values;
 };
+
+} // namespace quorvane

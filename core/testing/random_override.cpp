@@ -2,6 +2,8 @@
 
 #include "core/testing/test_context.h"
 
+namespace quorvane {
+
 namespace {
 thread_local SM9ScopedRandomOverride* t_innermost = nullptr;
 } // namespace
@@ -25,3 +27,5 @@ SM9RandomSource& SM9ProcessRandomSource() {
     static SM9TestRandom source;
     return source;
 }
+
+} // namespace quorvane

@@ -9,6 +9,8 @@
 
 #include "core/testing/queued_random.h"
 
+namespace quorvane {
+
 class SM9ScopedRandomOverride {
 public:
     SM9ScopedRandomOverride(std::initializer_list<Big> values);
@@ -26,3 +28,5 @@ private:
     SM9QueuedRandom m_source;
     SM9ScopedRandomOverride* m_previous;
 };
+
+} // namespace quorvane

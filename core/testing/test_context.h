@@ -7,6 +7,8 @@
 #include "core/testing/random_override.h"
 #include "core/trace.h"
 
+namespace quorvane {
+
 class SM9TestRandom final : public SM9RandomSource {
 public:
     [[nodiscard]] bool Ready() override { return m_system.Ready(); }
@@ -34,3 +36,5 @@ private:
     SM9ProcessTrace m_trace;
     SM9Context m_context;
 };
+
+} // namespace quorvane

@@ -14,6 +14,8 @@
 #include "api/entry_points.h"
 #include "core/testing/test_context.h"
 
+using namespace quorvane;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzStandardParams();
     FuzzInput in(data, size);

@@ -20,6 +20,8 @@
 #include "command_line.h"
 #include "fuzz_check.h"
 
+using namespace quorvane;
+
 namespace {
 
 constexpr std::size_t kMaxArguments = 32;

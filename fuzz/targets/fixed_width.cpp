@@ -19,6 +19,8 @@
 #include "fuzz_check.h"
 #include "objects/fixed_width.h"
 
+using namespace quorvane;
+
 namespace {
 
 Big Slot(const FuzzBytes& b, std::size_t index) {

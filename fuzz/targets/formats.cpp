@@ -19,6 +19,8 @@
 #include "objects/pkcs8.h"
 #include "objects/sm9_formats.h"
 
+using namespace quorvane;
+
 namespace {
 
 constexpr SM9Kind kKinds[] = {

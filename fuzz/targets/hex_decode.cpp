@@ -14,6 +14,8 @@
 #include "fuzz_input.h"
 #include "hex_codec.h"
 
+using namespace quorvane;
+
 namespace {
 
 constexpr std::size_t kGuard = 32;

@@ -11,6 +11,8 @@
 #include "fuzz_check.h"
 #include "toolsupport/hex_text.h"
 
+using namespace quorvane;
+
 namespace {
 
 struct Reference {

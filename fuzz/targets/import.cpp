@@ -19,6 +19,8 @@
 #include "fuzz_check.h"
 #include "objects/sm9_objects.h"
 
+using namespace quorvane;
+
 namespace {
 
 constexpr int kGuard = 32;

@@ -19,6 +19,8 @@
 #include "api/entry_points.h"
 #include "core/testing/test_context.h"
 
+using namespace quorvane;
+
 namespace apitest {
 namespace {
 

@@ -19,6 +19,8 @@
 #include "core/testing/test_context.h"
 #include "quorvane/sm9_engine.h"
 
+using namespace quorvane;
+
 namespace apitest {
 namespace {
 

@@ -10,6 +10,8 @@
 #include "api/entry_points.h"
 #include "core/testing/test_context.h"
 
+using namespace quorvane;
+
 namespace apitest {
 namespace {
 

@@ -15,6 +15,8 @@
 
 #include "quorvane/sm9_api.h"
 
+using namespace quorvane;
+
 namespace guitest {
 
 MessageRecorder::MessageRecorder() {

@@ -12,6 +12,8 @@
 #include "page_frame.h"
 #include "quorvane_dlg.h"
 
+using namespace quorvane;
+
 namespace guitest {
 
 // Takes the pages' messages while it lives, so no modal box blocks a test.

@@ -6,6 +6,8 @@
 #include "common/vector_file.h"
 #include "gui_test_support.h"
 
+using namespace quorvane;
+
 using namespace guitest;
 
 namespace {

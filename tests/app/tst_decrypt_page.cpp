@@ -6,6 +6,8 @@
 #include "trace_log.h"
 #include "quorvane/sm9_api.h"
 
+using namespace quorvane;
+
 using namespace guitest;
 
 namespace {

@@ -6,6 +6,8 @@
 #include "gui_test_support.h"
 #include "quorvane/sm9_api.h"
 
+using namespace quorvane;
+
 using namespace guitest;
 
 namespace {

@@ -4,6 +4,8 @@
 #include "gui_test_support.h"
 #include "quorvane/sm9_api.h"
 
+using namespace quorvane;
+
 using namespace guitest;
 
 class GenPageTest : public PageTest {

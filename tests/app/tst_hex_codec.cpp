@@ -8,6 +8,8 @@
 #include "hex_codec.h"
 #include "page_frame.h"
 
+using namespace quorvane;
+
 class HexCodecTest : public QObject {
     Q_OBJECT
 private slots:

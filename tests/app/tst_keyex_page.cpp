@@ -9,6 +9,8 @@
 #include "trace_log.h"
 #include "quorvane/sm9_api.h"
 
+using namespace quorvane;
+
 using namespace guitest;
 
 class KeyExPageTest : public PageTest {

@@ -4,6 +4,8 @@
 
 #include "gui_test_support.h"
 
+using namespace quorvane;
+
 using namespace guitest;
 
 class KeyExPrePageTest : public PageTest {

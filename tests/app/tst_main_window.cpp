@@ -35,6 +35,8 @@
 #include "toolsupport/selftest.h"
 #include "trace_log.h"
 
+using namespace quorvane;
+
 using namespace guitest;
 
 class MainWindowTest : public QObject {
@@ -109,7 +111,9 @@ void MainWindowTest::tabsAndPages() {
     for (int i = 0; i < CquorvaneDlg::kPageCount; ++i) {
         QCOMPARE(tabs->tabText(i), QString::fromUtf8(labels[i]));
         QCOMPARE(tabs->widget(i), m_window->Page(i));
-        QCOMPARE(QString::fromLatin1(m_window->Page(i)->metaObject()->className()), QString::fromLatin1(classes[i]));
+        // The pages keep their class names inside the project's namespace.
+        QCOMPARE(QString::fromLatin1(m_window->Page(i)->metaObject()->className()),
+                 QStringLiteral("quorvane::") + QString::fromLatin1(classes[i]));
     }
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(m_window->VisiblePage(), 0);

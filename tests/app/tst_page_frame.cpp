@@ -29,6 +29,8 @@
 #include "quorvane/sm9_api.h"
 #include "trace_log.h"
 
+using namespace quorvane;
+
 using namespace guitest;
 
 namespace {

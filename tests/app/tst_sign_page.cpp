@@ -5,6 +5,8 @@
 #include "gui_test_support.h"
 #include "quorvane/sm9_api.h"
 
+using namespace quorvane;
+
 using namespace guitest;
 
 class SignPageTest : public PageTest {

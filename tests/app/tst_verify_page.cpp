@@ -5,6 +5,8 @@
 #include "common/vector_file.h"
 #include "gui_test_support.h"
 
+using namespace quorvane;
+
 using namespace guitest;
 
 namespace {

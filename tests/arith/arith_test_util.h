@@ -11,6 +11,8 @@
 
 #include "arith/big.h"
 
+using namespace quorvane;
+
 namespace arithtest {
 
 inline const char* const kQHex = "B640000002A3A6F1D603AB4FF58EC74521F2934B1A7AEEDBE56F9B27E351457D";

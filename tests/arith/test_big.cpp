@@ -10,6 +10,8 @@
 #include "common/hex.h"
 #include "base/error.h"
 
+using namespace quorvane;
+
 namespace {
 
 using arithtest::HexBig;

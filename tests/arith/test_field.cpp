@@ -18,6 +18,8 @@
 #include "arith_test_util.h"
 #include "common/vector_file.h"
 
+using namespace quorvane;
+
 namespace {
 
 using arithtest::HexBig;

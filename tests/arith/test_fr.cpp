@@ -11,6 +11,8 @@
 #include "arith/fr.h"
 #include "arith_test_util.h"
 
+using namespace quorvane;
+
 namespace {
 
 using arithtest::Mpz;

@@ -13,6 +13,8 @@
 #include "arith_test_util.h"
 #include "common/vector_file.h"
 
+using namespace quorvane;
+
 namespace {
 
 using arithtest::HexBig;

@@ -8,6 +8,8 @@
 #include "arith/signed_window.h"
 #include "arith_test_util.h"
 
+using namespace quorvane;
+
 namespace {
 
 using arithtest::HexBig;

@@ -15,6 +15,8 @@
 #include "common/hex.h"
 #include "core/fp12.h"
 
+using namespace quorvane;
+
 namespace coretest {
 
 inline const char* kQHex = "B640000002A3A6F1D603AB4FF58EC74521F2934B1A7AEEDBE56F9B27E351457D";

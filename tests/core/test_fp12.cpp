@@ -11,6 +11,8 @@
 #include "core/text_form.h"
 #include "core_test_util.h"
 
+using namespace quorvane;
+
 namespace {
 
 using coretest::Doubled;

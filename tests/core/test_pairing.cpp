@@ -17,6 +17,8 @@
 #include "core/trace.h"
 #include "core_test_util.h"
 
+using namespace quorvane;
+
 namespace {
 
 using coretest::HexBig;

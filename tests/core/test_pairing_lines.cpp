@@ -11,6 +11,8 @@
 #include "core/testing/test_context.h"
 #include "core/trace.h"
 
+using namespace quorvane;
+
 namespace {
 
 Fp12 PlainPairing(const SM9CurveParameters& params, const ECn2& Q, const ECn& P) {

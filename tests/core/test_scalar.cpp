@@ -13,6 +13,8 @@
 #include "core/scalar.h"
 #include "core_test_util.h"
 
+using namespace quorvane;
+
 namespace {
 
 constexpr std::uint64_t kAllOnes = ~std::uint64_t{0};

@@ -15,6 +15,8 @@
 #include "core/trace.h"
 #include "core_test_util.h"
 
+using namespace quorvane;
+
 namespace {
 
 using coretest::HexBig;

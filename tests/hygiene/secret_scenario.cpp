@@ -22,6 +22,8 @@
 #include "schemes/hashes.h"
 #include "schemes/scheme_pairing.h"
 
+using namespace quorvane;
+
 namespace hygiene {
 
 namespace {

@@ -16,6 +16,8 @@
 #include "core/trace.h"
 #include "secret_scenario.h"
 
+using namespace quorvane;
+
 namespace {
 
 using hygiene::Bytes;

@@ -37,6 +37,8 @@
 #include "toolsupport/hex_text.h"
 #include "secret_scenario.h"
 
+using namespace quorvane;
+
 namespace {
 
 using hygiene::Bytes;

@@ -5,6 +5,8 @@
 
 #include "objects/sm9_objects.h"
 
+using namespace quorvane;
+
 namespace {
 
 TEST(SM9Data, GetReportsTheLengthAndCopiesOnlyIntoRoom) {

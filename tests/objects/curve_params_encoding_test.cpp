@@ -14,6 +14,8 @@
 #include "core/trace.h"
 #include "core/core_test_util.h"
 
+using namespace quorvane;
+
 namespace {
 
 using coretest::HexBig;

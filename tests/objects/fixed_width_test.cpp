@@ -10,6 +10,8 @@
 #include "common/vector_file.h"
 #include "system_params.h"
 
+using namespace quorvane;
+
 namespace {
 
 using objecttest::HexBig;

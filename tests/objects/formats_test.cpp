@@ -18,6 +18,8 @@
 #include "objects/pkcs8.h"
 #include "system_params.h"
 
+using namespace quorvane;
+
 namespace {
 
 using testsupport::Bytes;

@@ -16,6 +16,8 @@
 #include "core/trace.h"
 #include "primitives/sm3.h"
 
+using namespace quorvane;
+
 namespace {
 
 using testsupport::Bytes;

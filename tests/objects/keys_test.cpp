@@ -19,6 +19,8 @@
 #include "system_params.h"
 #include "core/testing/test_context.h"
 
+using namespace quorvane;
+
 namespace {
 
 using objecttest::HexBig;

@@ -10,6 +10,8 @@
 #include "objects/fixed_width.h"
 #include "system_params.h"
 
+using namespace quorvane;
+
 namespace {
 
 Big Q() {

@@ -7,6 +7,8 @@
 
 #include "core/trace.h"
 
+using namespace quorvane;
+
 namespace objecttest {
 
 const SM9CurveParams_SW& SystemParams() {

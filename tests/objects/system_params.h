@@ -8,6 +8,8 @@
 #include "common/hex.h"
 #include "objects/curve_params.h"
 
+using namespace quorvane;
+
 namespace objecttest {
 
 // Runs Setup on first use; a failed Setup fails the calling test. The curve is

@@ -17,6 +17,8 @@
 #include "objects/sm9_objects.h"
 #include "system_params.h"
 
+using namespace quorvane;
+
 namespace {
 
 using objecttest::HexBig;

@@ -22,10 +22,14 @@
 #include "primitives/sm4.h"
 #include "primitives/sm4_impl.h"
 
-// Test names and messages show an implementation by its name.
+using namespace quorvane;
+
+// Test names and messages show an implementation by its name (beside its type, where the printer looks).
+namespace quorvane {
 static void PrintTo(SM4Impl impl, std::ostream* os) {
     *os << SM4ImplName(impl);
 }
+} // namespace quorvane
 
 namespace {
 

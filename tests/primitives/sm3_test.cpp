@@ -16,6 +16,8 @@
 #include "common/hex.h"
 #include "common/vector_file.h"
 
+using namespace quorvane;
+
 namespace {
 
 using testsupport::Bytes;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace quorvane;
+
 TEST(SecureWipe, ZeroesExactlyTheGivenRange) {
     std::vector<unsigned char> buffer(64, 0xA5);
     SecureWipe(buffer.data() + 8, 40);

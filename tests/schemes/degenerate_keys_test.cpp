@@ -15,6 +15,8 @@
 #include "schemes/user_key.h"
 #include "core/testing/test_context.h"
 
+using namespace quorvane;
+
 namespace schemetest {
 namespace {
 

@@ -9,6 +9,8 @@
 #include "primitives/sm3.h"
 #include "core/testing/test_context.h"
 
+using namespace quorvane;
+
 namespace schemetest {
 
 ECn ReferenceIdentityPoint(const Bytes& identity, std::uint8_t hid) {

@@ -10,6 +10,8 @@
 #include "core/fp12.h"
 #include "scheme_world.h"
 
+using namespace quorvane;
+
 namespace schemetest {
 
 // [H1(ID || hid, N)]P1 + Ppub-e, with H1 called directly.

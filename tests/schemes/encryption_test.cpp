@@ -18,6 +18,8 @@
 #include "schemes/encryption.h"
 #include "core/testing/test_context.h"
 
+using namespace quorvane;
+
 namespace schemetest {
 namespace {
 

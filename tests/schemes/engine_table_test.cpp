@@ -12,6 +12,8 @@
 #include "scheme_world.h"
 #include "schemes/engine.h"
 
+using namespace quorvane;
+
 namespace schemetest {
 namespace {
 

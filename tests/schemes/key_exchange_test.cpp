@@ -12,6 +12,8 @@
 #include "schemes/key_exchange.h"
 #include "core/testing/test_context.h"
 
+using namespace quorvane;
+
 namespace schemetest {
 namespace {
 

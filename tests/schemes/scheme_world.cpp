@@ -11,6 +11,8 @@
 #include "schemes/user_key.h"
 #include "core/testing/test_context.h"
 
+using namespace quorvane;
+
 namespace schemetest {
 
 namespace {

@@ -15,6 +15,8 @@
 #include "core/fp12.h"
 #include "objects/sm9_objects.h"
 
+using namespace quorvane;
+
 namespace schemetest {
 
 using testsupport::Bytes;

@@ -11,6 +11,8 @@
 #include "schemes/hashes.h"
 #include "schemes/signature.h"
 
+using namespace quorvane;
+
 namespace schemetest {
 namespace {
 
