@@ -227,9 +227,14 @@ std::unique_ptr<const SM9MasterEngine> SM9MasterEngine::Create(const SM9Context&
     }
     const SM9CurveParams_SW& params = engine->m_params;
     const ZZn2 X = SM9SchemeFrobeniusConstant();
-    engine->m_linesP2.emplace(params.P2);
-    engine->m_p1.emplace(params.P1);
-    engine->m_p2.emplace(params.P2);
+    // P1 and P2 are those of the system curve, which Setup has just checked: function-local statics, made
+    // by the first engine (thread-safe) and constant afterwards.
+    static const SM9FixedBaseG1 p1Table(params.P1);
+    static const SM9FixedBaseG2 p2Table(params.P2);
+    static const SM9G2Lines p2Lines(params.P2);
+    engine->m_p1 = &p1Table;
+    engine->m_p2 = &p2Table;
+    engine->m_linesP2 = &p2Lines;
     if (ppubs != nullptr && !ppubs->IsInfinity()) {
         engine->m_mpk.ppubs = *ppubs;
         Fp12 g;

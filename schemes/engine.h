@@ -152,10 +152,12 @@ private:
     // of the key exchange, from the tables of P1 and Ppub-e.
     ECn IdentityMultiple(const Big& h1, const Big& r) const;
 
-    std::optional<SM9FixedBaseG1> m_p1; // P1 and P2, for the user keys
-    std::optional<SM9FixedBaseG2> m_p2;
+    // The tables of P1 and P2 (for the user keys and C) and the lines of P2 are the same for every engine:
+    // made once per process, on first use, and shared.
+    const SM9FixedBaseG1* m_p1 = nullptr;
+    const SM9FixedBaseG2* m_p2 = nullptr;
+    const SM9G2Lines* m_linesP2 = nullptr;
     std::optional<SM9FixedBaseG1> m_ppubeTable;
-    std::optional<SM9G2Lines> m_linesP2;
     std::optional<SM9G2Lines> m_linesPpubs;
     std::optional<SM9FixedBaseGT> m_gs; // e(P1, Ppub-s)
     std::optional<SM9FixedBaseGT> m_ge; // e(Ppub-e, P2)
