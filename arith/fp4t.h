@@ -46,6 +46,25 @@ public:
     // The same product with the three Fp2 products in double width and both Fp2 coefficients formed there:
     // one reduction per Fp coefficient, four instead of six.
     static void MulLazy(Fp4T& z, const Fp4T& x, const Fp4T& y);
+    // The two Fp2 coefficients of an Fp4 value in double width, unreduced (each Fp coefficient in [0, q R), as
+    // FpT::Wide), for the Fp12 products that form their sums there and reduce once per Fp coefficient.
+    struct Wide {
+        typename Fp2::Wide a, b;
+    };
+    // x y and x^2 in double width (the products of MulLazy and Sqr without their reductions).
+    static void MulWide(Wide& z, const Fp4T& x, const Fp4T& y);
+    static void SqrWide(Wide& z, const Fp4T& x);
+    // x (d v) = (x.b d) i + (x.a d) v in double width: two Fp2 products.
+    static void MulHighWide(Wide& z, const Fp4T& x, const Fp2& d);
+    static void Reduce(Fp4T& z, const Wide& t) {
+        Fp2::Reduce(z.m_a, t.a);
+        Fp2::Reduce(z.m_b, t.b);
+    }
+    // Sums and differences modulo q R; z may alias x or y.
+    static void WideAdd(Wide& z, const Wide& x, const Wide& y);
+    static void WideSub(Wide& z, const Wide& x, const Wide& y);
+    // z = x + tx(y) in double width. z may alias x but not y.
+    static void WideAddTx(Wide& z, const Wide& x, const Wide& y);
     // (a + bv)^2 with two Fp2 products and one Fp2 squaring-free combination; equal to Mul(z, x, x).
     static void Sqr(Fp4T& z, const Fp4T& x);
     static void MulFp2(Fp4T& z, const Fp4T& x, const Fp2& s); // smul
@@ -189,6 +208,75 @@ template <class P> inline void Fp4T<P>::MulLazy(Fp4T& z, const Fp4T& x, const Fp
     Fp::WideAdd(ac.im, ac.im, bd.re);
     Fp2::Reduce(z.m_a, ac);
     Fp2::Reduce(z.m_b, s);
+}
+
+template <class P> inline void Fp4T<P>::MulWide(Wide& z, const Fp4T& x, const Fp4T& y) {
+    typename Fp2::Wide bd;
+    Fp2 u, t;
+    Fp2::MulWide(z.a, x.m_a, y.m_a);
+    Fp2::MulWide(bd, x.m_b, y.m_b);
+    Fp2::Add(u, x.m_a, x.m_b);
+    Fp2::Add(t, y.m_a, y.m_b);
+    Fp2::MulWide(z.b, u, t);
+    Fp::WideSub(z.b.re, z.b.re, z.a.re);
+    Fp::WideSub(z.b.re, z.b.re, bd.re);
+    Fp::WideSub(z.b.im, z.b.im, z.a.im);
+    Fp::WideSub(z.b.im, z.b.im, bd.im);
+    Fp::WideSub(z.a.re, z.a.re, bd.im);
+    Fp::WideSub(z.a.re, z.a.re, bd.im);
+    Fp::WideAdd(z.a.im, z.a.im, bd.re);
+}
+
+// (a + bv)^2 = ((a + b)(a + b i) - ab - ab i) + 2ab v, as in Sqr.
+template <class P> inline void Fp4T<P>::SqrWide(Wide& z, const Fp4T& x) {
+    typename Fp2::Wide ab;
+    Fp2 s, t;
+    Fp2::MulWide(ab, x.m_a, x.m_b);
+    Fp2::Add(s, x.m_a, x.m_b);
+    Fp2::AddMulI(t, x.m_a, x.m_b);
+    Fp2::MulWide(z.a, s, t);
+    // - ab - ab i = -(ab.re - 2 ab.im) - (ab.re + ab.im) i
+    Fp::WideSub(z.a.re, z.a.re, ab.re);
+    Fp::WideAdd(z.a.re, z.a.re, ab.im);
+    Fp::WideAdd(z.a.re, z.a.re, ab.im);
+    Fp::WideSub(z.a.im, z.a.im, ab.im);
+    Fp::WideSub(z.a.im, z.a.im, ab.re);
+    Fp::WideAdd(z.b.re, ab.re, ab.re);
+    Fp::WideAdd(z.b.im, ab.im, ab.im);
+}
+
+// (x.b d) i = -2 (x.b d).im + (x.b d).re i
+template <class P> inline void Fp4T<P>::MulHighWide(Wide& z, const Fp4T& x, const Fp2& d) {
+    typename Fp2::Wide t;
+    typename Fp::Wide zero{};
+    Fp2::MulWide(t, x.m_b, d);
+    Fp2::MulWide(z.b, x.m_a, d);
+    Fp::WideSub(z.a.re, zero, t.im);
+    Fp::WideSub(z.a.re, z.a.re, t.im);
+    z.a.im = t.re;
+}
+
+template <class P> inline void Fp4T<P>::WideAdd(Wide& z, const Wide& x, const Wide& y) {
+    Fp::WideAdd(z.a.re, x.a.re, y.a.re);
+    Fp::WideAdd(z.a.im, x.a.im, y.a.im);
+    Fp::WideAdd(z.b.re, x.b.re, y.b.re);
+    Fp::WideAdd(z.b.im, x.b.im, y.b.im);
+}
+
+template <class P> inline void Fp4T<P>::WideSub(Wide& z, const Wide& x, const Wide& y) {
+    Fp::WideSub(z.a.re, x.a.re, y.a.re);
+    Fp::WideSub(z.a.im, x.a.im, y.a.im);
+    Fp::WideSub(z.b.re, x.b.re, y.b.re);
+    Fp::WideSub(z.b.im, x.b.im, y.b.im);
+}
+
+// x + tx(y) = (x.a + y.b i) + (x.b + y.a) v, with y.b i = -2 y.b.im + y.b.re i
+template <class P> inline void Fp4T<P>::WideAddTx(Wide& z, const Wide& x, const Wide& y) {
+    Fp::WideSub(z.a.re, x.a.re, y.b.im);
+    Fp::WideSub(z.a.re, z.a.re, y.b.im);
+    Fp::WideAdd(z.a.im, x.a.im, y.b.re);
+    Fp::WideAdd(z.b.re, x.b.re, y.a.re);
+    Fp::WideAdd(z.b.im, x.b.im, y.a.im);
 }
 
 // (a + bv)(c + dv) = (ac + bd i) + ((a + b)(c + d) - ac - bd) v

@@ -54,7 +54,7 @@ bool operator==(const Fp12& x, const Fp12& y) {
 //   b <- (a + b)(a' + b') - Z0 - Z2 + tx(Z4)
 //   c <- (a + c)(a' + c') - Z0 - Z4 + Z2
 // b' = 0 saves the product b b' and its subtractions, c' = 0 saves c c'; a line value of the pairing
-// (b' = 0, c' = c'.b v) takes the 13-product MulByLine.
+// (b' = 0, c' = c'.b v) takes the 13-product MulByLine, and a y with neither zero the dense product.
 void Fp12::MulBy(const Fp12& y) {
     const bool zero_b = y.m_b.IsZero();
     const bool zero_c = y.m_c.IsZero();
@@ -62,6 +62,10 @@ void Fp12::MulBy(const Fp12& y) {
         const bool unitary = m_unitary && y.m_unitary;
         MulByLine(y.m_a.a(), y.m_a.b(), y.m_c.b());
         m_unitary = unitary;
+        return;
+    }
+    if (!zero_b && !zero_c) {
+        MulDense(y);
         return;
     }
     Fp4 z0, z1, z2, z3, t, s;
@@ -117,6 +121,45 @@ void Fp12::MulBy(const Fp12& y) {
 }
 
 void Fp12::MulDense(const Fp12& y) {
+    if (arith::detail::WideKernels()) {
+        MulDenseLazy(y);
+    } else {
+        MulDensePlain(y);
+    }
+}
+
+// MulDensePlain with every Fp4 product and every sum in double width.
+void Fp12::MulDenseLazy(const Fp12& y) {
+    Fp4::Wide z0, z1, z2, z3, z4, c;
+    Fp4 t, s;
+    Fp4::MulWide(z0, m_a, y.m_a);
+    Fp4::MulWide(z2, m_b, y.m_b);
+    Fp4::MulWide(z4, m_c, y.m_c);
+    Fp4::Add(t, m_a, m_b);
+    Fp4::Add(s, y.m_a, y.m_b);
+    Fp4::MulWide(z1, t, s);
+    Fp4::WideSub(z1, z1, z0);
+    Fp4::WideSub(z1, z1, z2);
+    Fp4::Add(t, m_b, m_c);
+    Fp4::Add(s, y.m_b, y.m_c);
+    Fp4::MulWide(z3, t, s);
+    Fp4::WideSub(z3, z3, z2);
+    Fp4::WideSub(z3, z3, z4);
+    Fp4::Add(t, m_a, m_c);
+    Fp4::Add(s, y.m_a, y.m_c);
+    Fp4::MulWide(c, t, s);
+    Fp4::WideSub(c, c, z0);
+    Fp4::WideSub(c, c, z4);
+    Fp4::WideAdd(c, c, z2);
+    Fp4::WideAddTx(z1, z1, z4);
+    Fp4::WideAddTx(z0, z0, z3);
+    Fp4::Reduce(m_a, z0);
+    Fp4::Reduce(m_b, z1);
+    Fp4::Reduce(m_c, c);
+    m_unitary = m_unitary && y.m_unitary;
+}
+
+void Fp12::MulDensePlain(const Fp12& y) {
     Fp4 z0, z2, z4, z1, z3, t, s;
     Fp4::Mul(z0, m_a, y.m_a);
     Fp4::Mul(z2, m_b, y.m_b);
@@ -166,6 +209,42 @@ void Fp12::Select(Fp12& z, const Fp12& x, std::uint64_t mask) {
 //   a <- Z0 + tx((b + c) c' - Z4),  b <- Z1 + tx(Z4),  c <- (a + c)(a' + c') - Z0 - Z4
 // where a product by c' = l5 v takes two Fp2 products: 3 + 3 + 2 + 3 + 2 = 13 in all, instead of 18.
 void Fp12::MulByLine(const ZZn2& l0, const ZZn2& l1, const ZZn2& l5) {
+    if (arith::detail::WideKernels()) {
+        MulByLineLazy(l0, l1, l5);
+    } else {
+        MulByLinePlain(l0, l1, l5);
+    }
+}
+
+// MulByLinePlain with its 13 Fp2 products and every sum in double width.
+void Fp12::MulByLineLazy(const ZZn2& l0, const ZZn2& l1, const ZZn2& l5) {
+    const Fp4 a1(l0, l1);
+    Fp4::Wide z0, z1, z3, z4, c;
+    Fp4 t, s;
+
+    Fp4::MulWide(z0, m_a, a1);
+    Fp4::Add(t, m_a, m_b);
+    Fp4::MulWide(z1, t, a1);
+    Fp4::WideSub(z1, z1, z0);
+    Fp4::Add(t, m_b, m_c);
+    Fp4::MulHighWide(z3, t, l5);
+    Fp4::MulHighWide(z4, m_c, l5);
+    Fp4::WideSub(z3, z3, z4);
+    Fp4::Add(t, m_a, m_c);
+    s.a() = l0;
+    ZZn2::Add(s.b(), l1, l5);
+    Fp4::MulWide(c, t, s);
+    Fp4::WideSub(c, c, z0);
+    Fp4::WideSub(c, c, z4);
+    Fp4::WideAddTx(z1, z1, z4);
+    Fp4::WideAddTx(z0, z0, z3);
+    Fp4::Reduce(m_a, z0);
+    Fp4::Reduce(m_b, z1);
+    Fp4::Reduce(m_c, c);
+    m_unitary = false;
+}
+
+void Fp12::MulByLinePlain(const ZZn2& l0, const ZZn2& l1, const ZZn2& l5) {
     const Fp4 a1(l0, l1);
     Fp4 z0, z1, z3, z4, t, s;
 
@@ -226,6 +305,45 @@ void Fp12::SquareCyclotomic() {
 //   S0 = a^2, S3 = 2 c b, S4 = c^2, S1 = (a + b + c)^2, S2 = (a - b + c)^2
 //   a <- 2 S0 + tx(2 S3),  b <- S1 - S2 - 2 S3 + tx(2 S4),  c <- S1 + S2 - 2 S0 - 2 S4
 void Fp12::SquareMiller() {
+    if (arith::detail::WideKernels()) {
+        SquareMillerLazy();
+    } else {
+        SquareMillerPlain();
+    }
+}
+
+// SquareMillerPlain with its five Fp4 products and every sum in double width.
+void Fp12::SquareMillerLazy() {
+    Fp4::Wide s0, s1, s2, s3, s4, w;
+    Fp4 t, u;
+
+    Fp4::SqrWide(s0, m_a);
+    Fp4::MulWide(s3, m_c, m_b);
+    Fp4::SqrWide(s4, m_c);
+    Fp4::Add(t, m_a, m_c);
+    Fp4::Add(u, t, m_b);
+    Fp4::SqrWide(s1, u);
+    Fp4::Sub(u, t, m_b);
+    Fp4::SqrWide(s2, u);
+
+    Fp4::WideAdd(s0, s0, s0);
+    Fp4::WideAdd(s3, s3, s3);
+    Fp4::WideAdd(s3, s3, s3);
+    Fp4::WideAdd(s4, s4, s4);
+
+    Fp4::WideAddTx(w, s0, s3);
+    Fp4::Reduce(m_a, w);
+    Fp4::WideSub(w, s1, s2);
+    Fp4::WideSub(w, w, s3);
+    Fp4::WideAddTx(w, w, s4);
+    Fp4::Reduce(m_b, w);
+    Fp4::WideAdd(w, s1, s2);
+    Fp4::WideSub(w, w, s0);
+    Fp4::WideSub(w, w, s4);
+    Fp4::Reduce(m_c, w);
+}
+
+void Fp12::SquareMillerPlain() {
     Fp4 s0, s1, s2, s3, s4, t, u;
 
     Fp4::Sqr(s0, m_a);

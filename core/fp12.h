@@ -41,6 +41,17 @@ public:
     // x *= (l0 + l1 v) + (l5 v) w^2, the shape of a line value of the pairing (b = 0, c = c.b v), in 13 Fp2
     // products; the same value and flags as x *= that value (unitary cleared, miller kept).
     void MulByLine(const ZZn2& l0, const ZZn2& l1, const ZZn2& l5);
+    // The products behind MulByLine, the dense product and the Miller squaring (twice the square, whatever the
+    // flags) in their two forms: Lazy with the Fp4 products in double width, their sums formed there and one
+    // reduction per Fp coefficient of the result (12 instead of 20 to 24), which the operators take where the
+    // double-width kernels run; Plain with every Fp4 product reduced, elsewhere. Both are public for the tests
+    // that hold one against the other.
+    void MulByLinePlain(const ZZn2& l0, const ZZn2& l1, const ZZn2& l5);
+    void MulByLineLazy(const ZZn2& l0, const ZZn2& l1, const ZZn2& l5);
+    void MulDensePlain(const Fp12& y);
+    void MulDenseLazy(const Fp12& y);
+    void SquareMillerPlain();
+    void SquareMillerLazy();
 
     void Conj();                     // a - b w + c w^2 with Fp4 conjugates: the q^6-power Frobenius
     friend Fp12 Conj(const Fp12& x); // a conjugated copy

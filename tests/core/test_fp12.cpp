@@ -2,6 +2,7 @@
 // inversion, exponentiation, the text forms and the 384-byte string.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,56 @@ TEST_F(Fp12Test, ProductMatchesReferenceForFullAndSparseOperands) {
             inPlace *= *y;
             EXPECT_EQ(inPlace, ReferenceProduct(x, *y)) << "round " << round;
             EXPECT_EQ(x * *y, ReferenceProduct(x, *y)) << "round " << round;
+        }
+    }
+}
+
+// The double-width products against the forms that reduce every Fp4 product (and against the reference), on
+// coefficients 0, 1 and q - 1 in every slot pattern and on random values.
+TEST_F(Fp12Test, LazyProductsMatchThePlainOnes) {
+    const ZZn2 zero, one = ZZn2::One(), top(-ZZn::One(), -ZZn::One()), mixed(-ZZn::One(), ZZn::One());
+    const std::vector<ZZn2> edges = {zero, one, top, mixed};
+    std::vector<ZZn2> fp2s = edges;
+    for (int n = 0; n < 4; ++n) {
+        fp2s.push_back(rng.Fp2());
+    }
+    std::vector<Fp12> values = {Fp12(), Fp12::One()};
+    for (const ZZn2& e : edges) {
+        Fp12 all, highs;
+        all.Set(Fp4(e, e), Fp4(e, e), Fp4(e, e));
+        highs.Set(Fp4(zero, e), Fp4(e, zero), Fp4(zero, e));
+        values.push_back(all);
+        values.push_back(highs);
+    }
+    for (int n = 0; n < 6; ++n) {
+        values.push_back(rng.Fp12Value());
+    }
+    for (const Fp12& x : values) {
+        Fp12 lazySquare = x, plainSquare = x;
+        lazySquare.SquareMillerLazy();
+        plainSquare.SquareMillerPlain();
+        ASSERT_EQ(lazySquare, plainSquare);
+        ASSERT_EQ(lazySquare, Doubled(ReferenceProduct(x, x)));
+        for (const Fp12& y : values) {
+            Fp12 lazy = x, plain = x;
+            lazy.MulDenseLazy(y);
+            plain.MulDensePlain(y);
+            ASSERT_EQ(lazy, plain);
+            ASSERT_EQ(lazy, ReferenceProduct(x, y));
+        }
+        for (std::size_t i = 0; i < fp2s.size(); ++i) {
+            // l0, l1, l5 run through every Fp2 value in turn, each with its two neighbours.
+            const ZZn2& l0 = fp2s[i];
+            const ZZn2& l1 = fp2s[(i + 1) % fp2s.size()];
+            const ZZn2& l5 = fp2s[(i + 3) % fp2s.size()];
+            Fp12 lazy = x, plain = x, line;
+            lazy.MulByLineLazy(l0, l1, l5);
+            plain.MulByLinePlain(l0, l1, l5);
+            Fp4 c;
+            c.SetH(l5);
+            line.Set(Fp4(l0, l1), Fp4(), c);
+            ASSERT_EQ(lazy, plain);
+            ASSERT_EQ(lazy, ReferenceProduct(x, line));
         }
     }
 }
