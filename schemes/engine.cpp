@@ -87,6 +87,29 @@ Fp12 SM9FixedBaseGT::Pow(const Big& k) const {
     return u;
 }
 
+Fp12 SM9FixedBaseGT::PowPublic(const Big& k) const {
+    if (k.Sign() <= 0 || k.Bits() > kExponentBits) {
+        return TowerPow(m_base, k);
+    }
+    const arith::SignedWindow window(k, kWidth, kExponentBits);
+    if (window.Count() != kWindows) {
+        return TowerPow(m_base, k);
+    }
+    Fp12 u = m_top;
+    for (int i = 0; i < kWindows; ++i) {
+        const Fp12& entry = m_rows[static_cast<std::size_t>(i * kEntries) + static_cast<std::size_t>(window.Slot(i))];
+        if (window.NegativeMask(i) != 0) {
+            u *= Conj(entry);
+        } else {
+            u *= entry;
+        }
+    }
+    if (window.EvenMask() != 0) {
+        u *= Conj(m_base);
+    }
+    return u;
+}
+
 namespace {
 
 // The affine coordinates of a point and the normalised point of affine coordinates, for both groups.
@@ -192,6 +215,29 @@ template <class Point, class Field> Point SM9FixedBasePoint<Point, Field>::Multi
     return result;
 }
 
+template <class Point, class Field> Point SM9FixedBasePoint<Point, Field>::MultiplyPublic(const Big& k) const {
+    if (k.Sign() <= 0 || k.Bits() > kExponentBits) {
+        return PlainMultiple(k, m_base);
+    }
+    const arith::SignedWindow window(k, kWidth, kExponentBits);
+    if (window.Count() != kWindows) {
+        return PlainMultiple(k, m_base);
+    }
+    Point sum = m_top;
+    for (int i = 0; i < kWindows; ++i) {
+        const std::size_t entry = static_cast<std::size_t>(i * kEntries) + static_cast<std::size_t>(window.Slot(i));
+        if (window.NegativeMask(i) != 0) {
+            sum += FromAffine(m_x[entry], -m_y[entry]);
+        } else {
+            sum += FromAffine(m_x[entry], m_y[entry]);
+        }
+    }
+    if (window.EvenMask() != 0) {
+        sum -= m_base;
+    }
+    return sum;
+}
+
 template class SM9FixedBasePoint<ECn, ECn::Fp>;
 template class SM9FixedBasePoint<ECn2, ECn2::Fp2>;
 
@@ -231,17 +277,14 @@ std::unique_ptr<const SM9MasterEngine> SM9MasterEngine::Create(const SM9Context&
     // by the first engine (thread-safe) and constant afterwards.
     static const SM9FixedBaseG1 p1Table(params.P1);
     static const SM9FixedBaseG2 p2Table(params.P2);
-    static const SM9G2Lines p2Lines(params.P2);
     engine->m_p1 = &p1Table;
     engine->m_p2 = &p2Table;
-    engine->m_linesP2 = &p2Lines;
     if (ppubs != nullptr && !ppubs->IsInfinity()) {
         engine->m_mpk.ppubs = *ppubs;
         Fp12 g;
         if (!SM9SchemePairing(*ppubs, params.P1, params, X, g)) {
             return nullptr;
         }
-        engine->m_linesPpubs.emplace(*ppubs);
         engine->m_gs.emplace(g);
     }
     if (ppube != nullptr && !ppube->IsInfinity()) {
@@ -313,14 +356,14 @@ int SM9MasterEngine::Verify(const SM9Context& ctx, const SM9ProxySGN_SW& signatu
     }
     const Big& N = m_params.N;
     const Big h1 = SM9HashIdentity(ctx, identity, static_cast<std::size_t>(identityLength), kSM9HidSign, N);
-    // u = e(S, [h1]P2 + Ppub-s) = e([h1]S, P2) e(S, Ppub-s)
-    const ECn h1S = h1 * signature.S;
+    // u = e(S, [h1]P2 + Ppub-s), with [h1]P2 from the table of P2
+    const ECn2 P = m_p2->MultiplyPublic(h1) + m_mpk.ppubs;
     Fp12 u;
-    if (!SM9PairingProduct(*m_linesP2, h1S, *m_linesPpubs, signature.S, u)) {
+    if (!SM9SchemePairing(P, signature.S, m_params, SM9SchemeFrobeniusConstant(), u)) {
         return 0;
     }
-    // h is public, but the table's power is faster than the variable-time one.
-    const Fp12 wPrime = u * m_gs->Pow(signature.h);
+    // h is public: the table's power without the scans of its rows.
+    const Fp12 wPrime = u * m_gs->PowPublic(signature.h);
     const Big h2 = SM9HashMessagePairing(ctx, message, static_cast<std::size_t>(messageLength), wPrime, N);
     // h as it stands, not modulo N, as in SM9VerifySignature.
     return h2 == signature.h ? 1 : 0;

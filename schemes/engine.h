@@ -4,13 +4,13 @@
 //   - the system parameters, with the generator check e(P1, P2)^N = 1 of the set-up, once per engine;
 //   - fixed-base tables of P1, P2 and Ppub-e for the user keys, C = [r]([h1]P1 + Ppub-e) and R of the exchange;
 //   - gs = e(P1, Ppub-s), the g of signing and verification, with a fixed-base table of its powers;
-//   - ge = e(Ppub-e, P2), the g of encryption, key encapsulation and key exchange, with its table;
-//   - the fixed G2 arguments P2 and Ppub-s of the verification pairings (SM9G2Lines).
-// A user key (SM9EngineUserKey) keeps the same for its two G2 points de02 and de03.
+//   - ge = e(Ppub-e, P2), the g of encryption, key encapsulation and key exchange, with its table.
+// A user key (SM9EngineUserKey) keeps the lines of its two G2 points de02 and de03 (SM9G2Lines).
 //
-// Verification makes one product of two pairings with one final exponentiation: for P = [h1]P2 + Ppub-s,
-//   e(S, P) = e([h1]S, P2) e(S, Ppub-s),   w' = e([h1]S, P2) e(S, Ppub-s) gs^h,
-// and saves the pairing gs of the scheme and the Miller loop's G2 steps of a fresh P.
+// Verification makes one pairing, w' = e(S, P) gs^h with P = [h1]P2 + Ppub-s, and saves the pairing gs of the
+// scheme; h1 and h are public, so [h1]P2 and gs^h take the tables in variable time. (The product
+// e([h1]S, P2) e(S, Ppub-s) of two pairings on stored lines of P2 and Ppub-s, with one final exponentiation,
+// measured slower: the multiplication [h1]S costs more than the G2 steps of the Miller loop of a fresh P.)
 //
 // Every result equals the scheme functions' (schemes/signature.h, encryption.h, encapsulation.h,
 // key_exchange.h, user_key.h) on the same inputs, including the draws from the context's random source, which
@@ -43,6 +43,9 @@ public:
     const Fp12& Base() const { return m_base; }
     // g^k for 0 < k < 2^256 in constant time; other k (0, negative, longer) take PowGt.
     Fp12 Pow(const Big& k) const;
+    // The same power in variable time, for a public k (a verifier's h): the entries read directly, without the
+    // scan of their rows.
+    Fp12 PowPublic(const Big& k) const;
 
 private:
     static constexpr int kWidth = 4;
@@ -65,6 +68,9 @@ public:
     explicit SM9FixedBasePoint(const Point& p);
     // [k]P for 0 < k < 2^256; other k take ECn::Multiply, or ECn2::MultiplyG2 (P of G2).
     Point Multiply(const Big& k) const;
+    // The same multiple in variable time, for a public k (a verifier's h1): the entries read directly, an even k
+    // corrected by a branch, and the sum returned without its affine form.
+    Point MultiplyPublic(const Big& k) const;
 
 private:
     static constexpr int kWidth = 4;
@@ -156,9 +162,7 @@ private:
     // made once per process, on first use, and shared.
     const SM9FixedBaseG1* m_p1 = nullptr;
     const SM9FixedBaseG2* m_p2 = nullptr;
-    const SM9G2Lines* m_linesP2 = nullptr;
     std::optional<SM9FixedBaseG1> m_ppubeTable;
-    std::optional<SM9G2Lines> m_linesPpubs;
     std::optional<SM9FixedBaseGT> m_gs; // e(P1, Ppub-s)
     std::optional<SM9FixedBaseGT> m_ge; // e(Ppub-e, P2)
 };

@@ -1,7 +1,8 @@
-// The fixed-base tables of the engine against the plain power and multiplications: SM9FixedBaseGT on
-// g = e(P1, P2), SM9FixedBaseG1 on P1 and SM9FixedBaseG2 on P2, for the exponents at the edges of the recoding
-// (even and odd, one window, all 256 bits, N - 1, N) and random ones of every length up to 256 bits, with a
-// fixed, printed seed; exponents outside the tables' range take the plain routines.
+// The fixed-base tables of the engine, in their constant-time and variable-time forms, against the plain power
+// and multiplications: SM9FixedBaseGT on g = e(P1, P2), SM9FixedBaseG1 on P1 and SM9FixedBaseG2 on P2, for the
+// exponents at the edges of the recoding (even and odd, one window, all 256 bits, N - 1, N) and random ones of
+// every length up to 256 bits, with a fixed, printed seed; exponents outside the tables' range take the plain
+// routines.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -39,10 +40,13 @@ TEST_P(FixedBaseEdges, EqualsThePlainPower) {
     const Fp12 g = Base();
     const SM9FixedBaseGT table(g);
     EXPECT_EQ(Fp12Bytes(table.Pow(k)), Fp12Bytes(Pow(g, k)));
+    EXPECT_EQ(Fp12Bytes(table.PowPublic(k)), Fp12Bytes(Pow(g, k)));
     const SM9FixedBaseG1 p1(World().params.P1);
     EXPECT_TRUE(p1.Multiply(k) == k * World().params.P1);
+    EXPECT_TRUE(p1.MultiplyPublic(k) == k * World().params.P1);
     const SM9FixedBaseG2 p2(World().params.P2);
     EXPECT_TRUE(p2.Multiply(k) == k * World().params.P2);
+    EXPECT_TRUE(p2.MultiplyPublic(k) == k * World().params.P2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,8 +76,11 @@ TEST(FixedBaseRandom, EqualsThePlainPowerForEveryLength) {
         Big k = Big::FromBytes(bytes, sizeof bytes);
         k = Big::Mod(k, Big::Pow(Big(2), static_cast<unsigned long>(bits)));
         EXPECT_EQ(Fp12Bytes(table.Pow(k)), Fp12Bytes(Pow(g, k))) << "bits " << bits;
+        EXPECT_EQ(Fp12Bytes(table.PowPublic(k)), Fp12Bytes(Pow(g, k))) << "bits " << bits;
         EXPECT_TRUE(p1.Multiply(k) == k * World().params.P1) << "bits " << bits;
+        EXPECT_TRUE(p1.MultiplyPublic(k) == k * World().params.P1) << "bits " << bits;
         EXPECT_TRUE(p2.Multiply(k) == k * World().params.P2) << "bits " << bits;
+        EXPECT_TRUE(p2.MultiplyPublic(k) == k * World().params.P2) << "bits " << bits;
     }
 }
 
