@@ -429,6 +429,33 @@ TEST_F(PairingTest, SignedMillerLoopMatchesTheReferenceLoop) {
     }
 }
 
+// The final exponentiation (the easy part and the addition chain of its hard part, on cyclotomic and compressed
+// squarings and the signed powers by t) against the plain power by (q^12 - 1)/N: on random values and on a
+// Miller value, whose squaring mark the reference drops.
+TEST_F(PairingTest, FinalExponentiationIsThePlainPower) {
+    std::printf("final exponentiation seed: 0x%llX\n", static_cast<unsigned long long>(kSeed + 6));
+    coretest::RandomElements rng(kSeed + 6);
+    const Big& q = params->q;
+    const Big q2 = q * q;
+    const Big hard = q2 * q2 - q2 + Big(1);
+    ASSERT_TRUE(Big::Mod(hard, params->N).IsZero());
+    const Big exponent = (q2 * q2 * q2 - Big(1)) * (q2 + Big(1)) * (hard / params->N);
+    ECn P = (rng.Below(params->N) + Big(1)) * params->P1;
+    ZZn xP, yP;
+    P.Get(xP, yP);
+    Fp12 miller;
+    ASSERT_TRUE(SM9SignedMillerLoop(params->P2, xP, yP, params->t, X, miller));
+    ASSERT_TRUE(miller.miller());
+    std::vector<Fp12> values = {miller, rng.Fp12Value(), rng.Fp12Value()};
+    for (const Fp12& f : values) {
+        Fp12 plain = f;
+        plain.MarkMiller(false);
+        Fp12 g;
+        SM9FinalExponentiation(f, params->t, X, g);
+        EXPECT_EQ(g, Pow(plain, exponent));
+    }
+}
+
 // Lines kept by SM9SignedMillerLines and evaluated later give the same Miller value as the loop that
 // evaluates them as it makes them; two sets of lines in one loop give the product of the two pairings.
 TEST_F(PairingTest, StoredLinesMatchTheSignedLoop) {
