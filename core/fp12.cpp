@@ -434,8 +434,18 @@ Fp12 Conj(const Fp12& x) {
 //   y.a = a^2 - tx(b c),  y.b = tx(c^2) - a b,  y.c = b^2 - a c
 // the norm f = tx(b y.c) + a y.a + tx(c y.b) lies in Fp4 and x^-1 = y / f.
 Fp12 Inverse(const Fp12& x) {
+    return Fp12::InverseOf(x, true);
+}
+
+Fp12 InversePublic(const Fp12& x) {
+    return Fp12::InverseOf(x, false);
+}
+
+Fp12 Fp12::InverseOf(const Fp12& x, bool constantTime) {
     if (x.m_unitary) {
-        return Conj(x);
+        Fp12 z = x;
+        z.Conj();
+        return z;
     }
     Fp12 y;
     Fp4 t, u, f;
@@ -461,8 +471,8 @@ Fp12 Inverse(const Fp12& x) {
     Fp4::Mul(t, x.m_c, y.m_b);
     Fp4::Tx(t, t);
     Fp4::Add(f, f, t);
-    // In constant time: x may be secret (the Miller value of a pairing with a private key).
-    f = f.InverseConstantTime();
+    // In constant time unless x is public: x may be secret (the Miller value of a pairing with a private key).
+    f = constantTime ? f.InverseConstantTime() : f.Inverse();
 
     Fp4::Mul(y.m_c, y.m_c, f);
     Fp4::Mul(y.m_b, y.m_b, f);

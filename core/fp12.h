@@ -56,6 +56,8 @@ public:
     void Conj();                     // a - b w + c w^2 with Fp4 conjugates: the q^6-power Frobenius
     friend Fp12 Conj(const Fp12& x); // a conjugated copy
     friend Fp12 Inverse(const Fp12& x);
+    // The same inverse with the norm inverted in variable time, for public values (a verifier's pairing).
+    friend Fp12 InversePublic(const Fp12& x);
     void PowQ(const ZZn2& X); // x^q, X the Frobenius constant
     // x^e for any sign of e; pow(x, 0) = 1. For a unitary x (without the miller mark) the time does not depend
     // on the bits of e, only on its length (at least 256 bits): the exponent may be secret. Other values take
@@ -84,6 +86,8 @@ private:
     static Fp12 PowSecret(const Fp12& x, const Big& k, bool invert);
     // The split power of PowGt for 0 < k < N.
     static Fp12 PowSplit(const Fp12& x, const Big& k);
+    // The inverse of Inverse and InversePublic, the norm inverted in constant time or not.
+    static Fp12 InverseOf(const Fp12& x, bool constantTime);
     // The three squarings of x *= x.
     void SquareCyclotomic();
     void SquareMiller();

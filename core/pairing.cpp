@@ -464,12 +464,14 @@ bool SM9SignedMillerLoop(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big&
     return !f.IsZero();
 }
 
-void SM9FinalExponentiation(const Fp12& f, const Big& t, const ZZn2& X, Fp12& g) {
+namespace {
+
+void FinalExponentiation(const Fp12& f, const Big& t, const ZZn2& X, Fp12& g, bool publicValue) {
     // Easy part: r^((q^6 - 1)(q^2 + 1)), after which r lies in the cyclotomic subgroup.
     Fp12 r = f;
     Fp12 t0 = r;
     r.Conj();
-    r *= Inverse(t0);
+    r *= publicValue ? InversePublic(t0) : Inverse(t0);
     r.MarkUnitary(false);
     r.MarkMiller(false);
     t0 = r;
@@ -482,12 +484,31 @@ void SM9FinalExponentiation(const Fp12& f, const Big& t, const ZZn2& X, Fp12& g)
     HardPart(r, t, X, g);
 }
 
+} // namespace
+
+void SM9FinalExponentiation(const Fp12& f, const Big& t, const ZZn2& X, Fp12& g) {
+    FinalExponentiation(f, t, X, g, false);
+}
+
+void SM9FinalExponentiationPublic(const Fp12& f, const Big& t, const ZZn2& X, Fp12& g) {
+    FinalExponentiation(f, t, X, g, true);
+}
+
 bool SM9FastPairing(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, const ZZn2& X, Fp12& g) {
     Fp12 f;
     if (!SM9SignedMillerLoop(Q, xP, yP, t, X, f)) {
         return false;
     }
     SM9FinalExponentiation(f, t, X, g);
+    return true;
+}
+
+bool SM9FastPairingPublic(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, const ZZn2& X, Fp12& g) {
+    Fp12 f;
+    if (!SM9SignedMillerLoop(Q, xP, yP, t, X, f)) {
+        return false;
+    }
+    SM9FinalExponentiationPublic(f, t, X, g);
     return true;
 }
 

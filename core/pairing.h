@@ -22,6 +22,11 @@ void SM9FrobeniusConstant(ZZn2& X);
 [[nodiscard]] bool SM9MillerLoop(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, const ZZn2& X, Fp12& f);
 // g <- f^((q^12 - 1)/N): the easy part (q^6 - 1)(q^2 + 1), then the hard part (q^4 - q^2 + 1)/N.
 void SM9FinalExponentiation(const Fp12& f, const Big& t, const ZZn2& X, Fp12& g);
+// The same pairing and final exponentiation with the inverse of the easy part in variable time, for public
+// arguments only (a verifier's S and [h1]P2 + Ppub-s); the same values.
+[[nodiscard]] bool SM9FastPairingPublic(const ECn2& Q, const ZZn& xP, const ZZn& yP, const Big& t, const ZZn2& X,
+                                        Fp12& g);
+void SM9FinalExponentiationPublic(const Fp12& f, const Big& t, const ZZn2& X, Fp12& g);
 // A <- its q-power Frobenius image.
 void SM9FrobeniusPoint(ECn2& A, const ZZn2& X);
 

@@ -2,6 +2,7 @@
 
 #include "arith/signed_window.h"
 #include "base/constant_time.h"
+#include "core/pairing.h"
 #include "core/scalar.h"
 #include "objects/fixed_width.h"
 #include "schemes/byte_arguments.h"
@@ -356,10 +357,21 @@ int SM9MasterEngine::Verify(const SM9Context& ctx, const SM9ProxySGN_SW& signatu
     }
     const Big& N = m_params.N;
     const Big h1 = SM9HashIdentity(ctx, identity, static_cast<std::size_t>(identityLength), kSM9HidSign, N);
-    // u = e(S, [h1]P2 + Ppub-s), with [h1]P2 from the table of P2
-    const ECn2 P = m_p2->MultiplyPublic(h1) + m_mpk.ppubs;
+    // u = e(S, [h1]P2 + Ppub-s), with [h1]P2 from the table of P2. All of it is public: the pairing and the
+    // affine forms of its arguments take the variable-time inverses.
+    ECn2 P = m_p2->MultiplyPublic(h1) + m_mpk.ppubs;
+    if (P.Marker() == PointMarker::General) {
+        ECn2::Fp2 x, y, z;
+        P.GetProjective(x, y, z);
+        const ECn2::Fp2 zi = z.Inverse();
+        const ECn2::Fp2 zi2 = zi.Square();
+        P.SetProjective(x * zi2, y * (zi2 * zi), ECn2::Fp2::One());
+    }
+    ECn S = signature.S;
+    ZZn xS, yS;
+    S.Get(xS, yS);
     Fp12 u;
-    if (!SM9SchemePairing(P, signature.S, m_params, SM9SchemeFrobeniusConstant(), u)) {
+    if (!SM9FastPairingPublic(P, xS, yS, m_params.t, SM9SchemeFrobeniusConstant(), u)) {
         return 0;
     }
     // h is public: the table's power without the scans of its rows.

@@ -241,6 +241,10 @@ TEST_F(Fp12Test, Inverse) {
     Fp12 plainU = u;
     plainU.MarkUnitary(false);
     EXPECT_EQ(Inverse(plainU), Conj(u)) << "in the subgroup the inverse is the conjugate";
+    // The variable-time form: the same values.
+    EXPECT_EQ(InversePublic(x), Inverse(x));
+    EXPECT_EQ(InversePublic(plainU), Conj(u));
+    EXPECT_EQ(InversePublic(u), Conj(u));
 }
 
 TEST_F(Fp12Test, PowByPositiveNegativeAndZeroExponents) {

@@ -109,6 +109,10 @@ TEST_F(PairingTest, FastPairingTakesAffineCoordinates) {
     Fp12 g;
     ASSERT_TRUE(SM9FastPairing(Q, ZZn(x), ZZn(y), params->t, X, g));
     EXPECT_EQ(g, Pow(Pair(params->P1, params->P2), Big(77)));
+    // The form for public arguments (variable-time inverse): the same value.
+    Fp12 h;
+    ASSERT_TRUE(SM9FastPairingPublic(Q, ZZn(x), ZZn(y), params->t, X, h));
+    EXPECT_EQ(h, g);
 }
 
 TEST_F(PairingTest, PointsAtInfinity) {
@@ -450,9 +454,11 @@ TEST_F(PairingTest, FinalExponentiationIsThePlainPower) {
     for (const Fp12& f : values) {
         Fp12 plain = f;
         plain.MarkMiller(false);
-        Fp12 g;
+        Fp12 g, h;
         SM9FinalExponentiation(f, params->t, X, g);
         EXPECT_EQ(g, Pow(plain, exponent));
+        SM9FinalExponentiationPublic(f, params->t, X, h);
+        EXPECT_EQ(h, g);
     }
 }
 
