@@ -267,13 +267,40 @@ template <class P> FpT<P> FpT<P>::Inverse() const {
     return FpT(inverse);
 }
 
+// Fixed windows of four bits: 14 products make x^2 .. x^15, then each window takes four squarings and one
+// product by its entry (none for a zero window). The entries and the work follow the exponent, which is
+// public; x only flows through the products, so the time does not depend on it. The table holds powers of x,
+// which may be secret, and is wiped.
 template <class P> FpT<P> FpT<P>::PowLimbs(const Limbs4& e) const {
+    constexpr int kWindowBits = 4;
+    constexpr int kWindowsPerLimb = 64 / kWindowBits;
+    FpT table[1 << kWindowBits];
+    table[0] = One();
+    table[1] = *this;
+    for (int i = 2; i < (1 << kWindowBits); ++i) {
+        Mul(table[i], table[i - 1], *this);
+    }
     FpT result = One();
-    for (int i = 255; i >= 0; --i) {
-        Sqr(result, result);
-        if (((e[static_cast<std::size_t>(i / 64)] >> (i % 64)) & 1) != 0) {
-            Mul(result, result, *this);
+    bool started = false;
+    for (int w = 4 * kWindowsPerLimb - 1; w >= 0; --w) {
+        const auto digit = static_cast<unsigned>(
+            (e[static_cast<std::size_t>(w / kWindowsPerLimb)] >> ((w % kWindowsPerLimb) * kWindowBits)) & 0xF);
+        if (started) {
+            for (int i = 0; i < kWindowBits; ++i) {
+                Sqr(result, result);
+            }
         }
+        if (digit != 0) {
+            if (started) {
+                Mul(result, result, table[digit]);
+            } else {
+                result = table[digit];
+                started = true;
+            }
+        }
+    }
+    for (FpT& entry : table) {
+        entry.Wipe();
     }
     return result;
 }

@@ -306,15 +306,18 @@ int SM9MasterEngine::ExtractUserKey(const SM9Context& ctx, const SM9ProxyMSK_SW&
     if (!SM9ScalarInRange(msk.ks, m_params.N) || !SM9SchemeBegin(m_params)) {
         return 0;
     }
-    Big h1, t1, t2Sign, t2Exchange, t2Encrypt;
-    if (!SM9UserKeyExponents(ctx, id, idLen, kSM9HidSign, m_params.N, msk.ks, h1, t1, t2Sign) ||
-        !SM9UserKeyExponents(ctx, id, idLen, kSM9HidKeyExchange, m_params.N, msk.ks, h1, t1, t2Exchange) ||
-        !SM9UserKeyExponents(ctx, id, idLen, kSM9HidEncrypt, m_params.N, msk.ks, h1, t1, t2Encrypt)) {
+    // The three exponents with one inverse for the three (the entry point inverts each t1 by itself).
+    const std::size_t length = idLen > 0 ? static_cast<std::size_t>(idLen) : 0;
+    const Big h1[3] = {SM9HashIdentity(ctx, id, length, kSM9HidSign, m_params.N),
+                       SM9HashIdentity(ctx, id, length, kSM9HidKeyExchange, m_params.N),
+                       SM9HashIdentity(ctx, id, length, kSM9HidEncrypt, m_params.N)};
+    Big t2[3];
+    if (!SM9UserKeyScalarsOfThree(h1, msk.ks, t2)) {
         return 0;
     }
-    sk.ds = m_p1->Multiply(t2Sign);
-    sk.de02 = m_p2->Multiply(t2Exchange);
-    sk.de03 = m_p2->Multiply(t2Encrypt);
+    sk.ds = m_p1->Multiply(t2[0]);
+    sk.de02 = m_p2->Multiply(t2[1]);
+    sk.de03 = m_p2->Multiply(t2[2]);
     return 1;
 }
 

@@ -60,6 +60,16 @@ void BM_ZZnSqr(benchmark::State& state) {
 }
 BENCHMARK(BM_ZZnSqr);
 
+// The constant-time inverse (x^(q - 2)) that normalises points whose coordinates may be secret.
+void BM_ZZnInverse(benchmark::State& state) {
+    ZZn x(Hex("93DE051D62BF718FF5ED0704487D01D6E1E4086909DC3280E8C4E4817C66DDDD"));
+    for (auto _ : state) {
+        x = x.InverseConstantTime();
+        benchmark::DoNotOptimize(x);
+    }
+}
+BENCHMARK(BM_ZZnInverse);
+
 void BM_ZZnAdd(benchmark::State& state) {
     ZZn x(Hex("93DE051D62BF718FF5ED0704487D01D6E1E4086909DC3280E8C4E4817C66DDDD"));
     const ZZn y(Hex("21FE8DDA4F21E607631065125C395BBC1C1C00CBFA6024350C464CD70A3EA616"));

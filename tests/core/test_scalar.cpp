@@ -81,6 +81,37 @@ TEST(SecretScalar, UserKeyScalarsMatchGmp) {
     }
 }
 
+// The three at once against GMP: for every ks, three consecutive values as h1 (so that each position meets
+// the edge values, and a t1 of 0 in any one position refuses all three and writes nothing).
+TEST(SecretScalar, UserKeyScalarsOfThreeMatchGmp) {
+    const std::vector<Big> values = Values();
+    for (const Big& ks : values) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const Big h1[3] = {values[i], values[(i + 1) % values.size()], values[(i + 2) % values.size()]};
+            Big t2[3] = {kUnset, kUnset, kUnset};
+            const bool made = SM9UserKeyScalarsOfThree(h1, ks, t2);
+            const std::string at = ks.ToHex() + " at " + std::to_string(i);
+            bool anyZero = false;
+            for (int j = 0; j < 3; ++j) {
+                anyZero = anyZero || Big::Mod(h1[j] + ks, N()).IsZero();
+            }
+            if (anyZero) {
+                EXPECT_FALSE(made) << at;
+                for (const Big& t : t2) {
+                    EXPECT_EQ(t, kUnset) << at;
+                }
+                continue;
+            }
+            ASSERT_TRUE(made) << at;
+            for (int j = 0; j < 3; ++j) {
+                Big inverse;
+                ASSERT_TRUE(Big::InverseMod(Big::Mod(h1[j] + ks, N()), N(), inverse)) << at;
+                EXPECT_EQ(t2[j], Big::Mod(ks * inverse, N())) << at << " key " << j;
+            }
+        }
+    }
+}
+
 TEST(SecretScalar, SignatureScalarMatchesGmp) {
     const std::vector<Big> values = Values();
     for (const Big& r : values) {
