@@ -133,16 +133,7 @@ int SM9EngineUserKeyIn(const SM9Context& ctx, const SM9_Engine* engine, const un
         if (built != SM9_OK) {
             return built;
         }
-        if (SM9TakeOutputLength(dsLen, kSM9G1Bytes) && ds != nullptr) {
-            EncodeG1(userKey->ds, ds);
-        }
-        if (SM9TakeOutputLength(de02Len, kSM9G2Bytes) && de02 != nullptr) {
-            EncodeG2(userKey->de02, de02);
-        }
-        if (SM9TakeOutputLength(de03Len, kSM9G2Bytes) && de03 != nullptr) {
-            EncodeG2(userKey->de03, de03);
-        }
-        return SM9_OK;
+        return SM9WriteUserKeys(*userKey, ds, dsLen, de02, de02Len, de03, de03Len);
     });
 }
 
@@ -269,17 +260,7 @@ int SM9EngineWrapIn(const SM9Context& ctx, const SM9_Engine* engine, const unsig
         if (built != SM9_OK) {
             return built;
         }
-        const int length = wrappedKey->bytes.Length();
-        const bool keyFits = SM9TakeOutputLength(keyLen, length);
-        const bool encFits = SM9TakeOutputLength(encLen, kSM9G1Bytes);
-        if (!keyFits || !encFits) {
-            return SM9_BUFFER_TOO_SMALL;
-        }
-        SM9CopyOut(key, wrappedKey->bytes.Bytes(), length);
-        if (enc != nullptr) {
-            EncodeG1(encapsulation->point, enc);
-        }
-        return SM9_OK;
+        return SM9WriteWrappedKey(*wrappedKey, *encapsulation, key, keyLen, enc, encLen);
     });
 }
 
@@ -361,13 +342,7 @@ int SM9EngineKeyExchangeIn(const SM9Context& ctx, const SM9_Engine* engine, int 
         if (!SM9ScalarInRange(Big::FromBytes(r, static_cast<std::size_t>(rLen)), e.Params().N)) {
             return SM9_BAD_INPUT;
         }
-        const bool keyRoom = skLen != nullptr && *skLen >= klen;
-        const bool room82 = s82Len != nullptr && *s82Len >= kSM9ConfirmationBytes;
-        const bool room83 = s83Len != nullptr && *s83Len >= kSM9ConfirmationBytes;
-        if (!keyRoom || !room82 || !room83) {
-            (void)SM9TakeOutputLength(skLen, klen);
-            (void)SM9TakeOutputLength(s82Len, kSM9ConfirmationBytes);
-            (void)SM9TakeOutputLength(s83Len, kSM9ConfirmationBytes);
+        if (!SM9ExchangeOutputsHaveRoom(klen, skLen, s82Len, s83Len)) {
             return SM9_BUFFER_TOO_SMALL;
         }
         ephemeral->bytes.Set(rLen, r);
@@ -383,17 +358,8 @@ int SM9EngineKeyExchangeIn(const SM9Context& ctx, const SM9_Engine* engine, int 
         if (built != SM9_OK) {
             return built;
         }
-        const int keyLength = sharedKey->bytes.Length();
-        const bool keyFits = SM9TakeOutputLength(skLen, keyLength);
-        const bool fits82 = SM9TakeOutputLength(s82Len, kSM9ConfirmationBytes);
-        const bool fits83 = SM9TakeOutputLength(s83Len, kSM9ConfirmationBytes);
-        if (!keyFits || !fits82 || !fits83) {
-            return SM9_BUFFER_TOO_SMALL;
-        }
-        SM9CopyOut(sk, sharedKey->bytes.Bytes(), keyLength);
-        SM9CopyOut(s82, confirmation82->bytes.Bytes(), kSM9ConfirmationBytes);
-        SM9CopyOut(s83, confirmation83->bytes.Bytes(), kSM9ConfirmationBytes);
-        return SM9_OK;
+        return SM9WriteExchangeOutputs(*sharedKey, *confirmation82, *confirmation83, sk, skLen, s82, s82Len, s83,
+                                       s83Len);
     });
 }
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "objects/fixed_width.h"
 #include "base/wipe.h"
+#include "objects/fixed_width.h"
+#include "schemes/key_exchange.h"
 
 namespace quorvane {
 
@@ -69,6 +70,66 @@ void SM9CopyOut(unsigned char* out, const std::uint8_t* bytes, int count) {
     if (out != nullptr && count > 0) {
         std::copy(bytes, bytes + count, out);
     }
+}
+
+int SM9WriteUserKeys(const SM9ProxySK_SW& keys, unsigned char* ds, int* dsLen, unsigned char* de02, int* de02Len,
+                     unsigned char* de03, int* de03Len) {
+    if (SM9TakeOutputLength(dsLen, kSM9G1Bytes) && ds != nullptr) {
+        EncodeG1(keys.ds, ds);
+    }
+    if (SM9TakeOutputLength(de02Len, kSM9G2Bytes) && de02 != nullptr) {
+        EncodeG2(keys.de02, de02);
+    }
+    if (SM9TakeOutputLength(de03Len, kSM9G2Bytes) && de03 != nullptr) {
+        EncodeG2(keys.de03, de03);
+    }
+    return SM9_OK;
+}
+
+int SM9WriteWrappedKey(const SM9ProxyDATA_SW& key, const SM9ProxyWRAP_SW& encapsulation, unsigned char* out,
+                       int* outLen, unsigned char* enc, int* encLen) {
+    const int length = key.bytes.Length();
+    const bool keyFits = SM9TakeOutputLength(outLen, length);
+    const bool encFits = SM9TakeOutputLength(encLen, kSM9G1Bytes);
+    if (!keyFits || !encFits) {
+        return SM9_BUFFER_TOO_SMALL;
+    }
+    SM9CopyOut(out, key.bytes.Bytes(), length);
+    if (enc != nullptr) {
+        EncodeG1(encapsulation.point, enc);
+    }
+    return SM9_OK;
+}
+
+bool SM9ExchangeOutputsHaveRoom(int klen, int* skLen, int* s82Len, int* s83Len) {
+    const bool keyRoom = skLen != nullptr && *skLen >= klen;
+    const bool room82 = s82Len != nullptr && *s82Len >= kSM9ConfirmationBytes;
+    const bool room83 = s83Len != nullptr && *s83Len >= kSM9ConfirmationBytes;
+    if (keyRoom && room82 && room83) {
+        return true;
+    }
+    (void)SM9TakeOutputLength(skLen, klen);
+    (void)SM9TakeOutputLength(s82Len, kSM9ConfirmationBytes);
+    (void)SM9TakeOutputLength(s83Len, kSM9ConfirmationBytes);
+    return false;
+}
+
+int SM9WriteExchangeOutputs(const SM9ProxyDATA_SW& key, const SM9ProxyDATA_SW& confirmation82,
+                            const SM9ProxyDATA_SW& confirmation83, unsigned char* sk, int* skLen, unsigned char* s82,
+                            int* s82Len, unsigned char* s83, int* s83Len) {
+    const int keyLength = key.bytes.Length();
+    const int length82 = confirmation82.bytes.Length();
+    const int length83 = confirmation83.bytes.Length();
+    const bool keyFits = SM9TakeOutputLength(skLen, keyLength);
+    const bool fits82 = SM9TakeOutputLength(s82Len, length82);
+    const bool fits83 = SM9TakeOutputLength(s83Len, length83);
+    if (!keyFits || !fits82 || !fits83) {
+        return SM9_BUFFER_TOO_SMALL;
+    }
+    SM9CopyOut(sk, key.bytes.Bytes(), keyLength);
+    SM9CopyOut(s82, confirmation82.bytes.Bytes(), length82);
+    SM9CopyOut(s83, confirmation83.bytes.Bytes(), length83);
+    return SM9_OK;
 }
 
 } // namespace quorvane

@@ -16,6 +16,7 @@
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
 #include "objects/curve_params.h"
+#include "objects/sm9_objects.h"
 #include "quorvane/sm9_api.h"
 
 namespace quorvane {
@@ -70,5 +71,20 @@ Big SM9DecodeInputBig32(const unsigned char* in);
 
 // Writes `count` bytes into an output buffer (nothing into a null one).
 void SM9CopyOut(unsigned char* out, const std::uint8_t* bytes, int count);
+
+// Step 5 of the operations that both the entry points and the engine's run:
+// the three user keys; a buffer that is too small is skipped (the operation never returns 1);
+int SM9WriteUserKeys(const SM9ProxySK_SW& keys, unsigned char* ds, int* dsLen, unsigned char* de02, int* de02Len,
+                     unsigned char* de03, int* de03Len);
+// the wrapped key and its encapsulation C;
+int SM9WriteWrappedKey(const SM9ProxyDATA_SW& key, const SM9ProxyWRAP_SW& encapsulation, unsigned char* out,
+                       int* outLen, unsigned char* enc, int* encLen);
+// the room for the exchange's shared key of klen bytes and its two confirmation values, checked before
+// anything is derived (false, with the three lengths set, when a buffer is too small or the call a size
+// query), and the three values written afterwards.
+[[nodiscard]] bool SM9ExchangeOutputsHaveRoom(int klen, int* skLen, int* s82Len, int* s83Len);
+int SM9WriteExchangeOutputs(const SM9ProxyDATA_SW& key, const SM9ProxyDATA_SW& confirmation82,
+                            const SM9ProxyDATA_SW& confirmation83, unsigned char* sk, int* skLen, unsigned char* s82,
+                            int* s82Len, unsigned char* s83, int* s83Len);
 
 } // namespace quorvane

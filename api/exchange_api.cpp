@@ -77,13 +77,7 @@ int SM9KeyExchangeIn(const SM9Context& ctx, int role, const unsigned char* ppube
         }
         // The three sizes (klen, 32, 32) are known before anything is derived: a buffer too small for them,
         // a size query among them, is answered at once rather than after deriving klen bytes.
-        const bool keyRoom = skLen != nullptr && *skLen >= klen;
-        const bool room82 = s82Len != nullptr && *s82Len >= kSM9ConfirmationBytes;
-        const bool room83 = s83Len != nullptr && *s83Len >= kSM9ConfirmationBytes;
-        if (!keyRoom || !room82 || !room83) {
-            (void)SM9TakeOutputLength(skLen, klen);
-            (void)SM9TakeOutputLength(s82Len, kSM9ConfirmationBytes);
-            (void)SM9TakeOutputLength(s83Len, kSM9ConfirmationBytes);
+        if (!SM9ExchangeOutputsHaveRoom(klen, skLen, s82Len, s83Len)) {
             return SM9_BUFFER_TOO_SMALL;
         }
         ephemeral->bytes.Set(rLen, r);
@@ -99,19 +93,8 @@ int SM9KeyExchangeIn(const SM9Context& ctx, int role, const unsigned char* ppube
         if (built != SM9_OK) {
             return built;
         }
-        const int keyLength = sharedKey->bytes.Length();
-        const int length82 = confirmation82->bytes.Length();
-        const int length83 = confirmation83->bytes.Length();
-        const bool keyFits = SM9TakeOutputLength(skLen, keyLength);
-        const bool fits82 = SM9TakeOutputLength(s82Len, length82);
-        const bool fits83 = SM9TakeOutputLength(s83Len, length83);
-        if (!keyFits || !fits82 || !fits83) {
-            return SM9_BUFFER_TOO_SMALL;
-        }
-        SM9CopyOut(sk, sharedKey->bytes.Bytes(), keyLength);
-        SM9CopyOut(s82, confirmation82->bytes.Bytes(), length82);
-        SM9CopyOut(s83, confirmation83->bytes.Bytes(), length83);
-        return SM9_OK;
+        return SM9WriteExchangeOutputs(*sharedKey, *confirmation82, *confirmation83, sk, skLen, s82, s82Len, s83,
+                                       s83Len);
     });
 }
 

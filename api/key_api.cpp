@@ -66,17 +66,7 @@ int SM9CalcUserKeyIn(const SM9Context& ctx, const unsigned char* msk, const unsi
         if (built != SM9_OK) {
             return built;
         }
-        // A buffer that is too small is skipped; this operation never returns 1.
-        if (SM9TakeOutputLength(dsLen, kSM9G1Bytes) && ds != nullptr) {
-            EncodeG1(userKey->ds, ds);
-        }
-        if (SM9TakeOutputLength(de02Len, kSM9G2Bytes) && de02 != nullptr) {
-            EncodeG2(userKey->de02, de02);
-        }
-        if (SM9TakeOutputLength(de03Len, kSM9G2Bytes) && de03 != nullptr) {
-            EncodeG2(userKey->de03, de03);
-        }
-        return SM9_OK;
+        return SM9WriteUserKeys(*userKey, ds, dsLen, de02, de02Len, de03, de03Len);
     });
 }
 

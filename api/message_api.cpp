@@ -236,17 +236,7 @@ int SM9WrapIn(const SM9Context& ctx, const unsigned char* ppube, const unsigned 
         if (built != SM9_OK) {
             return built;
         }
-        const int length = wrappedKey->bytes.Length();
-        const bool keyFits = SM9TakeOutputLength(keyLen, length);
-        const bool encFits = SM9TakeOutputLength(encLen, kSM9G1Bytes);
-        if (!keyFits || !encFits) {
-            return SM9_BUFFER_TOO_SMALL;
-        }
-        SM9CopyOut(key, wrappedKey->bytes.Bytes(), length);
-        if (enc != nullptr) {
-            EncodeG1(encapsulation->point, enc);
-        }
-        return SM9_OK;
+        return SM9WriteWrappedKey(*wrappedKey, *encapsulation, key, keyLen, enc, encLen);
     });
 }
 
