@@ -1,6 +1,5 @@
 // The engine operations of quorvane/sm9_engine.h: the frame of the entry points (decode, run, write under the
 // length protocol) around an engine made once instead of a set-up per call.
-#include <limits>
 #include <memory>
 #include <new>
 
@@ -9,7 +8,6 @@
 #include "core/default_context.h"
 #include "entry_frame.h"
 #include "objects/fixed_width.h"
-#include "primitives/sm4.h"
 #include "schemes/encapsulation.h"
 #include "schemes/encryption.h"
 #include "schemes/engine.h"
@@ -31,10 +29,6 @@ struct SM9_UserKey {
 namespace quorvane {
 
 namespace {
-
-constexpr int kSignatureBytes = kSM9Big32Bytes + kSM9G1Bytes;
-constexpr int kCiphertextFixedBytes = kSM9G1Bytes + kSM9Big32Bytes;
-constexpr int kLongestMessage = std::numeric_limits<int>::max() - kCiphertextFixedBytes - 16;
 
 // The engine's keys where the operation computes with them; the entry point refuses the same with its decoding.
 bool HasSigningKey(const SM9_Engine* engine) {
@@ -149,14 +143,7 @@ int SM9EngineSignIn(const SM9Context& ctx, const SM9_Engine* engine, const SM9_U
         if (built != SM9_OK) {
             return built;
         }
-        if (!SM9TakeOutputLength(sigLen, kSignatureBytes)) {
-            return SM9_BUFFER_TOO_SMALL;
-        }
-        if (sig != nullptr) {
-            EncodeBig32(signature->h, sig);
-            EncodeG1(signature->S, sig + kSM9Big32Bytes);
-        }
-        return SM9_OK;
+        return SM9WriteSignature(*signature, sig, sigLen);
     });
 }
 
@@ -167,11 +154,8 @@ int SM9EngineVerifyIn(const SM9Context& ctx, const SM9_Engine* engine, const uns
     }
     return SM9RunEntryPoint([&] {
         const auto signature = std::make_unique<SM9ProxySGN_SW>();
-        if (sig != nullptr) { // a null signature leaves h = 0 and S at infinity
-            signature->h = DecodeBig32(sig);
-            if (!SM9DecodeInputG1(sig + kSM9Big32Bytes, signature->S)) {
-                return SM9_BAD_INPUT;
-            }
+        if (!SM9DecodeSignature(sig, *signature)) {
+            return SM9_BAD_INPUT;
         }
         const int valid = engine->engine->Verify(ctx, *signature, id, idLen, msg, msgLen);
         return valid == 1 ? SM9_OK : SM9_FAILED;
@@ -181,16 +165,11 @@ int SM9EngineVerifyIn(const SM9Context& ctx, const SM9_Engine* engine, const uns
 int SM9EngineEncryptIn(const SM9Context& ctx, const SM9_Engine* engine, int mode, const unsigned char* id, int idLen,
                        const unsigned char* msg, int msgLen, unsigned char* ct, int* ctLen) {
     if (!HasEncryptionKey(engine) || !SM9UsableBytes(id, idLen) || !SM9UsableBytes(msg, msgLen) ||
-        msgLen > kLongestMessage) {
+        msgLen > kSM9LongestMessage) {
         return SM9_BAD_INPUT;
     }
     return SM9RunEntryPoint([&] {
-        // The required length follows from the message length and the mode, as in SM9_Encrypt.
-        const auto m = static_cast<std::size_t>(msgLen);
-        const int required =
-            kCiphertextFixedBytes + static_cast<int>(mode == kSM9KeyStreamMode ? m : SM4PaddedLength(m));
-        if (ctLen == nullptr || *ctLen < required) {
-            (void)SM9TakeOutputLength(ctLen, required);
+        if (!SM9CiphertextHasRoom(mode, msgLen, ctLen)) {
             return SM9_BUFFER_TOO_SMALL;
         }
         std::unique_ptr<SM9ProxyCipher_SW> ciphertext;
@@ -200,16 +179,7 @@ int SM9EngineEncryptIn(const SM9Context& ctx, const SM9_Engine* engine, int mode
         if (built != SM9_OK) {
             return built;
         }
-        const int c2Length = ciphertext->C2.Length();
-        if (!SM9TakeOutputLength(ctLen, kCiphertextFixedBytes + c2Length)) {
-            return SM9_BUFFER_TOO_SMALL;
-        }
-        if (ct != nullptr) {
-            EncodeG1(ciphertext->C1, ct);
-            EncodeBig32(ciphertext->C3, ct + kSM9G1Bytes);
-            SM9CopyOut(ct + kCiphertextFixedBytes, ciphertext->C2.Bytes(), c2Length);
-        }
-        return SM9_OK;
+        return SM9WriteCiphertext(*ciphertext, ct, ctLen);
     });
 }
 
@@ -217,16 +187,14 @@ int SM9EngineDecryptIn(const SM9Context& ctx, const SM9_Engine* engine, int mode
                        const unsigned char* id, int idLen, const unsigned char* ct, int ctLen, unsigned char* msg,
                        int* msgLen) {
     // Ppub-e is not used by decryption: the engine need not hold it.
-    if (engine == nullptr || !SM9UsableBytes(id, idLen) || ct == nullptr || ctLen < kCiphertextFixedBytes) {
+    if (engine == nullptr || !SM9UsableBytes(id, idLen) || ct == nullptr || ctLen < kSM9CiphertextFixedBytes) {
         return SM9_BAD_INPUT;
     }
     return SM9RunEntryPoint([&] {
         const auto ciphertext = std::make_unique<SM9ProxyCipher_SW>();
-        if (!SM9DecodeInputG1(ct, ciphertext->C1)) {
+        if (!SM9DecodeCiphertext(ct, ctLen, *ciphertext)) {
             return SM9_BAD_INPUT;
         }
-        ciphertext->C3 = DecodeBig32(ct + kSM9G1Bytes);
-        ciphertext->C2.Set(ctLen - kCiphertextFixedBytes, ct + kCiphertextFixedBytes);
         if (key == nullptr || !HasKey(key->key.Keys().de03)) {
             return SM9_BAD_INPUT;
         }
@@ -237,12 +205,7 @@ int SM9EngineDecryptIn(const SM9Context& ctx, const SM9_Engine* engine, int mode
         if (built != SM9_OK) {
             return built; // the integrity value does not match
         }
-        const int length = plaintext->bytes.Length();
-        if (!SM9TakeOutputLength(msgLen, length)) {
-            return SM9_BUFFER_TOO_SMALL;
-        }
-        SM9CopyOut(msg, plaintext->bytes.Bytes(), length);
-        return SM9_OK;
+        return SM9WriteBytes(*plaintext, msg, msgLen);
     });
 }
 
@@ -281,12 +244,7 @@ int SM9EngineUnwrapIn(const SM9Context& ctx, const SM9_Engine* engine, const SM9
         if (built != SM9_OK) {
             return built;
         }
-        const int length = unwrappedKey->bytes.Length();
-        if (!SM9TakeOutputLength(keyLen, length)) {
-            return SM9_BUFFER_TOO_SMALL;
-        }
-        SM9CopyOut(key, unwrappedKey->bytes.Bytes(), length);
-        return SM9_OK;
+        return SM9WriteBytes(*unwrappedKey, key, keyLen);
     });
 }
 

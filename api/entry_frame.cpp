@@ -4,6 +4,8 @@
 
 #include "base/wipe.h"
 #include "objects/fixed_width.h"
+#include "primitives/sm4.h"
+#include "schemes/encryption.h"
 #include "schemes/key_exchange.h"
 
 namespace quorvane {
@@ -129,6 +131,69 @@ int SM9WriteExchangeOutputs(const SM9ProxyDATA_SW& key, const SM9ProxyDATA_SW& c
     SM9CopyOut(sk, key.bytes.Bytes(), keyLength);
     SM9CopyOut(s82, confirmation82.bytes.Bytes(), length82);
     SM9CopyOut(s83, confirmation83.bytes.Bytes(), length83);
+    return SM9_OK;
+}
+
+bool SM9DecodeSignature(const unsigned char* sig, SM9ProxySGN_SW& signature) {
+    if (sig == nullptr) {
+        return true;
+    }
+    signature.h = DecodeBig32(sig);
+    return SM9DecodeInputG1(sig + kSM9Big32Bytes, signature.S);
+}
+
+bool SM9DecodeCiphertext(const unsigned char* ct, int ctLen, SM9ProxyCipher_SW& ciphertext) {
+    if (!SM9DecodeInputG1(ct, ciphertext.C1)) {
+        return false;
+    }
+    ciphertext.C3 = DecodeBig32(ct + kSM9G1Bytes);
+    ciphertext.C2.Set(ctLen - kSM9CiphertextFixedBytes, ct + kSM9CiphertextFixedBytes);
+    return true;
+}
+
+int SM9WriteSignature(const SM9ProxySGN_SW& signature, unsigned char* sig, int* sigLen) {
+    if (!SM9TakeOutputLength(sigLen, kSM9SignatureBytes)) {
+        return SM9_BUFFER_TOO_SMALL;
+    }
+    if (sig != nullptr) {
+        EncodeBig32(signature.h, sig);
+        EncodeG1(signature.S, sig + kSM9Big32Bytes);
+    }
+    return SM9_OK;
+}
+
+// C2 is m bytes in the key-stream mode, and in every other mode the message padded to whole SM4 blocks by 1
+// to 16 bytes.
+bool SM9CiphertextHasRoom(int mode, int msgLen, int* ctLen) {
+    const auto m = static_cast<std::size_t>(msgLen);
+    const int required =
+        kSM9CiphertextFixedBytes + static_cast<int>(mode == kSM9KeyStreamMode ? m : SM4PaddedLength(m));
+    if (ctLen != nullptr && *ctLen >= required) {
+        return true;
+    }
+    (void)SM9TakeOutputLength(ctLen, required);
+    return false;
+}
+
+int SM9WriteCiphertext(const SM9ProxyCipher_SW& ciphertext, unsigned char* ct, int* ctLen) {
+    const int c2Length = ciphertext.C2.Length();
+    if (!SM9TakeOutputLength(ctLen, kSM9CiphertextFixedBytes + c2Length)) {
+        return SM9_BUFFER_TOO_SMALL;
+    }
+    if (ct != nullptr) {
+        EncodeG1(ciphertext.C1, ct);
+        EncodeBig32(ciphertext.C3, ct + kSM9G1Bytes);
+        SM9CopyOut(ct + kSM9CiphertextFixedBytes, ciphertext.C2.Bytes(), c2Length);
+    }
+    return SM9_OK;
+}
+
+int SM9WriteBytes(const SM9ProxyDATA_SW& data, unsigned char* out, int* outLen) {
+    const int length = data.bytes.Length();
+    if (!SM9TakeOutputLength(outLen, length)) {
+        return SM9_BUFFER_TOO_SMALL;
+    }
+    SM9CopyOut(out, data.bytes.Bytes(), length);
     return SM9_OK;
 }
 

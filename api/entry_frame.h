@@ -10,12 +10,14 @@
 // leaves an entry point: it becomes status -1.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "arith/big.h"
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
 #include "objects/curve_params.h"
+#include "objects/fixed_width.h"
 #include "objects/sm9_objects.h"
 #include "quorvane/sm9_api.h"
 
@@ -72,7 +74,27 @@ Big SM9DecodeInputBig32(const unsigned char* in);
 // Writes `count` bytes into an output buffer (nothing into a null one).
 void SM9CopyOut(unsigned char* out, const std::uint8_t* bytes, int count);
 
+// The byte forms of a signature h || S and of a ciphertext C1 || C3 || C2, and the longest message whose
+// ciphertext length (96 bytes, the message and at most 16 bytes of padding) still fits an in/out length.
+constexpr int kSM9SignatureBytes = kSM9Big32Bytes + kSM9G1Bytes;
+constexpr int kSM9CiphertextFixedBytes = kSM9G1Bytes + kSM9Big32Bytes;
+constexpr int kSM9LongestMessage = std::numeric_limits<int>::max() - kSM9CiphertextFixedBytes - 16;
+
+// Step 3 for a signature: a null one leaves h = 0 and S at infinity; S off its curve fails.
+[[nodiscard]] bool SM9DecodeSignature(const unsigned char* sig, SM9ProxySGN_SW& signature);
+// Step 3 for a ciphertext of ctLen >= kSM9CiphertextFixedBytes bytes; C1 off its curve fails.
+[[nodiscard]] bool SM9DecodeCiphertext(const unsigned char* ct, int ctLen, SM9ProxyCipher_SW& ciphertext);
+
 // Step 5 of the operations that both the entry points and the engine's run:
+// a signature;
+int SM9WriteSignature(const SM9ProxySGN_SW& signature, unsigned char* sig, int* sigLen);
+// the room for the ciphertext of a message of msgLen bytes in `mode` (its length follows from those alone),
+// checked before anything is derived (false, with *ctLen set, when the buffer is too small or the call a
+// size query), and the ciphertext written afterwards;
+[[nodiscard]] bool SM9CiphertextHasRoom(int mode, int msgLen, int* ctLen);
+int SM9WriteCiphertext(const SM9ProxyCipher_SW& ciphertext, unsigned char* ct, int* ctLen);
+// bytes of a result (a decrypted message, an unwrapped key);
+int SM9WriteBytes(const SM9ProxyDATA_SW& data, unsigned char* out, int* outLen);
 // the three user keys; a buffer that is too small is skipped (the operation never returns 1);
 int SM9WriteUserKeys(const SM9ProxySK_SW& keys, unsigned char* ds, int* dsLen, unsigned char* de02, int* de02Len,
                      unsigned char* de03, int* de03Len);

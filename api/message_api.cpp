@@ -1,7 +1,6 @@
 // SM9_Sign, SM9_Verify, SM9_Encrypt, SM9_Decrypt, SM9_Wrap and SM9_Unwrap; encryption and decryption also with the
 // C3 computation of sm9_api_profiles.h.
 #include <cstdint>
-#include <limits>
 #include <memory>
 
 #include "api/entry_points.h"
@@ -9,7 +8,6 @@
 #include "core/default_context.h"
 #include "entry_frame.h"
 #include "objects/fixed_width.h"
-#include "primitives/sm4.h"
 #include "quorvane/sm9_api.h"
 #include "quorvane/sm9_api_profiles.h"
 #include "schemes/encapsulation.h"
@@ -19,9 +17,6 @@
 namespace quorvane {
 
 namespace {
-
-constexpr int kSignatureBytes = kSM9Big32Bytes + kSM9G1Bytes;       // h || S
-constexpr int kCiphertextFixedBytes = kSM9G1Bytes + kSM9Big32Bytes; // C1 || C3, then C2
 
 // Ppub-s into the signature field of a fresh master public key object; signing and verification both use
 // it, so the point at infinity is refused.
@@ -37,10 +32,6 @@ bool DecodeEncryptMasterKey(const unsigned char* ppube, MasterKeyUse use, std::u
     mpk = std::make_unique<SM9ProxyMPK_SW>();
     return use == MasterKeyUse::Used ? SM9DecodeKeyG1(ppube, mpk->ppube) : SM9DecodeInputG1(ppube, mpk->ppube);
 }
-
-// The longest message whose ciphertext length (96 bytes, the message and at most 16 bytes of padding) still
-// fits an in/out length.
-constexpr int kLongestMessage = std::numeric_limits<int>::max() - kCiphertextFixedBytes - 16;
 
 // SM9_MAC_SM3 or SM9_MAC_HMAC_SM3 of sm9_api_profiles.h as the scheme's choice; false for another value.
 bool IntegrityMacOf(int mac, SM9IntegrityMac& out) {
@@ -71,14 +62,7 @@ int SM9SignIn(const SM9Context& ctx, const unsigned char* ppubs, const unsigned 
         if (built != SM9_OK) {
             return built;
         }
-        if (!SM9TakeOutputLength(sigLen, kSignatureBytes)) {
-            return SM9_BUFFER_TOO_SMALL;
-        }
-        if (sig != nullptr) {
-            EncodeBig32(signature->h, sig);
-            EncodeG1(signature->S, sig + kSM9Big32Bytes);
-        }
-        return SM9_OK;
+        return SM9WriteSignature(*signature, sig, sigLen);
     });
 }
 
@@ -94,11 +78,8 @@ int SM9VerifyIn(const SM9Context& ctx, const unsigned char* ppubs, const unsigne
         if (!DecodeSignMasterKey(ppubs, mpk) || !SM9UsableBytes(id, idLen) || !SM9UsableBytes(msg, msgLen)) {
             return SM9_BAD_INPUT;
         }
-        if (sig != nullptr) { // a null signature leaves h = 0 and S at infinity
-            signature->h = DecodeBig32(sig);
-            if (!SM9DecodeInputG1(sig + kSM9Big32Bytes, signature->S)) {
-                return SM9_BAD_INPUT;
-            }
+        if (!SM9DecodeSignature(sig, *signature)) {
+            return SM9_BAD_INPUT;
         }
         // No builder: the scheme only reads its objects.
         const int valid = SM9VerifySignature(ctx, *signature, id, *params, *mpk, msg, msgLen, idLen);
@@ -127,18 +108,12 @@ int SM9EncryptWithMacIn(const SM9Context& ctx, int mode, int mac, const unsigned
             !SM9UsableBytes(msg, msgLen)) {
             return SM9_BAD_INPUT;
         }
-        if (msgLen > kLongestMessage) {
+        if (msgLen > kSM9LongestMessage) {
             return SM9_BAD_INPUT;
         }
-        // The required length follows from the message length and the mode alone (C2 is m bytes in the
-        // key-stream mode 0, and in every other mode the message padded to whole SM4 blocks by 1 to 16
-        // bytes): a buffer too small for it, a size query among them, is answered before anything is
-        // derived.
-        const auto m = static_cast<std::size_t>(msgLen);
-        const int required =
-            kCiphertextFixedBytes + static_cast<int>(mode == kSM9KeyStreamMode ? m : SM4PaddedLength(m));
-        if (ctLen == nullptr || *ctLen < required) {
-            (void)SM9TakeOutputLength(ctLen, required);
+        // The required length follows from the message length and the mode alone: a buffer too small for
+        // it, a size query among them, is answered before anything is derived.
+        if (!SM9CiphertextHasRoom(mode, msgLen, ctLen)) {
             return SM9_BUFFER_TOO_SMALL;
         }
         std::unique_ptr<SM9ProxyCipher_SW> ciphertext;
@@ -151,16 +126,7 @@ int SM9EncryptWithMacIn(const SM9Context& ctx, int mode, int mac, const unsigned
             return built;
         }
         // The C2 the scheme made has the length computed above.
-        const int c2Length = ciphertext->C2.Length();
-        if (!SM9TakeOutputLength(ctLen, kCiphertextFixedBytes + c2Length)) {
-            return SM9_BUFFER_TOO_SMALL;
-        }
-        if (ct != nullptr) {
-            EncodeG1(ciphertext->C1, ct);
-            EncodeBig32(ciphertext->C3, ct + kSM9G1Bytes);
-            SM9CopyOut(ct + kCiphertextFixedBytes, ciphertext->C2.Bytes(), c2Length);
-        }
-        return SM9_OK;
+        return SM9WriteCiphertext(*ciphertext, ct, ctLen);
     });
 }
 
@@ -186,15 +152,13 @@ int SM9DecryptWithMacIn(const SM9Context& ctx, int mode, int mac, const unsigned
         if (!DecodeEncryptMasterKey(ppube, MasterKeyUse::DecodedOnly, mpk) || !SM9UsableBytes(id, idLen)) {
             return SM9_BAD_INPUT;
         }
-        if (ct == nullptr || ctLen < kCiphertextFixedBytes) {
+        if (ct == nullptr || ctLen < kSM9CiphertextFixedBytes) {
             return SM9_BAD_INPUT;
         }
         const auto ciphertext = std::make_unique<SM9ProxyCipher_SW>();
-        if (!SM9DecodeInputG1(ct, ciphertext->C1)) {
+        if (!SM9DecodeCiphertext(ct, ctLen, *ciphertext)) {
             return SM9_BAD_INPUT;
         }
-        ciphertext->C3 = DecodeBig32(ct + kSM9G1Bytes);
-        ciphertext->C2.Set(ctLen - kCiphertextFixedBytes, ct + kCiphertextFixedBytes);
         const auto userKey = std::make_unique<SM9ProxySK_SW>();
         if (!SM9DecodeKeyG2(de03, userKey->de03)) {
             return SM9_BAD_INPUT;
@@ -208,12 +172,7 @@ int SM9DecryptWithMacIn(const SM9Context& ctx, int mode, int mac, const unsigned
         if (built != SM9_OK) {
             return built; // the integrity value does not match
         }
-        const int length = plaintext->bytes.Length();
-        if (!SM9TakeOutputLength(msgLen, length)) {
-            return SM9_BUFFER_TOO_SMALL;
-        }
-        SM9CopyOut(msg, plaintext->bytes.Bytes(), length);
-        return SM9_OK;
+        return SM9WriteBytes(*plaintext, msg, msgLen);
     });
 }
 
@@ -263,12 +222,7 @@ int SM9UnwrapIn(const SM9Context& ctx, const unsigned char* ppube, const unsigne
         if (built != SM9_OK) {
             return built;
         }
-        const int length = unwrappedKey->bytes.Length();
-        if (!SM9TakeOutputLength(keyLen, length)) {
-            return SM9_BUFFER_TOO_SMALL;
-        }
-        SM9CopyOut(key, unwrappedKey->bytes.Bytes(), length);
-        return SM9_OK;
+        return SM9WriteBytes(*unwrappedKey, key, keyLen);
     });
 }
 
