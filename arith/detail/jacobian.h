@@ -266,6 +266,59 @@ template <class F> void NormaliseBatch(Jacobian<F>* points, int count) {
     }
 }
 
+// For the table of a multiplication on a curve with a = 0, its entries (none at infinity) mapped by
+// (x, y) -> (Z^2 x, Z^3 y) with Z the product of their Z, which makes each of them affine: with
+// f_e = Z / Z_e, the entry (X_e, Y_e, Z_e) becomes (X_e f_e^2, Y_e f_e^3, 1), a point of the isomorphic curve
+// y^2 = x^3 + b Z^6. The doubling and addition formulas do not read b, so a pass over the mapped table runs
+// there with mixed additions and no inversion (whose time would depend on the entries), and its result
+// (X, Y, Z') maps back as (X, Y, Z' Z). Returns Z. The f_e are prefix times suffix products: 4 n + 3 (n - 2)
+// field products for n entries, against the inversion and 3 (n - 1) + 4 n of normalising them.
+template <class F, int n> F MapToCommonZ(Jacobian<F> (&table)[n]) {
+    static_assert(n >= 2, "a table of at least two entries");
+    // prefix[e] = Z_0 ... Z_e, suffix[e] = Z_e ... Z_(n-1)
+    F prefix[n], suffix[n], f, f2, f3;
+    prefix[0] = table[0].z;
+    for (int e = 1; e < n; ++e) {
+        F::Mul(prefix[e], prefix[e - 1], table[e].z);
+    }
+    suffix[n - 1] = table[n - 1].z;
+    for (int e = n - 2; e >= 1; --e) {
+        F::Mul(suffix[e], suffix[e + 1], table[e].z);
+    }
+    const F common = prefix[n - 1];
+    for (int e = 0; e < n; ++e) {
+        if (e == 0) {
+            f = suffix[1];
+        } else if (e == n - 1) {
+            f = prefix[n - 2];
+        } else {
+            F::Mul(f, prefix[e - 1], suffix[e + 1]);
+        }
+        F::Sqr(f2, f);
+        F::Mul(f3, f2, f);
+        F::Mul(table[e].x, table[e].x, f2);
+        F::Mul(table[e].y, table[e].y, f3);
+        table[e].z = F::One();
+        table[e].marker = PointMarker::Normalised;
+    }
+    for (int e = 0; e < n; ++e) {
+        prefix[e].Wipe();
+        suffix[e].Wipe();
+    }
+    f.Wipe();
+    f2.Wipe();
+    f3.Wipe();
+    return common;
+}
+
+// The result of a pass over a table mapped by MapToCommonZ, mapped back to the curve of the table.
+template <class F> void MapFromCommonZ(Jacobian<F>& result, const F& common) {
+    if (result.marker != PointMarker::Infinity) {
+        F::Mul(result.z, result.z, common);
+        result.marker = PointMarker::General;
+    }
+}
+
 // z <- x where mask is all ones, z unchanged where it is zero (coordinates and marker), without branches.
 template <class F> void Select(Jacobian<F>& z, const Jacobian<F>& x, std::uint64_t mask) {
     F::Select(z.x, x.x, mask);
@@ -274,6 +327,33 @@ template <class F> void Select(Jacobian<F>& z, const Jacobian<F>& x, std::uint64
     const int zm = static_cast<int>(z.marker);
     const int xm = static_cast<int>(x.marker);
     z.marker = static_cast<PointMarker>(zm ^ ((zm ^ xm) & static_cast<int>(mask & 0xFF)));
+}
+
+// entry <- table[slot], negated when `negative` is all ones, by a scan of the whole table (the slot and the
+// sign may be secret). When every entry is normalised (the markers are public) only x and y are scanned.
+template <class F, int n>
+[[gnu::always_inline]] inline void LookupSigned(Jacobian<F>& entry, const Jacobian<F> (&table)[n], std::uint64_t slot,
+                                                std::uint64_t negative) {
+    bool allNormalised = true;
+    for (const Jacobian<F>& t : table) {
+        allNormalised = allNormalised && t.marker == PointMarker::Normalised;
+    }
+    entry = table[0];
+    if (allNormalised) {
+        for (int j = 1; j < n; ++j) {
+            const std::uint64_t mask = arith::MaskIfEqual(static_cast<std::uint64_t>(j), slot);
+            F::Select(entry.x, table[j].x, mask);
+            F::Select(entry.y, table[j].y, mask);
+        }
+    } else {
+        for (int j = 1; j < n; ++j) {
+            Select(entry, table[j], arith::MaskIfEqual(static_cast<std::uint64_t>(j), slot));
+        }
+    }
+    F minusY;
+    F::Neg(minusY, entry.y);
+    F::Select(entry.y, minusY, negative);
+    minusY.Wipe();
 }
 
 template <class F> void Wipe(Jacobian<F>& p) {
@@ -311,21 +391,14 @@ template <class F> Jacobian<F> ConstantTimeMul(const Big& k, const Jacobian<F>& 
     NormaliseBatch(table + 1, kEntries - 1);
 
     const arith::SignedWindow window(k, kWidth, kMinBits);
-    Jacobian<F> entry, negated;
+    Jacobian<F> entry;
     // The leading digit 1 of the recoding.
     result = table[0];
     for (int i = window.Count() - 1; i >= 0; --i) {
         for (int d = 0; d < kWidth; ++d) {
             Double(result, a, aIsZero);
         }
-        const std::uint64_t slot = window.Slot(i);
-        entry = table[0];
-        for (int j = 1; j < kEntries; ++j) {
-            Select(entry, table[j], arith::MaskIfEqual(static_cast<std::uint64_t>(j), slot));
-        }
-        negated = entry;
-        F::Neg(negated.y, entry.y);
-        Select(entry, negated, window.NegativeMask(i));
+        LookupSigned(entry, table, window.Slot(i), window.NegativeMask(i));
         Add(result, entry, a, aIsZero);
     }
     // k even: [k + 1]P - P
@@ -341,7 +414,6 @@ template <class F> Jacobian<F> ConstantTimeMul(const Big& k, const Jacobian<F>& 
     Wipe(twice);
     Wipe(minusP);
     Wipe(entry);
-    Wipe(negated);
     Wipe(corrected);
     if (k.Sign() < 0) {
         Negate(result);
@@ -352,9 +424,10 @@ template <class F> Jacobian<F> ConstantTimeMul(const Big& k, const Jacobian<F>& 
 // [k1]P + [k2]phi(P), phi(x, y) = (beta x, y), for magnitudes k1, k2 below 2^(minBits - 1) with masks that
 // are all ones for a negative part, in a time that does not depend on them: the regular signed windows of
 // width 4 of both (each over minBits bits) in one pass, so that each window makes four doublings and two
-// mixed additions. The table of phi(P) is the table of P with each x multiplied by beta (entries stay
-// normalised). Each entry is read by a scan of its table and negated by a mask (its digit's sign exclusive-or
-// the part's); an even part is run as the next odd number and its base taken off at the end by a mask.
+// mixed additions. The table of P is made affine by MapToCommonZ (or, on a curve with a != 0, normalised),
+// and the table of phi(P) is that table with each x multiplied by beta. Each entry is read by a scan of its table and
+// negated by a mask (its digit's sign exclusive-or the part's); an even part is run as the next odd number and its base
+// taken off at the end by a mask.
 template <class F>
 Jacobian<F> ConstantTimeMulSplit(const std::uint64_t (&k1)[4], std::uint64_t negative1, const std::uint64_t (&k2)[4],
                                  std::uint64_t negative2, const Jacobian<F>& p, const F& beta, const F& a, bool aIsZero,
@@ -372,11 +445,39 @@ Jacobian<F> ConstantTimeMulSplit(const std::uint64_t (&k1)[4], std::uint64_t neg
     Normalise(table1[0]);
     Jacobian<F> twice = table1[0];
     Double(twice, a, aIsZero);
+    // With a = 0 the pass runs on an isomorphic curve (as for MapToCommonZ), and `back` is the Z factor that
+    // maps its result back. First P is carried to the curve where 2P is affine, (x, y) -> (Z^2 x, Z^3 y) with
+    // the Z of 2P, so that the table is made by mixed additions.
+    bool mapped = aIsZero && twice.marker == PointMarker::General;
+    F back;
+    if (mapped) {
+        back = twice.z;
+        F z2, z3;
+        F::Sqr(z2, back);
+        F::Mul(z3, z2, back);
+        F::Mul(table1[0].x, table1[0].x, z2);
+        F::Mul(table1[0].y, table1[0].y, z3);
+        twice.z = F::One();
+        twice.marker = PointMarker::Normalised;
+        z2.Wipe();
+        z3.Wipe();
+    }
     for (int j = 1; j < kEntries; ++j) {
         table1[j] = table1[j - 1];
         Add(table1[j], twice, a, aIsZero);
     }
-    NormaliseBatch(table1 + 1, kEntries - 1);
+    // Then, with no entry at infinity (a point of order above 15), the table is mapped to a common Z instead
+    // of normalised; phi commutes with both maps, so the table of phi(P) is made from it the same way.
+    bool commonZ = mapped;
+    for (const Jacobian<F>& t : table1) {
+        commonZ = commonZ && t.marker != PointMarker::Infinity;
+    }
+    if (commonZ) {
+        const F common = MapToCommonZ(table1);
+        F::Mul(back, back, common);
+    } else {
+        NormaliseBatch(table1 + 1, kEntries - 1);
+    }
     for (int j = 0; j < kEntries; ++j) {
         table2[j] = table1[j];
         F::Mul(table2[j].x, table1[j].x, beta);
@@ -384,47 +485,41 @@ Jacobian<F> ConstantTimeMulSplit(const std::uint64_t (&k1)[4], std::uint64_t neg
 
     const arith::SignedWindow window1(k1, kWidth, minBits);
     const arith::SignedWindow window2(k2, kWidth, minBits);
-    Jacobian<F> entry, negated;
-    auto signedEntry = [&](const Jacobian<F>* table, std::uint64_t slot, std::uint64_t negative) {
-        entry = table[0];
-        for (int j = 1; j < kEntries; ++j) {
-            Select(entry, table[j], arith::MaskIfEqual(static_cast<std::uint64_t>(j), slot));
-        }
-        negated = entry;
-        F::Neg(negated.y, entry.y);
-        Select(entry, negated, negative);
-    };
+    Jacobian<F> entry;
     // The leading digits 1 of both recodings: (+-P) + (+-phi(P)).
-    signedEntry(table1, 0, negative1);
+    LookupSigned(entry, table1, 0, negative1);
     result = entry;
-    signedEntry(table2, 0, negative2);
+    LookupSigned(entry, table2, 0, negative2);
     Add(result, entry, a, aIsZero);
     for (int i = window1.Count() - 1; i >= 0; --i) {
         for (int d = 0; d < kWidth; ++d) {
             Double(result, a, aIsZero);
         }
-        signedEntry(table1, window1.Slot(i), window1.NegativeMask(i) ^ negative1);
+        LookupSigned(entry, table1, window1.Slot(i), window1.NegativeMask(i) ^ negative1);
         Add(result, entry, a, aIsZero);
-        signedEntry(table2, window2.Slot(i), window2.NegativeMask(i) ^ negative2);
+        LookupSigned(entry, table2, window2.Slot(i), window2.NegativeMask(i) ^ negative2);
         Add(result, entry, a, aIsZero);
     }
     // An even part: take its base off once more.
     Jacobian<F> corrected;
-    signedEntry(table1, 0, ~negative1);
+    LookupSigned(entry, table1, 0, ~negative1);
     corrected = result;
     Add(corrected, entry, a, aIsZero);
     Select(result, corrected, window1.EvenMask());
-    signedEntry(table2, 0, ~negative2);
+    LookupSigned(entry, table2, 0, ~negative2);
     corrected = result;
     Add(corrected, entry, a, aIsZero);
     Select(result, corrected, window2.EvenMask());
+    if (mapped) {
+        MapFromCommonZ(result, back);
+        back.Wipe();
+    }
     for (int j = 0; j < kEntries; ++j) {
         Wipe(table1[j]);
         Wipe(table2[j]);
     }
     Wipe(twice);
     Wipe(entry);
-    Wipe(negated);
     Wipe(corrected);
     return result;
 }
@@ -435,13 +530,9 @@ Jacobian<F> ConstantTimeMulSplit(const std::uint64_t (&k1)[4], std::uint64_t neg
 // table entry T[e] = X0 + e1 X1 + e2 X2 + e3 X3 read by a scan of the whole table and negated by a mask with the
 // column's sign. An even m0 is run as m0 + 1 and X0 taken off at the end by a mask.
 //
-// The table takes seven mixed additions and no inversion (whose time would depend on the entries, and so on
-// the signs): with the common Z = Z1 ... Z7 and f_e = Z / Z_e, T[e] = (X_e f_e^2, Y_e f_e^3, Z), and as affine
-// points (X_e f_e^2, Y_e f_e^3) the entries are the images of the table under (x, y) -> (Z^2 x, Z^3 y), an
-// isomorphism onto y^2 = x^3 + b Z^6. The doubling and addition formulas do not read b, so the pass runs there
-// on affine entries, and its result (X, Y, Z') maps back as (X, Y, Z' Z). For points of G2 no entry is the
-// point at infinity (no sum +-1 +- lambda^j is 0 mod N), and for the parts of a scalar 0 < k < N no addition
-// meets equal or opposite points except for the scalars whose partial sums meet an entry (as in
+// The table takes seven mixed additions and no inversion: it is mapped to a common Z (MapToCommonZ). For
+// points of G2 no entry is the point at infinity (no sum +-1 +- lambda^j is 0 mod N), and for the parts of a scalar 0 <
+// k < N no addition meets equal or opposite points except for the scalars whose partial sums meet an entry (as in
 // ConstantTimeMul).
 template <class F>
 Jacobian<F> ConstantTimeMulSplit4(const std::uint64_t (&magnitudes)[4][4], const Jacobian<F> (&bases)[4]) {
@@ -466,48 +557,15 @@ Jacobian<F> ConstantTimeMulSplit4(const std::uint64_t (&magnitudes)[4][4], const
         table[e] = table[e - top];
         Add(table[e], bases[top == 4 ? 3 : top], a, aIsZero);
     }
-    // prefix[e] = Z1 ... Ze, suffix[e] = Ze ... Z7 (Z0 = 1), common = Z1 ... Z7
-    F prefix[kEntries], suffix[kEntries + 1], common, f, f2, f3;
-    prefix[0] = F::One();
-    for (int e = 1; e < kEntries; ++e) {
-        F::Mul(prefix[e], prefix[e - 1], table[e].z);
-    }
-    suffix[kEntries] = F::One();
-    for (int e = kEntries - 1; e >= 1; --e) {
-        F::Mul(suffix[e], suffix[e + 1], table[e].z);
-    }
-    common = prefix[kEntries - 1];
-    for (int e = 0; e < kEntries; ++e) {
-        // f_e = Z1 ... Z(e-1) Z(e+1) ... Z7; f_0 = common
-        if (e == 0) {
-            f = common;
-        } else {
-            F::Mul(f, prefix[e - 1], suffix[e + 1]);
-        }
-        F::Sqr(f2, f);
-        F::Mul(f3, f2, f);
-        F::Mul(table[e].x, table[e].x, f2);
-        F::Mul(table[e].y, table[e].y, f3);
-        table[e].z = F::One();
-        table[e].marker = PointMarker::Normalised;
-    }
+    F common = MapToCommonZ(table);
 
     Jacobian<F> entry, negated;
-    auto signedEntry = [&](std::uint64_t index, std::uint64_t negative) {
-        entry = table[0];
-        for (int e = 1; e < kEntries; ++e) {
-            Select(entry, table[e], arith::MaskIfEqual(static_cast<std::uint64_t>(e), index));
-        }
-        negated = entry;
-        F::Neg(negated.y, entry.y);
-        Select(entry, negated, negative);
-    };
     // The top column has the sign +1.
-    signedEntry(digits.index[kGsColumns - 1], 0);
+    LookupSigned(entry, table, digits.index[kGsColumns - 1], 0);
     Jacobian<F> result = entry;
     for (int i = kGsColumns - 2; i >= 0; --i) {
         Double(result, a, aIsZero);
-        signedEntry(digits.index[i], 0 - static_cast<std::uint64_t>(digits.negative[i]));
+        LookupSigned(entry, table, digits.index[i], 0 - static_cast<std::uint64_t>(digits.negative[i]));
         Add(result, entry, a, aIsZero);
     }
     // m0 even: take X0 (its image, table[0]) off once more.
@@ -516,23 +574,12 @@ Jacobian<F> ConstantTimeMulSplit4(const std::uint64_t (&magnitudes)[4][4], const
     F::Neg(negated.y, negated.y);
     Add(corrected, negated, a, aIsZero);
     Select(result, corrected, evenMask);
-    // Back from y^2 = x^3 + b Z^6: Z' <- Z' Z.
-    if (result.marker != PointMarker::Infinity) {
-        F::Mul(result.z, result.z, common);
-        result.marker = PointMarker::General;
-    }
+    MapFromCommonZ(result, common);
+    common.Wipe();
 
     for (Jacobian<F>& t : table) {
         Wipe(t);
     }
-    for (int e = 0; e < kEntries; ++e) {
-        prefix[e].Wipe();
-        suffix[e].Wipe();
-    }
-    common.Wipe();
-    f.Wipe();
-    f2.Wipe();
-    f3.Wipe();
     Wipe(entry);
     Wipe(negated);
     Wipe(corrected);
