@@ -104,6 +104,8 @@ public:
     static bool Equal(const ECn2T& a, const ECn2T& b);
     friend bool operator==(const ECn2T& a, const ECn2T& b) { return Equal(a, b); }
     void Wipe();
+    // z <- x where mask is all ones, z unchanged where it is zero (coordinates and marker), without branches.
+    static void Select(ECn2T& z, const ECn2T& x, std::uint64_t mask) { detail::Select(z.m_p, x.m_p, mask); }
 
 private:
     detail::Jacobian<Fp2> m_p;

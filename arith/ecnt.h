@@ -60,6 +60,8 @@ public:
     static bool Equal(const ECnT& a, const ECnT& b);
     friend bool operator==(const ECnT& a, const ECnT& b) { return Equal(a, b); }
     void Wipe();
+    // z <- x where mask is all ones, z unchanged where it is zero (coordinates and marker), without branches.
+    static void Select(ECnT& z, const ECnT& x, std::uint64_t mask) { detail::Select(z.m_p, x.m_p, mask); }
 
 private:
     detail::Jacobian<Fp> m_p;

@@ -5,6 +5,8 @@
 // tx(z) below is the Fp4 product z v. The powers are in fp12_power.cpp.
 #include "core/fp12.h"
 
+#include "base/wipe.h"
+
 namespace quorvane {
 
 namespace {
@@ -422,6 +424,16 @@ void Fp12::Conj() {
     ZZn2::Neg(m_a.b(), m_a.b());
     ZZn2::Neg(m_b.a(), m_b.a());
     ZZn2::Neg(m_c.b(), m_c.b());
+}
+
+void Fp12::ConjIf(std::uint64_t mask) {
+    ZZn2* const coefficients[3] = {&m_a.b(), &m_b.a(), &m_c.b()};
+    ZZn2 minus[3];
+    for (int j = 0; j < 3; ++j) {
+        ZZn2::Neg(minus[j], *coefficients[j]);
+        ZZn2::Select(*coefficients[j], minus[j], mask);
+    }
+    SecureWipe(minus);
 }
 
 Fp12 Conj(const Fp12& x) {

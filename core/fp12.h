@@ -55,6 +55,8 @@ public:
 
     void Conj();                     // a - b w + c w^2 with Fp4 conjugates: the q^6-power Frobenius
     friend Fp12 Conj(const Fp12& x); // a conjugated copy
+    // Conj() where mask is all ones, nothing where it is zero, without branches.
+    void ConjIf(std::uint64_t mask);
     friend Fp12 Inverse(const Fp12& x);
     // The same inverse with the norm inverted in variable time, for public values (a verifier's pairing).
     friend Fp12 InversePublic(const Fp12& x);

@@ -207,6 +207,16 @@ Fp12 PowByFlags(const Fp12& x, const Big& magnitude) {
     return u;
 }
 
+// z <- table[index], conjugated (inverted, for a unitary entry) when `negative` is all ones, by a scan of the
+// whole table: the index and the sign may be secret.
+template <int n> void ReadSigned(Fp12& z, const Fp12 (&table)[n], std::uint64_t index, std::uint64_t negative) {
+    z = table[0];
+    for (int e = 1; e < n; ++e) {
+        Fp12::Select(z, table[e], arith::MaskIfEqual(static_cast<std::uint64_t>(e), index));
+    }
+    z.ConjIf(negative);
+}
+
 } // namespace
 
 // A unitary value without the miller mark lies in the cyclotomic subgroup, where every addition chain
@@ -260,14 +270,7 @@ Fp12 Fp12::PowSecret(const Fp12& x, const Big& k, bool invert) {
         for (int d = 0; d < kWidth; ++d) {
             u.SquareCyclotomic();
         }
-        const std::uint64_t slot = window.Slot(i);
-        entry = table[0];
-        for (int j = 1; j < kEntries; ++j) {
-            Fp12::Select(entry, table[j], arith::MaskIfEqual(static_cast<std::uint64_t>(j), slot));
-        }
-        conjugate = entry;
-        conjugate.Conj();
-        Fp12::Select(entry, conjugate, window.NegativeMask(i));
+        ReadSigned(entry, table, window.Slot(i), window.NegativeMask(i));
         u.MulDense(entry);
     }
     // k even: x^(k + 1) conj(x)
@@ -328,9 +331,7 @@ Fp12 Fp12::PowSplit(const Fp12& x, const Big& k) {
         bases[j].PowQ(kX);
     }
     for (int j = 0; j < 4; ++j) {
-        conjugate = bases[j];
-        conjugate.Conj();
-        Fp12::Select(bases[j], conjugate, negative[j]);
+        bases[j].ConjIf(negative[j]);
     }
     // table[e] = x0 x1^e1 x2^e2 x3^e3: the entry of e is that of e without its top bit times one base.
     Fp12 table[kEntries];
@@ -342,20 +343,11 @@ Fp12 Fp12::PowSplit(const Fp12& x, const Big& k) {
     }
 
     Fp12 u, entry;
-    auto signedEntry = [&](Fp12& z, std::uint64_t index, std::uint64_t negativeMask) {
-        z = table[0];
-        for (int e = 1; e < kEntries; ++e) {
-            Fp12::Select(z, table[e], arith::MaskIfEqual(static_cast<std::uint64_t>(e), index));
-        }
-        conjugate = z;
-        conjugate.Conj();
-        Fp12::Select(z, conjugate, negativeMask);
-    };
     // The top column has the sign +1.
-    signedEntry(u, digits.index[kGsColumns - 1], 0);
+    ReadSigned(u, table, digits.index[kGsColumns - 1], 0);
     for (int i = kGsColumns - 2; i >= 0; --i) {
         u.SquareCyclotomic();
-        signedEntry(entry, digits.index[i], 0 - static_cast<std::uint64_t>(digits.negative[i]));
+        ReadSigned(entry, table, digits.index[i], 0 - static_cast<std::uint64_t>(digits.negative[i]));
         u.MulDense(entry);
     }
     // m0 even: x^(m0 + 1) conj(x0)

@@ -195,23 +195,18 @@ template <class Point, class Field> Point SM9FixedBasePoint<Point, Field>::Multi
         Field::Select(y, negated, window.NegativeMask(i));
         sum += FromAffine(x, y);
     }
-    // An even k: the sum less P, chosen by a mask on the affine coordinates of both.
+    // An even k: the sum less P, chosen by a mask on the projective coordinates of both, then made affine (one
+    // inversion).
     Point corrected = sum - m_base;
-    Field cx, cy;
+    Point::Select(sum, corrected, window.EvenMask());
+    // The point at infinity (k = 0 mod the order of P) has no affine coordinates.
+    const bool atInfinity = sum.IsInfinity();
     Affine(sum, x, y);
-    Affine(corrected, cx, cy);
-    Field::Select(x, cx, window.EvenMask());
-    Field::Select(y, cy, window.EvenMask());
-    // The point at infinity (k = 0 mod the order of P) has no affine coordinates; it is chosen the same way.
-    const std::uint64_t atInfinity = (window.EvenMask() & static_cast<std::uint64_t>(corrected.IsInfinity())) |
-                                     (~window.EvenMask() & static_cast<std::uint64_t>(sum.IsInfinity()));
-    Point result = atInfinity != 0 ? Point() : FromAffine(x, y);
+    Point result = atInfinity ? Point() : FromAffine(x, y);
     corrected.Wipe();
     sum.Wipe();
     x.Wipe();
     y.Wipe();
-    cx.Wipe();
-    cy.Wipe();
     negated.Wipe();
     return result;
 }
