@@ -493,8 +493,27 @@ Fp12 Fp12::InverseOf(const Fp12& x, bool constantTime) {
 }
 
 // x^q with X = i^((q - 1)/6): each Fp4 coefficient z0 + z1 v maps to conj(z0) + conj(z1) X^3 v (Fp2
-// conjugates, v^(q-1) = X^3), and w^(q-1) = X, so b is multiplied by X and c by X^2.
+// conjugates, v^(q-1) = X^3), and w^(q-1) = X, so b is multiplied by X and c by X^2. When X lies in Fp (as
+// for this field) the six Fp2 coefficients are conjugated and multiplied by the powers 1, X^3, X, X^4, X^2,
+// X^5 in Fp: 14 Fp products instead of the 11 Fp2 products of the general form.
 void Fp12::PowQ(const ZZn2& X) {
+    if (X.imag().IsZero()) {
+        ZZn power[6];
+        power[1] = X.real();
+        for (int e = 2; e < 6; ++e) {
+            ZZn::Mul(power[e], power[e - 1], power[1]);
+        }
+        const int exponents[6] = {0, 3, 1, 4, 2, 5};
+        ZZn2* const coefficients[6] = {&m_a.a(), &m_a.b(), &m_b.a(), &m_b.b(), &m_c.a(), &m_c.b()};
+        for (int j = 0; j < 6; ++j) {
+            ZZn2& c = *coefficients[j];
+            ZZn2::Conj(c, c);
+            if (exponents[j] != 0) {
+                ZZn2::MulFp(c, c, power[exponents[j]]);
+            }
+        }
+        return;
+    }
     ZZn2 XX, XXX;
     ZZn2::Mul(XX, X, X);
     ZZn2::Mul(XXX, XX, X);
