@@ -105,8 +105,8 @@ template <class P> struct __attribute__((visibility("hidden"))) FieldConstants {
     static constexpr Limbs4 kR1 = detail::PowerOfTwoMod(kQ, 256);
     // R^2 mod q: the Montgomery product by it converts into Montgomery form.
     static constexpr Limbs4 kR2 = detail::PowerOfTwoMod(kQ, 512);
-    // q - 2, the exponent of Fermat's inverse x^(q - 2).
-    static constexpr Limbs4 kQMinus2 = detail::SubLimbs(kQ, Limbs4{2, 0, 0, 0});
+    // R^3 mod q: the Montgomery product by it turns the inverse of a Montgomery value into Montgomery form.
+    static constexpr Limbs4 kR3 = detail::PowerOfTwoMod(kQ, 768);
     // (q - 5) / 8, the exponent of Atkin's square root for q = 5 (mod 8); zero for other moduli.
     static constexpr Limbs4 kAtkinExponent =
         (kQ[0] & 7) == 5 ? detail::ShiftRightLimbs(detail::SubLimbs(kQ, Limbs4{5, 0, 0, 0}), 3) : Limbs4{};

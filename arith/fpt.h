@@ -9,6 +9,7 @@
 #include "arith/big.h"
 #include "arith/detail/montgomery.h"
 #include "arith/detail/montgomery_wide.h"
+#include "arith/detail/safegcd.h"
 #include "arith/field_params.h"
 #include "base/wipe.h"
 
@@ -305,8 +306,15 @@ template <class P> FpT<P> FpT<P>::PowLimbs(const Limbs4& e) const {
     return result;
 }
 
+// The divsteps inverse of the Montgomery value x R is x^-1 R^-1; one Montgomery product by R^3 makes it
+// x^-1 R.
 template <class P> FpT<P> FpT<P>::InverseConstantTime() const {
-    return PowLimbs(Constants::kQMinus2);
+    std::uint64_t inverse[4];
+    detail::InverseByDivsteps<P>(inverse, m_v);
+    FpT z;
+    detail::MontgomeryMul<P>(z.m_v, inverse, Constants::kR3.data());
+    SecureWipe(inverse);
+    return z;
 }
 
 template <class P> FpT<P> FpT<P>::Pow(const Big& e) const {

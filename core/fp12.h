@@ -67,8 +67,9 @@ public:
     friend Fp12 Pow(const Fp12& x, const Big& e);
     // The same power in variable time, for public exponents (the final exponentiation's t, a verifier's h).
     // A unitary x must really lie in the cyclotomic subgroup, as the pairing's values do: long runs of
-    // squarings use the compressed form of its b and c.
-    friend Fp12 PowPublic(const Fp12& x, const Big& e);
+    // squarings use the compressed form of its b and c, whose decompression inverts a value of x's powers in
+    // constant time, or, when `publicBase` says x is public too, in variable time.
+    friend Fp12 PowPublic(const Fp12& x, const Big& e, bool publicBase);
     // x^e for x of GT (the subgroup of order N of the cyclotomic subgroup, where every pairing value lies)
     // marked unitary, any sign of e: e mod N split by Galbraith-Scott (arith/detail/gs.h) into four parts of a
     // quarter of the length, x^k0 (x^q)^k1 (x^(q^2))^k2 (x^(q^3))^k3 in one pass, in a time that does not depend

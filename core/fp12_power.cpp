@@ -96,7 +96,7 @@ void SquareCompressed(Compressed& g) {
 
 // The whole value from its compressed form; false when b0 = 0 (then a1 would need the other formula
 // a1 = 2 c0 c1 / b1, or neither for b = 0 as in one; such a run is squared again in full instead).
-bool Decompress(const Compressed& g, Fp12& x) {
+bool Decompress(const Compressed& g, Fp12& x, bool publicBase) {
     if (g.b0.IsZero()) {
         return false;
     }
@@ -111,7 +111,9 @@ bool Decompress(const Compressed& g, Fp12& x) {
     ZZn2::Sub(num, num, t);
     ZZn2::Dbl(den, g.b0);
     ZZn2::Dbl(den, den);
-    ZZn2::Mul(a1, num, den.Inverse());
+    // The value may be secret (the final exponentiation of a pairing with a private key): its inverse takes
+    // constant time unless the base of the power is public.
+    ZZn2::Mul(a1, num, publicBase ? den.Inverse() : den.InverseConstantTime());
     // a0 = i (2 a1^2 + b0 c1 - 3 b1 c0) + 1
     ZZn2::Sqr(t, a1);
     ZZn2::Dbl(a0, t);
@@ -135,13 +137,13 @@ bool Decompress(const Compressed& g, Fp12& x) {
 constexpr int kCompressedRun = 24;
 
 // u <- u^(2^count) for u of the cyclotomic subgroup.
-void SquareRun(Fp12& u, int count) {
+void SquareRun(Fp12& u, int count, bool publicBase) {
     if (count >= kCompressedRun) {
         Compressed g{u.b().a(), u.b().b(), u.c().a(), u.c().b()};
         for (int i = 0; i < count; ++i) {
             SquareCompressed(g);
         }
-        if (Decompress(g, u)) {
+        if (Decompress(g, u, publicBase)) {
             return;
         }
     }
@@ -154,7 +156,7 @@ void SquareRun(Fp12& u, int count) {
 // public): the inverse of a table entry is its conjugate, so x^-3, x^-5, ... cost nothing. For a 256-bit k
 // this takes about 50 products instead of the 128 of square and multiply; the squarings are cyclotomic
 // throughout, and long runs of them (the curve parameter t has 39 zero bits in a row) compressed.
-Fp12 PowUnitaryPublic(const Fp12& x, const Big& k) {
+Fp12 PowUnitaryPublic(const Fp12& x, const Big& k, bool publicBase) {
     const int w = k.Bits() > 128 ? 5 : 3;
     const std::vector<int> digits = WindowNaf(k, w);
     const int entries = 1 << (w - 2);
@@ -182,7 +184,7 @@ Fp12 PowUnitaryPublic(const Fp12& x, const Big& k) {
         if (d == 0) {
             continue;
         }
-        SquareRun(u, squarings);
+        SquareRun(u, squarings, publicBase);
         squarings = 0;
         if (d > 0) {
             u *= table[(d - 1) / 2];
@@ -190,7 +192,7 @@ Fp12 PowUnitaryPublic(const Fp12& x, const Big& k) {
             u *= Conj(table[(-d - 1) / 2]);
         }
     }
-    SquareRun(u, squarings);
+    SquareRun(u, squarings, publicBase);
     return u;
 }
 
@@ -221,12 +223,12 @@ template <int n> void ReadSigned(Fp12& z, const Fp12 (&table)[n], std::uint64_t 
 
 // A unitary value without the miller mark lies in the cyclotomic subgroup, where every addition chain
 // gives the same power: it takes the signed window.
-Fp12 PowPublic(const Fp12& x, const Big& e) {
+Fp12 PowPublic(const Fp12& x, const Big& e, bool publicBase) {
     if (e.IsZero()) {
         return Fp12(ZZn(1));
     }
     const Big magnitude = e.Sign() < 0 ? -e : e;
-    const Fp12 u = x.m_unitary && !x.m_miller ? PowUnitaryPublic(x, magnitude) : PowByFlags(x, magnitude);
+    const Fp12 u = x.m_unitary && !x.m_miller ? PowUnitaryPublic(x, magnitude, publicBase) : PowByFlags(x, magnitude);
     return e.Sign() < 0 ? Inverse(u) : u;
 }
 

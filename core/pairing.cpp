@@ -43,7 +43,7 @@ namespace {
 
 // (q^4 - q^2 + 1)/N by a fixed addition chain in the powers f^(q^j) and f^(t^k); every inverse of a
 // cyclotomic value is its conjugate.
-void HardPart(const Fp12& r, const Big& t, const ZZn2& X, Fp12& g) {
+void HardPart(const Fp12& r, const Big& t, const ZZn2& X, Fp12& g, bool publicValue) {
     const Big minusT = -t;
     Fp12 x0, x1, x2, x3, x4, x5, t0;
 
@@ -58,13 +58,13 @@ void HardPart(const Fp12& r, const Big& t, const ZZn2& X, Fp12& g) {
 
     x1 = Inverse(g);
 
-    x4 = PowPublic(g, minusT);
+    x4 = PowPublic(g, minusT, publicValue);
     x3 = x4;
     x3.PowQ(X);
 
-    x2 = PowPublic(x4, minusT);
+    x2 = PowPublic(x4, minusT, publicValue);
     x5 = Inverse(x2);
-    t0 = PowPublic(x2, minusT);
+    t0 = PowPublic(x2, minusT, publicValue);
 
     x2.PowQ(X);
     x4 *= Inverse(x2);
@@ -481,7 +481,7 @@ void FinalExponentiation(const Fp12& f, const Big& t, const ZZn2& X, Fp12& g, bo
     r.MarkUnitary(true);
     r.MarkMiller(false);
 
-    HardPart(r, t, X, g);
+    HardPart(r, t, X, g, publicValue);
 }
 
 } // namespace

@@ -61,7 +61,7 @@ int SM9VerifySignature(const SM9Context& ctx, const SM9ProxySGN_SW& signature, c
     ctx.Trace("P:", SM9Text(P));
 
     // h is public: the variable-time power.
-    const Fp12 t = PowPublic(g, signature.h);
+    const Fp12 t = PowPublic(g, signature.h, true);
     ctx.Trace("tv", SM9Text(t));
 
     Fp12 u;

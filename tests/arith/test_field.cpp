@@ -132,7 +132,7 @@ TYPED_TEST(ZZnModulus, CompileTimeConstantsMatchMpz) {
     EXPECT_EQ(Big::FromLimbs4(C::kR2.data()), RefMul(R256(), R256(), q));
     // q (-q^-1) = -1 mod 2^64
     EXPECT_EQ(C::kQ[0] * C::kQInv, ~std::uint64_t{0});
-    EXPECT_EQ(Big::FromLimbs4(C::kQMinus2.data()), q - Big(2));
+    EXPECT_EQ(Big::FromLimbs4(C::kR3.data()), RefMod(R256() * R256() * R256(), q));
     EXPECT_EQ(Big::FromLimbs4(C::kAtkinExponent.data()), (q - Big(5)) / Big(8));
     // The compile-time conversion agrees with the run-time one.
     constexpr typename TestFixture::F seven = TestFixture::F::FromPlainLimbs(arith::Limbs4{7, 0, 0, 0});
@@ -383,6 +383,32 @@ TYPED_TEST(ZZnModulus, AdditionSubtractionNegationMatchMpz) {
         }
     }
     EXPECT_TRUE((-F()).IsZero());
+}
+
+// The constant-time inverse (divsteps) against GMP's, at the values whose bit patterns stress its batches (the
+// powers of two around its 62-bit limbs, all ones, q - 1) and at random ones; 0 has the inverse 0.
+TYPED_TEST(ZZnModulus, ConstantTimeInverseMatchesGmp) {
+    using F = typename TestFixture::F;
+    const Big& q = this->m_q;
+    EXPECT_TRUE(F().InverseConstantTime().IsZero());
+    std::vector<Big> values = {
+        Big(1), Big(2), Big(3), q - Big(1), q - Big(2), (q - Big(1)) / Big(2), RefMod(R256() - Big(1), q)};
+    for (int bits : {61, 62, 63, 64, 124, 186, 248, 255}) {
+        values.push_back(RefMod(Big::Pow(Big(2), static_cast<unsigned long>(bits)), q));
+        values.push_back(RefMod(Big::Pow(Big(2), static_cast<unsigned long>(bits)) - Big(1), q));
+    }
+    Random rng(0x5EED0009);
+    for (int i = 0; i < 200; ++i) {
+        values.push_back(rng.Below(q));
+    }
+    for (const Big& a : values) {
+        if (a.IsZero()) {
+            continue;
+        }
+        Big expected;
+        ASSERT_TRUE(Big::InverseMod(a, q, expected)) << a.ToHex();
+        EXPECT_EQ(F(a).InverseConstantTime().ToBig(), expected) << a.ToHex();
+    }
 }
 
 TYPED_TEST(ZZnModulus, InversePowerAndSquareRoot) {

@@ -301,11 +301,14 @@ TEST_F(Fp12Test, PowersInTheSubgroupMatchTheReferencePower) {
         for (const Big& e : exponents) {
             const Fp12 expected = ReferencePower(x, e);
             EXPECT_EQ(Pow(x, e), expected) << e.ToHex();
-            EXPECT_EQ(PowPublic(x, e), expected) << e.ToHex();
             EXPECT_EQ(Pow(x, -e), Conj(expected)) << e.ToHex();
-            EXPECT_EQ(PowPublic(x, -e), Conj(expected)) << e.ToHex();
             EXPECT_TRUE(Pow(x, e).unitary());
-            EXPECT_TRUE(PowPublic(x, e).unitary());
+            // both inverses of the decompression: constant time (a secret base) and variable time
+            for (const bool publicBase : {false, true}) {
+                EXPECT_EQ(PowPublic(x, e, publicBase), expected) << e.ToHex() << " public base " << publicBase;
+                EXPECT_EQ(PowPublic(x, -e, publicBase), Conj(expected)) << e.ToHex();
+                EXPECT_TRUE(PowPublic(x, e, publicBase).unitary());
+            }
         }
     }
 }
@@ -341,11 +344,11 @@ TEST_F(Fp12Test, GtSplitPowersMatchThePlainWindow) {
     for (int i = 0; i < 12; ++i) {
         exponents.push_back(rng.Below(n));
     }
-    std::vector<Fp12> values = {PowPublic(CyclotomicValue(), cofactor), PowPublic(CyclotomicValue(), cofactor),
-                                Fp12::One()};
+    std::vector<Fp12> values = {PowPublic(CyclotomicValue(), cofactor, true),
+                                PowPublic(CyclotomicValue(), cofactor, true), Fp12::One()};
     for (const Fp12& x : values) {
         ASSERT_TRUE(x.unitary());
-        ASSERT_EQ(PowPublic(x, n), Fp12::One());
+        ASSERT_EQ(PowPublic(x, n, true), Fp12::One());
         for (const Big& e : exponents) {
             const Fp12 split = PowGt(x, e);
             EXPECT_EQ(split, Pow(x, e)) << e.ToHex();

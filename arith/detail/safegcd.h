@@ -1,0 +1,212 @@
+#pragma once
+// Inversion modulo an odd M < 2^256 in constant time by the divsteps of Bernstein and Yang ("Fast
+// constant-time gcd computation and modular inversion", 2019). From delta = 1, f = M, g = x, one divstep is
+//   delta > 0 and g odd:  (delta, f, g) <- (1 - delta, g, (g - f) / 2)
+//   g odd:                (delta, f, g) <- (1 + delta, f, (g + f) / 2)
+//   g even:               (delta, f, g) <- (1 + delta, f, g / 2)
+// and for inputs below 2^256 at most 741 divsteps bring g to 0 with f = +-gcd(M, x). The steps run in batches
+// of 62 on the low 64 bits of f and g alone (their decisions read nothing else), each batch giving a matrix
+// T with 2^62 (f', g') = T (f, g), which is then applied to the full f and g and to d and e, kept with
+// d x = f and e x = g (mod M) from d = 0, e = 1: 12 batches, 744 divsteps, for every input. At the end
+// x^-1 = d f (mod M). The numbers are signed, in five limbs of 62 bits (the last one signed); no branch and no
+// memory address depends on x.
+#include <cstdint>
+
+#include "arith/field_params.h"
+#include "base/wipe.h"
+
+namespace quorvane {
+
+namespace arith::detail {
+
+struct Signed62 {
+    std::int64_t v[5];
+};
+
+inline constexpr std::uint64_t kMask62 = (std::uint64_t{1} << 62) - 1;
+using I128 = __int128;
+
+constexpr Signed62 ToSigned62(const Limbs4& a) {
+    Signed62 r{};
+    r.v[0] = static_cast<std::int64_t>(a[0] & kMask62);
+    r.v[1] = static_cast<std::int64_t>(((a[0] >> 62) | (a[1] << 2)) & kMask62);
+    r.v[2] = static_cast<std::int64_t>(((a[1] >> 60) | (a[2] << 4)) & kMask62);
+    r.v[3] = static_cast<std::int64_t>(((a[2] >> 58) | (a[3] << 6)) & kMask62);
+    r.v[4] = static_cast<std::int64_t>(a[3] >> 56);
+    return r;
+}
+
+// The 62-step matrix: 2^62 (f', g') = (u f + v g, q f + r g).
+struct Divsteps {
+    std::int64_t u, v, q, r;
+};
+
+// 62 divsteps on the low 64 bits of f (odd) and g; returns delta after them. When delta > 0 and g is odd the
+// step first takes (delta, f, g) to (-delta, g, -f) (and the rows of the matrix likewise), after which every
+// step is "g odd: g += f, else nothing, then g /= 2". |u| + |v| and |q| + |r| stay at most 2^i after i steps.
+inline std::int64_t RunDivsteps62(std::int64_t delta, std::uint64_t f, std::uint64_t g, Divsteps& t) {
+    std::uint64_t u = 1, v = 0, q = 0, r = 1;
+    for (int i = 0; i < 62; ++i) {
+        const std::uint64_t odd = 0 - (g & 1);
+        // delta > 0 exactly when -delta has its sign bit (|delta| stays below 800)
+        const std::uint64_t swap = odd & (0 - (static_cast<std::uint64_t>(-delta) >> 63));
+        std::uint64_t x = (f ^ g) & swap;
+        f ^= x;
+        g ^= x;
+        x = (u ^ q) & swap;
+        u ^= x;
+        q ^= x;
+        x = (v ^ r) & swap;
+        v ^= x;
+        r ^= x;
+        g = (g ^ swap) - swap;
+        q = (q ^ swap) - swap;
+        r = (r ^ swap) - swap;
+        delta = (delta ^ static_cast<std::int64_t>(swap)) - static_cast<std::int64_t>(swap);
+        g += f & odd;
+        q += u & odd;
+        r += v & odd;
+        g >>= 1;
+        u <<= 1;
+        v <<= 1;
+        delta += 1;
+    }
+    t = {static_cast<std::int64_t>(u), static_cast<std::int64_t>(v), static_cast<std::int64_t>(q),
+         static_cast<std::int64_t>(r)};
+    return delta;
+}
+
+inline std::uint64_t Low64(const Signed62& a) {
+    return static_cast<std::uint64_t>(a.v[0]) | (static_cast<std::uint64_t>(a.v[1]) << 62);
+}
+
+// (f, g) <- T (f, g) / 2^62, exact.
+inline void ApplyToFG(Signed62& f, Signed62& g, const Divsteps& t) {
+    I128 cf = static_cast<I128>(t.u) * f.v[0] + static_cast<I128>(t.v) * g.v[0];
+    I128 cg = static_cast<I128>(t.q) * f.v[0] + static_cast<I128>(t.r) * g.v[0];
+    cf >>= 62;
+    cg >>= 62;
+    for (int i = 1; i < 5; ++i) {
+        cf += static_cast<I128>(t.u) * f.v[i] + static_cast<I128>(t.v) * g.v[i];
+        cg += static_cast<I128>(t.q) * f.v[i] + static_cast<I128>(t.r) * g.v[i];
+        f.v[i - 1] = static_cast<std::int64_t>(static_cast<std::uint64_t>(cf) & kMask62);
+        g.v[i - 1] = static_cast<std::int64_t>(static_cast<std::uint64_t>(cg) & kMask62);
+        cf >>= 62;
+        cg >>= 62;
+    }
+    f.v[4] = static_cast<std::int64_t>(cf);
+    g.v[4] = static_cast<std::int64_t>(cg);
+}
+
+// (d, e) <- (T (d, e) + (md, me) M) / 2^62 with md, me in [0, 2^62) chosen to make the sums divisible by 2^62
+// (mInv = M^-1 mod 2^62): the same values modulo M as T (d, e) / 2^62. With |u| + |v| <= 2^62 the magnitudes
+// grow by at most M per batch, so after the 12 batches |d| < 13 M.
+inline void ApplyToDE(Signed62& d, Signed62& e, const Divsteps& t, const Signed62& m, std::uint64_t mInv) {
+    const auto u = static_cast<std::uint64_t>(t.u), v = static_cast<std::uint64_t>(t.v);
+    const auto q = static_cast<std::uint64_t>(t.q), r = static_cast<std::uint64_t>(t.r);
+    const auto d0 = static_cast<std::uint64_t>(d.v[0]), e0 = static_cast<std::uint64_t>(e.v[0]);
+    const auto md = static_cast<std::int64_t>(((0 - (u * d0 + v * e0)) * mInv) & kMask62);
+    const auto me = static_cast<std::int64_t>(((0 - (q * d0 + r * e0)) * mInv) & kMask62);
+    I128 cd = static_cast<I128>(t.u) * d.v[0] + static_cast<I128>(t.v) * e.v[0] + static_cast<I128>(md) * m.v[0];
+    I128 ce = static_cast<I128>(t.q) * d.v[0] + static_cast<I128>(t.r) * e.v[0] + static_cast<I128>(me) * m.v[0];
+    cd >>= 62;
+    ce >>= 62;
+    for (int i = 1; i < 5; ++i) {
+        cd += static_cast<I128>(t.u) * d.v[i] + static_cast<I128>(t.v) * e.v[i] + static_cast<I128>(md) * m.v[i];
+        ce += static_cast<I128>(t.q) * d.v[i] + static_cast<I128>(t.r) * e.v[i] + static_cast<I128>(me) * m.v[i];
+        d.v[i - 1] = static_cast<std::int64_t>(static_cast<std::uint64_t>(cd) & kMask62);
+        e.v[i - 1] = static_cast<std::int64_t>(static_cast<std::uint64_t>(ce) & kMask62);
+        cd >>= 62;
+        ce >>= 62;
+    }
+    d.v[4] = static_cast<std::int64_t>(cd);
+    e.v[4] = static_cast<std::int64_t>(ce);
+}
+
+// 2^j M for j = 0 .. 4 in five limbs.
+struct ModulusMultiples {
+    std::uint64_t limbs[5][5];
+};
+
+constexpr ModulusMultiples MultiplesOf(const Limbs4& modulus) {
+    ModulusMultiples r{};
+    for (int j = 0; j < 5; ++j) {
+        for (int i = 0; i < 5; ++i) {
+            const std::uint64_t lower = i > 0 ? modulus[static_cast<std::size_t>(i - 1)] : 0;
+            const std::uint64_t limb = i < 4 ? modulus[static_cast<std::size_t>(i)] : 0;
+            r.limbs[j][i] = j == 0 ? limb : (limb << j) | (lower >> (64 - j));
+        }
+    }
+    return r;
+}
+
+// z = a mod M for |a| < 16 M, M < 2^256: a as a 320-bit two's complement number, plus 16 M (now in (0, 32 M)),
+// then 16 M, 8 M, 4 M, 2 M and M each taken off unless that borrows, chosen by masks.
+inline void ReduceSigned62(std::uint64_t z[4], const Signed62& a, const ModulusMultiples& m) {
+    std::int64_t v[5] = {a.v[0], a.v[1], a.v[2], a.v[3], a.v[4]};
+    for (int i = 0; i < 4; ++i) {
+        v[i + 1] += v[i] >> 62;
+        v[i] = static_cast<std::int64_t>(static_cast<std::uint64_t>(v[i]) & kMask62);
+    }
+    const auto w = [&](int i) { return static_cast<std::uint64_t>(v[i]); };
+    std::uint64_t x[5] = {w(0) | (w(1) << 62), (w(1) >> 2) | (w(2) << 60), (w(2) >> 4) | (w(3) << 58),
+                          (w(3) >> 6) | (w(4) << 56), static_cast<std::uint64_t>(v[4] >> 8)};
+    std::uint64_t carry = 0;
+    for (int i = 0; i < 5; ++i) {
+        const unsigned __int128 s = static_cast<unsigned __int128>(x[i]) + m.limbs[4][i] + carry;
+        x[i] = static_cast<std::uint64_t>(s);
+        carry = static_cast<std::uint64_t>(s >> 64);
+    }
+    for (int j = 4; j >= 0; --j) {
+        std::uint64_t t[5];
+        std::uint64_t borrow = 0;
+        for (int i = 0; i < 5; ++i) {
+            const unsigned __int128 d = static_cast<unsigned __int128>(x[i]) - m.limbs[j][i] - borrow;
+            t[i] = static_cast<std::uint64_t>(d);
+            borrow = static_cast<std::uint64_t>(d >> 64) & 1;
+        }
+        const std::uint64_t keep = 0 - borrow; // all ones when the subtraction borrowed: x stays
+        for (int i = 0; i < 5; ++i) {
+            x[i] = (x[i] & keep) | (t[i] & ~keep);
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        z[i] = x[i];
+    }
+    SecureWipe(x);
+    SecureWipe(v);
+}
+
+// z = x^-1 mod M for 0 <= x < M (0 for 0), M the odd modulus of P, in constant time.
+template <class P> void InverseByDivsteps(std::uint64_t z[4], const std::uint64_t x[4]) {
+    using C = FieldConstants<P>;
+    // M^-1 mod 2^62, from -M^-1 mod 2^64
+    constexpr std::uint64_t kMInv = (0 - C::kQInv) & kMask62;
+    static constexpr ModulusMultiples kMultiples = MultiplesOf(C::kQ);
+    static constexpr Signed62 kM = ToSigned62(C::kQ);
+    Signed62 f = kM;
+    Signed62 g = ToSigned62(Limbs4{x[0], x[1], x[2], x[3]});
+    Signed62 d{}, e{};
+    e.v[0] = 1;
+    std::int64_t delta = 1;
+    for (int batch = 0; batch < 12; ++batch) {
+        Divsteps t;
+        delta = RunDivsteps62(delta, Low64(f), Low64(g), t);
+        ApplyToDE(d, e, t, kM, kMInv);
+        ApplyToFG(f, g, t);
+    }
+    // f = +-1 (or M for x = 0, where d = 0): x^-1 = d f = +-d.
+    const std::int64_t negative = f.v[4] >> 63;
+    for (std::int64_t& limb : d.v) {
+        limb = (limb ^ negative) - negative;
+    }
+    ReduceSigned62(z, d, kMultiples);
+    SecureWipe(&f, sizeof f);
+    SecureWipe(&g, sizeof g);
+    SecureWipe(&d, sizeof d);
+    SecureWipe(&e, sizeof e);
+}
+
+} // namespace arith::detail
+
+} // namespace quorvane
