@@ -11,6 +11,8 @@
 #include "arith/big.h"
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
+#include "arith/fr.h"
+#include "arith/zzn.h"
 #include "core/context.h"
 #include "core/fp12.h"
 #include "core/random.h"
@@ -64,6 +66,8 @@ struct World {
     ECn sinkG1;
     ECn2 sinkG2;
     Fp12 sinkGt;
+    ZZn sinkFp;
+    Fr sinkFr;
 
     int IdLength() const { return static_cast<int>(identity.size()); }
 };
@@ -251,6 +255,25 @@ void AddScalarTargets(const std::shared_ptr<World>& w, std::vector<Target>& targ
     }
 }
 
+// The constant-time inverses in Fp and modulo N, of values made before the timed call (class 0 fixed, or
+// below 2^64).
+template <class F>
+void AddInverseTarget(const std::shared_ptr<World>& w, const char* name, F World::*sink, std::vector<Target>& targets) {
+    auto fixedK = std::make_shared<Big>();
+    Rng rng(kFixedSeed + 4);
+    *fixedK = RandomScalar(rng, w->params.N);
+    for (const bool small : {false, true}) {
+        auto slots = std::make_shared<Slots<F>>();
+        const Big* fixed = small ? nullptr : fixedK.get();
+        targets.push_back(
+            {std::string(name) + (small ? "/x-small" : "/x-fixed"), kSlotInput,
+             [w, slots, fixed, keep = fixedK](int cls, Rng& r, std::uint8_t* input) {
+                 slots->Fill(input) = F(ClassScalar(cls, r, w->params.N, fixed));
+             },
+             [w, slots, sink](const std::uint8_t* input) { (*w).*sink = slots->At(input).InverseConstantTime(); }});
+    }
+}
+
 // The engine's own paths: extraction from the tables of P1 and P2, signing with the table of g, and the
 // sending side's [r h1 mod N]P1 + [r]Ppub-e.
 void AddEngineTargets(const std::shared_ptr<World>& w, std::vector<Target>& targets) {
@@ -319,6 +342,8 @@ void AddSM9Targets(std::vector<Target>& targets) {
     AddSignTargets(w, targets);
     AddDecryptTarget(w, targets);
     AddScalarTargets(w, targets);
+    AddInverseTarget(w, "fp-inverse", &World::sinkFp, targets);
+    AddInverseTarget(w, "fr-inverse", &World::sinkFr, targets);
     AddEngineTargets(w, targets);
 }
 
