@@ -155,8 +155,8 @@ public:
         return z;
     }
     FpT Inverse() const; // 0 for 0; through GMP, in a time that depends on the value
-    // x^(q - 2) (0 for 0): square and multiply over the bits of the public exponent q - 2, so the sequence of
-    // operations is the same for every x and the value may be secret.
+    // 1/x (0 for 0) by the divsteps of arith/detail/safegcd.h: the same operations for every x, so the value may
+    // be secret.
     FpT InverseConstantTime() const;
     FpT Pow(const Big& e) const; // e >= 0
     // A square root when one exists (q = 5 mod 8); false otherwise, and for other moduli.

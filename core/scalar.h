@@ -1,9 +1,9 @@
 #pragma once
 // The secret scalars of the schemes modulo the group order N, on Fr (arith/fr.h): the range check of a master
 // private key or an ephemeral r, the exponents t1 and t2 of user key extraction, l of signing and the product
-// r h1 of the sending side's [r]QB = [r h1]P1 + [r]Ppub-e. The sums, the product, the inverse (Fermat's
-// x^(N - 2)) and the zero tests run on the fixed limbs with no branch and no memory index on the values, so
-// their time does not depend on them; GMP's own arithmetic is variable-time and is kept to the public numbers.
+// r h1 of the sending side's [r]QB = [r h1]P1 + [r]Ppub-e. The sums, the product, the inverse (by divsteps,
+// arith/detail/safegcd.h) and the zero tests run on the fixed limbs with no branch and no memory index on the values,
+// so their time does not depend on them; GMP's own arithmetic is variable-time and is kept to the public numbers.
 // Scalars come and go as Big, the form the objects hold them in, through Big's limb conversions, which do not
 // branch on the length of the value either (arith/big.h). The one branch on a secret is the refusal of a zero
 // result, which the caller reports.

@@ -174,7 +174,7 @@ template <class F> void Negate(Jacobian<F>& p) {
     }
 }
 
-// Z is inverted in constant time (Fermat): the point may be a private key, or the multiple of a secret
+// Z is inverted in constant time (arith/detail/safegcd.h): the point may be a private key, or the multiple of a secret
 // scalar, whose Z GMP's inverse would time.
 template <class F> void Normalise(Jacobian<F>& p) {
     if (p.marker != PointMarker::General) {
