@@ -33,7 +33,8 @@ int SM9WrapKey(const SM9Context& ctx, const std::uint8_t* identity, SM9ProxyDATA
     return 1;
 }
 
-int SM9UnwrapKey(const SM9Context& ctx, int identityLength, SM9ProxyDATA_SW& key, const SM9CurveParams_SW& params,
+// The receiving side draws nothing and traces nothing: the context is taken for the form the schemes share.
+int SM9UnwrapKey(const SM9Context& /*ctx*/, int identityLength, SM9ProxyDATA_SW& key, const SM9CurveParams_SW& params,
                  const SM9ProxySK_SW& userKey, const std::uint8_t* identity, const SM9ProxyWRAP_SW& encapsulation) {
     if (!SM9ValidBytes(identity, identityLength)) {
         return 0;
