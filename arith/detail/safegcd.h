@@ -41,35 +41,30 @@ struct Divsteps {
     std::int64_t u, v, q, r;
 };
 
-// 62 divsteps on the low 64 bits of f (odd) and g; returns delta after them. When delta > 0 and g is odd the
-// step first takes (delta, f, g) to (-delta, g, -f) (and the rows of the matrix likewise), after which every
-// step is "g odd: g += f, else nothing, then g /= 2". |u| + |v| and |q| + |r| stay at most 2^i after i steps.
+// 62 divsteps on the low 64 bits of f (odd) and g; returns delta after them. With the masks c1 (delta > 0)
+// and c2 (g odd), each step adds -f or f (by c1) to g when g is odd, and when both hold (the swap) adds the new
+// g to f, which makes f the old g and g the old g - f; then g is halved. The rows of the matrix follow the same
+// additions, and (u, v) is doubled where g is halved. |u| + |v| and |q| + |r| stay at most 2^i after i steps.
 inline std::int64_t RunDivsteps62(std::int64_t delta, std::uint64_t f, std::uint64_t g, Divsteps& t) {
     std::uint64_t u = 1, v = 0, q = 0, r = 1;
     for (int i = 0; i < 62; ++i) {
-        const std::uint64_t odd = 0 - (g & 1);
-        // delta > 0 exactly when -delta has its sign bit (|delta| stays below 800)
-        const std::uint64_t swap = odd & (0 - (static_cast<std::uint64_t>(-delta) >> 63));
-        std::uint64_t x = (f ^ g) & swap;
-        f ^= x;
-        g ^= x;
-        x = (u ^ q) & swap;
-        u ^= x;
-        q ^= x;
-        x = (v ^ r) & swap;
-        v ^= x;
-        r ^= x;
-        g = (g ^ swap) - swap;
-        q = (q ^ swap) - swap;
-        r = (r ^ swap) - swap;
-        delta = (delta ^ static_cast<std::int64_t>(swap)) - static_cast<std::int64_t>(swap);
-        g += f & odd;
-        q += u & odd;
-        r += v & odd;
+        // delta > 0 exactly when -delta is negative (|delta| stays below 800)
+        std::uint64_t c1 = static_cast<std::uint64_t>((-delta) >> 63);
+        const std::uint64_t c2 = 0 - (g & 1);
+        const std::uint64_t x = (f ^ c1) - c1;
+        const std::uint64_t y = (u ^ c1) - c1;
+        const std::uint64_t z = (v ^ c1) - c1;
+        g += x & c2;
+        q += y & c2;
+        r += z & c2;
+        c1 &= c2;
+        delta = (delta ^ static_cast<std::int64_t>(c1)) - static_cast<std::int64_t>(c1) + 1;
+        f += g & c1;
+        u += q & c1;
+        v += r & c1;
         g >>= 1;
         u <<= 1;
         v <<= 1;
-        delta += 1;
     }
     t = {static_cast<std::int64_t>(u), static_cast<std::int64_t>(v), static_cast<std::int64_t>(q),
          static_cast<std::int64_t>(r)};
