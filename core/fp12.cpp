@@ -5,8 +5,6 @@
 // tx(z) below is the Fp4 product z v. The powers are in fp12_power.cpp.
 #include "core/fp12.h"
 
-#include "base/wipe.h"
-
 namespace quorvane {
 
 namespace {
@@ -426,14 +424,13 @@ void Fp12::Conj() {
     ZZn2::Neg(m_c.b(), m_c.b());
 }
 
+// An arithmetic step like the products: its temporary is not wiped (the callers wipe their named values).
 void Fp12::ConjIf(std::uint64_t mask) {
-    ZZn2* const coefficients[3] = {&m_a.b(), &m_b.a(), &m_c.b()};
-    ZZn2 minus[3];
-    for (int j = 0; j < 3; ++j) {
-        ZZn2::Neg(minus[j], *coefficients[j]);
-        ZZn2::Select(*coefficients[j], minus[j], mask);
+    for (ZZn2* c : {&m_a.b(), &m_b.a(), &m_c.b()}) {
+        ZZn2 minus;
+        ZZn2::Neg(minus, *c);
+        ZZn2::Select(*c, minus, mask);
     }
-    SecureWipe(minus);
 }
 
 Fp12 Conj(const Fp12& x) {

@@ -7,6 +7,7 @@
 #include "arith/detail/gs.h"
 #include "arith/fr.h"
 #include "arith/signed_window.h"
+#include "arith/table_read.h"
 #include "base/wipe.h"
 #include "core/fp12.h"
 
@@ -212,10 +213,7 @@ Fp12 PowByFlags(const Fp12& x, const Big& magnitude) {
 // z <- table[index], conjugated (inverted, for a unitary entry) when `negative` is all ones, by a scan of the
 // whole table: the index and the sign may be secret.
 template <int n> void ReadSigned(Fp12& z, const Fp12 (&table)[n], std::uint64_t index, std::uint64_t negative) {
-    z = table[0];
-    for (int e = 1; e < n; ++e) {
-        Fp12::Select(z, table[e], arith::MaskIfEqual(static_cast<std::uint64_t>(e), index));
-    }
+    arith::ReadTableEntry(z, table, n, index);
     z.ConjIf(negative);
 }
 

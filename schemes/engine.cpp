@@ -1,6 +1,7 @@
 #include "schemes/engine.h"
 
 #include "arith/signed_window.h"
+#include "arith/table_read.h"
 #include "base/constant_time.h"
 #include "core/pairing.h"
 #include "core/scalar.h"
@@ -67,14 +68,8 @@ Fp12 SM9FixedBaseGT::Pow(const Big& k) const {
     Fp12 conjugate;
     for (int i = 0; i < kWindows; ++i) {
         const Fp12* row = &m_rows[static_cast<std::size_t>(i * kEntries)];
-        const std::uint64_t slot = window.Slot(i);
-        entry = row[0];
-        for (int j = 1; j < kEntries; ++j) {
-            Fp12::Select(entry, row[j], arith::MaskIfEqual(static_cast<std::uint64_t>(j), slot));
-        }
-        conjugate = entry;
-        conjugate.Conj();
-        Fp12::Select(entry, conjugate, window.NegativeMask(i));
+        arith::ReadTableEntry(entry, row, kEntries, window.Slot(i));
+        entry.ConjIf(window.NegativeMask(i));
         u *= entry;
     }
     Fp12 corrected = u;
@@ -184,13 +179,8 @@ template <class Point, class Field> Point SM9FixedBasePoint<Point, Field>::Multi
     for (int i = 0; i < kWindows; ++i) {
         const std::size_t row = static_cast<std::size_t>(i * kEntries);
         const std::uint64_t slot = window.Slot(i);
-        x = m_x[row];
-        y = m_y[row];
-        for (int j = 1; j < kEntries; ++j) {
-            const std::uint64_t mask = arith::MaskIfEqual(static_cast<std::uint64_t>(j), slot);
-            Field::Select(x, m_x[row + static_cast<std::size_t>(j)], mask);
-            Field::Select(y, m_y[row + static_cast<std::size_t>(j)], mask);
-        }
+        arith::ReadTableEntry(x, &m_x[row], kEntries, slot);
+        arith::ReadTableEntry(y, &m_y[row], kEntries, slot);
         negated = -y;
         Field::Select(y, negated, window.NegativeMask(i));
         sum += FromAffine(x, y);
