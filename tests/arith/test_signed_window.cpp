@@ -1,11 +1,12 @@
 // The regular signed-window recoding: the digits give back k, are odd and in range, and their number depends
-// only on the length asked for.
+// only on the length asked for; and the secret-index table read.
 #include <cstdint>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "arith/signed_window.h"
+#include "arith/table_read.h"
 #include "arith_test_util.h"
 
 using namespace quorvane;
@@ -74,3 +75,32 @@ TEST(SignedWindow, MaskIfEqual) {
 }
 
 } // namespace
+
+// The secret-index table read gives back exactly the entry asked for, for entries whose size takes the 16-byte,
+// 8-byte and single-byte parts of the read (27 bytes) and for whole chunks (32 bytes), every index of tables of
+// 1, 8 and 16 entries.
+template <std::size_t N> struct Entry { std::uint8_t bytes[N]; };
+
+template <std::size_t N> void CheckTableReads() {
+    Random rng(0x7AB1E000 + N);
+    for (const std::size_t count : {std::size_t{1}, std::size_t{8}, std::size_t{16}}) {
+        std::vector<Entry<N>> table(count);
+        for (Entry<N>& e : table) {
+            for (std::uint8_t& b : e.bytes) {
+                b = static_cast<std::uint8_t>(rng.Word());
+            }
+        }
+        for (std::size_t index = 0; index < count; ++index) {
+            Entry<N> read;
+            arith::ReadTableEntry(read, table.data(), count, index);
+            EXPECT_EQ(std::vector<std::uint8_t>(read.bytes, read.bytes + N),
+                      std::vector<std::uint8_t>(table[index].bytes, table[index].bytes + N))
+                << N << " bytes, entry " << index << " of " << count;
+        }
+    }
+}
+
+TEST(TableRead, GivesBackTheEntryAskedFor) {
+    CheckTableReads<27>();
+    CheckTableReads<32>();
+}
