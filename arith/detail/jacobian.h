@@ -174,8 +174,8 @@ template <class F> void Negate(Jacobian<F>& p) {
     }
 }
 
-// Z is inverted in constant time (arith/detail/safegcd.h): the point may be a private key, or the multiple of a secret
-// scalar, whose Z GMP's inverse would time.
+// Z is inverted in constant time (arith/detail/safegcd.h): the point may be a private key, or the multiple of a
+// secret scalar, whose Z GMP's inverse would time.
 template <class F> void Normalise(Jacobian<F>& p) {
     if (p.marker != PointMarker::General) {
         return;
@@ -350,10 +350,10 @@ template <class F, int n>
             Select(entry, table[j], arith::MaskIfEqual(static_cast<std::uint64_t>(j), slot));
         }
     }
+    // An arithmetic step like the products: its temporary is not wiped (the callers wipe their named values).
     F minusY;
     F::Neg(minusY, entry.y);
     F::Select(entry.y, minusY, negative);
-    minusY.Wipe();
 }
 
 template <class F> void Wipe(Jacobian<F>& p) {
@@ -425,9 +425,9 @@ template <class F> Jacobian<F> ConstantTimeMul(const Big& k, const Jacobian<F>& 
 // are all ones for a negative part, in a time that does not depend on them: the regular signed windows of
 // width 4 of both (each over minBits bits) in one pass, so that each window makes four doublings and two
 // mixed additions. The table of P is made affine by MapToCommonZ (or, on a curve with a != 0, normalised),
-// and the table of phi(P) is that table with each x multiplied by beta. Each entry is read by a scan of its table and
-// negated by a mask (its digit's sign exclusive-or the part's); an even part is run as the next odd number and its base
-// taken off at the end by a mask.
+// and the table of phi(P) is that table with each x multiplied by beta. Each entry is read by a scan of its
+// table and negated by a mask (its digit's sign exclusive-or the part's); an even part is run as the next odd
+// number and its base taken off at the end by a mask.
 template <class F>
 Jacobian<F> ConstantTimeMulSplit(const std::uint64_t (&k1)[4], std::uint64_t negative1, const std::uint64_t (&k2)[4],
                                  std::uint64_t negative2, const Jacobian<F>& p, const F& beta, const F& a, bool aIsZero,
