@@ -1,10 +1,11 @@
-// The arith layer's hot operations: ZZn product and square, ZZn2 product, and scalar multiplication in
-// G1 and G2 by a 256-bit scalar (G2 by the plain window and by the Galbraith-Scott split), all on the system's
-// curve.
+// The arith layer's hot operations: ZZn product and square, the parts of the lazy products, ZZn2 product, and
+// scalar multiplication in G1 and G2 by a 256-bit scalar (G2 by the plain window and by the Galbraith-Scott
+// split), all on the system's curve.
 #include <benchmark/benchmark.h>
 
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
+#include "arith/fp4.h"
 #include "arith/zzn.h"
 #include "arith/zzn2.h"
 
@@ -101,6 +102,76 @@ void BM_ZZn2Sqr(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ZZn2Sqr);
+
+// The parts of the lazy products: the 512-bit product, one Montgomery reduction, a double-width subtraction
+// modulo q R, and the double-width Fp2 and Fp4 products built from them (each operand a fixed value).
+void BM_ZZnMulWide(benchmark::State& state) {
+    const ZZn x(Hex("93DE051D62BF718FF5ED0704487D01D6E1E4086909DC3280E8C4E4817C66DDDD"));
+    const ZZn y(Hex("21FE8DDA4F21E607631065125C395BBC1C1C00CBFA6024350C464CD70A3EA616"));
+    ZZn::Wide w;
+    for (auto _ : state) {
+        ZZn::MulWide(w, x, y);
+        benchmark::DoNotOptimize(w);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ZZnMulWide);
+
+void BM_ZZnReduce(benchmark::State& state) {
+    const ZZn x(Hex("93DE051D62BF718FF5ED0704487D01D6E1E4086909DC3280E8C4E4817C66DDDD"));
+    ZZn::Wide w;
+    ZZn::MulWide(w, x, x);
+    ZZn z;
+    for (auto _ : state) {
+        ZZn::Reduce(z, w);
+        benchmark::DoNotOptimize(z);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ZZnReduce);
+
+void BM_ZZnWideSub(benchmark::State& state) {
+    const ZZn x(Hex("93DE051D62BF718FF5ED0704487D01D6E1E4086909DC3280E8C4E4817C66DDDD"));
+    const ZZn y(Hex("21FE8DDA4F21E607631065125C395BBC1C1C00CBFA6024350C464CD70A3EA616"));
+    ZZn::Wide w, v;
+    ZZn::MulWide(w, x, y);
+    ZZn::MulWide(v, y, y);
+    for (auto _ : state) {
+        ZZn::WideSub(w, w, v);
+        benchmark::DoNotOptimize(w);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ZZnWideSub);
+
+void BM_ZZn2MulWide(benchmark::State& state) {
+    const ZZn2 x(Hex("3722755292130B08D2AAB97FD34EC120EE265948D19C17ABF9B7213BAF82D65B"),
+                 Hex("85AEF3D078640C98597B6027B441A01FF1DD2C190F5E93C454806C11D8806141"));
+    const ZZn2 y(Hex("A7CF28D519BE3DA65F3170153D278FF247EFBA98A71A08116215BBA5C999A7C7"),
+                 Hex("17509B092E845C1266BA0D262CBEE6ED0736A96FA347C8BD856DC76B84EBEB96"));
+    ZZn2::Wide w;
+    for (auto _ : state) {
+        ZZn2::MulWide(w, x, y);
+        benchmark::DoNotOptimize(w);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ZZn2MulWide);
+
+void BM_Fp4MulWide(benchmark::State& state) {
+    const ZZn2 a(Hex("3722755292130B08D2AAB97FD34EC120EE265948D19C17ABF9B7213BAF82D65B"),
+                 Hex("85AEF3D078640C98597B6027B441A01FF1DD2C190F5E93C454806C11D8806141"));
+    const ZZn2 b(Hex("A7CF28D519BE3DA65F3170153D278FF247EFBA98A71A08116215BBA5C999A7C7"),
+                 Hex("17509B092E845C1266BA0D262CBEE6ED0736A96FA347C8BD856DC76B84EBEB96"));
+    const Fp4 x(a, b), y(b, a);
+    Fp4::Wide w;
+    for (auto _ : state) {
+        Fp4::MulWide(w, x, y);
+        benchmark::DoNotOptimize(w);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Fp4MulWide);
 
 void BM_G1Mul(benchmark::State& state) {
     const ECn p = P1();
