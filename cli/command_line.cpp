@@ -170,8 +170,9 @@ const std::vector<CommandInfo> kCommands = {
      RunKeyExchange},
     {"selftest",
      "",
-     "Checks the published examples (the signature example, SM3, SM4) and a round trip of every other scheme;\n"
-     "one line per check. Exit 0 only when every check passes.",
+     "Checks the published examples (SM3, SM4, and the signature, key exchange, key encapsulation and both\n"
+     "encryption examples, and e(P1, P2)) and a round trip of every scheme; one line per check. Exit 0 only\n"
+     "when every check passes.",
      "sm9 selftest",
      {},
      RunSelfTest},

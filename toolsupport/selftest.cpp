@@ -7,6 +7,10 @@
 #include <iterator>
 #include <vector>
 
+#include "core/fp12_bytes.h"
+#include "core/pairing.h"
+#include "core/random.h"
+#include "objects/curve_params.h"
 #include "primitives/sm3.h"
 #include "primitives/sm4.h"
 #include "quorvane/sm9_api.h"
@@ -34,6 +38,64 @@ constexpr char kExampleSignature[] = "823C4B21E4BD2DFE1ED92C606653E996668563152F
                                      "856712F1C2E0968AB7769F42A99586AED139D5B8B3E15891827CC2ACED9BAA05";
 constexpr char kExampleIdentity[] = "Alice";
 constexpr char kExampleMessage[] = "Chinese IBS standard";
+
+// GM/T 0044-2016 part 5, annexes B to D: the key exchange (Alice and Bob, a 16-byte key), the key encapsulation
+// and the encryption examples (Bob). Encryption and encapsulation draw their r inside the entry points, so those
+// examples are checked from the receiving side: the printed ciphertext (both modes) and encapsulation give back
+// the printed message and key under Bob's printed key. The key exchange takes each side's r as an argument,
+// so both sides of its example run whole.
+constexpr char kExampleEncMasterPublicKey[] = "787ED7B8A51F3AB84E0A66003F32DA5C720B17ECA7137D39ABC66E3C80A892FF"
+                                              "769DE61791E5ADC4B9FF85A31354900B202871279A8C49DC3F220F644C57A7B1";
+constexpr char kExampleBobEncryptionKey[] = "94736ACD2C8C8796CC4785E938301A139A059D3537B6414140B2D31EECF41683"
+                                            "115BAE85F5D8BC6C3DBD9E5342979ACCCF3C2F4F28420B1CB4F8C0B59A19B158"
+                                            "7AA5E47570DA7600CD760A0CF7BEAF71C447F3844753FE74FA7BA92CA7D3B55F"
+                                            "27538A62E7F7BFB51DCE08704796D94C9D56734F119EA44732B50E31CDEB75C1";
+constexpr char kExampleEncryptedMessage[] = "Chinese IBE standard";
+constexpr char kExampleCiphertextKeyStream[] = "2445471164490618E1EE20528FF1D545B0F14C8BCAA44544F03DAB5DAC07D8FF"
+                                               "42FFCA97D57CDDC05EA405F2E586FEB3A6930715532B8000759F13059ED59AC0"
+                                               "BA672387BCD6DE5016A158A52BB2E7FC429197BCAB70B25AFEE37A2B9DB9F367"
+                                               "1B5F5B0E951489682F3E64E1378CDD5DA9513B1C";
+constexpr char kExampleCiphertextSM4[] = "2445471164490618E1EE20528FF1D545B0F14C8BCAA44544F03DAB5DAC07D8FF"
+                                         "42FFCA97D57CDDC05EA405F2E586FEB3A6930715532B8000759F13059ED59AC0"
+                                         "FD3C98DD92C44C68332675A370CCEEDE31E0C5CD209C257601149D12B394A2BE"
+                                         "E05B6FAC6F11B965268C994F00DBA7A8BB00FD60583546CBDF4649250863F10A";
+constexpr char kExampleEncapsulation[] = "1EDEE2C3F465914491DE44CEFB2CB434AB02C308D9DC5E2067B4FED5AAAC8A0F"
+                                         "1C9B4C435ECA35AB83BB734174C0F78FDE81A53374AFF3B3602BBC5E37BE9A4C";
+constexpr char kExampleEncapsulatedKey[] = "4FF5CF86D2AD40C8F4BAC98D76ABDBDE0C0E2F0A829D3F911EF5B2BCE0695480";
+constexpr char kExampleExchangeMasterPublicKey[] = "9174542668E8F14AB273C0945C3690C66E5DD09678B86F734C4350567ED06283"
+                                                   "54E598C6BF749A3DACC9FFFEDD9DB6866C50457CFC7AA2A4AD65C3168FF74210";
+constexpr char kExampleExchangeKeyA[] = "0FE8EAB395199B56BF1D75BD2CD610B6424F08D1092922C5882B52DCD6CA832A"
+                                        "7DA57BC50241F9E5BFDDC075DD9D32C7777100D736916CFC165D8D36E0634CD7"
+                                        "83A457DAF52CAD464C903B26062CAF937BB40E37DADED9EDA401050E49C8AD0C"
+                                        "6970876B9AAD1B7A50BB4863A11E574AF1FE3C5975161D73DE4C3AF621FB1EFB";
+constexpr char kExampleExchangeKeyB[] = "74CCC3AC9C383C60AF083972B96D05C75F12C8907D128A17ADAFBAB8C5A4ACF7"
+                                        "01092FF4DE89362670C21711B6DBE52DCD5F8E40C6654B3DECE573C2AB3D29B2"
+                                        "44B0294AA04290E1524FF3E3DA8CFD432BB64DE3A8040B5B88D1B5FC86A4EBC1"
+                                        "8CFC48FB4FF37F1E27727464F3C34E2153861AD08E972D1625FC1A7BD18D5539";
+constexpr char kExampleRandomA[] = "00005879DD1D51E175946F23B1B41E93BA31C584AE59A426EC1046A4D03B06C8";
+constexpr char kExampleRandomB[] = "00018B98C44BEF9F8537FB7D071B2C928B3BC65BD3D69E1EEE213564905634FE";
+constexpr char kExamplePointRA[] = "7CBA5B19069EE66AA79D490413D11846B9BA76DD22567F809CF23B6D964BB265"
+                                   "A9760C99CB6F706343FED05637085864958D6C90902ABA7D405FBEDF7B781599";
+constexpr char kExamplePointRB[] = "861E91485FB7623D2794F495031A35598B493BD45BE37813ABC710FCC1F34482"
+                                   "32D906A469EBC1216A802A7052D5617CD430FB56FBA729D41D9BD668E9EB9600";
+constexpr char kExampleSharedKey[] = "C5C13A8F59A97CDEAE64F16A2272A9E7";
+constexpr char kExampleSB[] = "3BB4BCEE8139C960B4D6566DB1E0D5F0B2767680E5E1BF934103E6C66E40FFEE";
+constexpr char kExampleSA[] = "195D1B7256BA7E0E67C71202A25F8C94FF8241702C2F55D613AE1C6B98215172";
+
+// e(P1, P2) of the system parameters as its 384-byte string (coefficient of w^2 first), as computed by an
+// independent implementation that reproduces every printed value of the standard's examples.
+constexpr char kExamplePairingP1P2[] = "256943FBDB2BF87AB91AE7FBEAFF14E146CF7E2279B9D155D13461E09B22F523"
+                                       "0167B0280051495C6AF1EC23BA2CD2FF1CDCDECA461A5AB0B5449E9091308310"
+                                       "5E7ADDADDF7FBFE16291B4E89AF50B8217DDC47BA3CBA833C6E77C3FB027685E"
+                                       "79D0C8337072C93FEF482BB055F44D6247CCAC8E8E12525854B3566236337EBE"
+                                       "082CDE173022DA8CD09B28A2D80A8CEE53894436A52007F978DC37F36116D39B"
+                                       "3FA7ED741EAED99A58F53E3DF82DF7CCD3407BCC7B1D44A9441920CED5FB824F"
+                                       "7FC6EB2AA771D99C9234FDDD31752EDFD60723E05A4EBFDEB5C33FBD47E0CF06"
+                                       "6FA6B6FA6DD6B6D3B19A959A110E748154EEF796DC0FC2DD766EA414DE786968"
+                                       "8FFE1C0E9DE45FD0FED790AC26BE91F6B3F0A49C084FE29A3FB6ED288AD7994D"
+                                       "1664A1366BEB3196F0443E15F5F9042A947354A5678430D45BA031CFF06DB927"
+                                       "7F7C6D52B475E6AAA827FDC5B4175AC6929320F782D998F86B6B57CDA42A0426"
+                                       "36A699DE7C136F78EEE2DBAC4CA9727BFF0CEE02EE920F5822E65EA170AA9669";
 
 // GB/T 32905-2016, annex A: "abc" and "abcd" repeated 16 times.
 constexpr char kSM3Digest1[] = "66C7F0F462EEEDD9D1F2D46BDC10E4E24167C4875CF2F7A2297DA02B8F4BA8E0";
@@ -109,6 +171,63 @@ bool CheckExampleSignature() {
     const bool changedRejected =
         SM9_Verify(ppubs.data(), id.data(), Size(id), msg.data(), Size(msg), sig.data()) == SM9_FAILED;
     return valid && changedRejected;
+}
+
+bool CheckExampleDecryption(int mode) {
+    const Bytes ppube = FromHex(kExampleEncMasterPublicKey);
+    const Bytes de03 = FromHex(kExampleBobEncryptionKey);
+    const Bytes id = FromText("Bob");
+    const Bytes ct = FromHex(mode == 0 ? kExampleCiphertextKeyStream : kExampleCiphertextSM4);
+    Bytes plain(ct.size());
+    int plainLen = Size(plain);
+    return SM9_DecryptEx(mode, ppube.data(), de03.data(), id.data(), Size(id), ct.data(), Size(ct), plain.data(),
+                         &plainLen) == SM9_OK &&
+           Bytes(plain.begin(), plain.begin() + plainLen) == FromText(kExampleEncryptedMessage);
+}
+
+bool CheckExampleEncapsulation() {
+    const Bytes ppube = FromHex(kExampleEncMasterPublicKey);
+    const Bytes de03 = FromHex(kExampleBobEncryptionKey);
+    const Bytes id = FromText("Bob");
+    const Bytes enc = FromHex(kExampleEncapsulation);
+    const Bytes expected = FromHex(kExampleEncapsulatedKey);
+    Bytes key(expected.size());
+    int keyLen = Size(key);
+    return SM9_Unwrap(ppube.data(), de03.data(), id.data(), Size(id), enc.data(), key.data(), &keyLen) == SM9_OK &&
+           keyLen == Size(expected) && key == expected;
+}
+
+// One side of the exchange example (0 Alice, the initiator; 1 Bob, the responder) with its printed r: the
+// printed key, SB (0x82) and SA (0x83) on either side.
+bool CheckExampleExchange(int role) {
+    const Bytes ppube = FromHex(kExampleExchangeMasterPublicKey);
+    const Bytes de02 = FromHex(role == 0 ? kExampleExchangeKeyA : kExampleExchangeKeyB);
+    const Bytes r = FromHex(role == 0 ? kExampleRandomA : kExampleRandomB);
+    const Bytes ra = FromHex(kExamplePointRA), rb = FromHex(kExamplePointRB);
+    const Bytes alice = FromText("Alice"), bob = FromText("Bob");
+    const Bytes expected = FromHex(kExampleSharedKey);
+    Bytes sk(expected.size()), s82(32), s83(32);
+    int skLen = Size(sk), s82Len = Size(s82), s83Len = Size(s83);
+    return SM9_KeyExchangeEx(role, ppube.data(), de02.data(), alice.data(), Size(alice), bob.data(), Size(bob),
+                             Size(sk), r.data(), Size(r), ra.data(), rb.data(), sk.data(), &skLen, s82.data(), &s82Len,
+                             s83.data(), &s83Len) == SM9_OK &&
+           sk == expected && s82 == FromHex(kExampleSB) && s83 == FromHex(kExampleSA);
+}
+
+bool CheckExamplePairing() {
+    SM9CurveParams_SW params;
+    const SM9Context ctx(SM9ProcessRandomSource(), nullptr);
+    if (params.Setup(ctx) != 1) {
+        return false;
+    }
+    ECn2 q = params.P2;
+    ECn p = params.P1;
+    ZZn2 X;
+    SM9FrobeniusConstant(X);
+    Fp12 g;
+    std::uint8_t bytes[kSM9Fp12Bytes];
+    return SM9Pairing(q, p, params.t, X, g) == 1 && SM9Fp12ToBytes(g, bytes) == kSM9Fp12Bytes &&
+           Bytes(bytes, bytes + kSM9Fp12Bytes) == FromHex(kExamplePairingP1P2);
 }
 
 // A fresh master key pair and the keys of two identities, shared by the round trips.
@@ -220,6 +339,14 @@ const std::vector<SelfTestCheck> kChecks = {
     {"sm4-example-million", "SM4, GB/T 32907-2016 annex A: the block encrypted 1,000,000 times and back"},
     {"userkey-example", "GM/T 0044-2016 signature example: the printed signing key of Alice from the master key"},
     {"verify-example", "GM/T 0044-2016 signature example: the printed signature verifies, a changed one does not"},
+    {"kx-example-initiator",
+     "GM/T 0044-2016 key exchange example: Alice, with her printed r, gets the printed key, SB and SA"},
+    {"kx-example-responder",
+     "GM/T 0044-2016 key exchange example: Bob, with his printed r, gets the printed key, SB and SA"},
+    {"unwrap-example", "GM/T 0044-2016 key encapsulation example: Bob unwraps the printed key"},
+    {"decrypt-example-kdf", "GM/T 0044-2016 encryption example, key-stream mode: Bob decrypts the printed ciphertext"},
+    {"decrypt-example-sm4", "GM/T 0044-2016 encryption example, SM4 mode: Bob decrypts the printed ciphertext"},
+    {"pairing-example", "the pairing e(P1, P2) of the system parameters equals its known value"},
     {"genmaster-userkey", "a fresh master key pair and the user keys of Alice and Bob"},
     {"sign-verify", "sign and verify; a changed message is rejected"},
     {"encrypt-decrypt-kdf", "encrypt and decrypt in the KDF key-stream mode; a changed ciphertext is rejected"},
@@ -250,6 +377,12 @@ int RunSelfTest(const std::function<void(const SelfTestCheck& check, bool passed
         [] { return CheckSM4(1000000, kSM4CipherMillion); },
         CheckExampleUserKey,
         CheckExampleSignature,
+        [] { return CheckExampleExchange(0); },
+        [] { return CheckExampleExchange(1); },
+        CheckExampleEncapsulation,
+        [] { return CheckExampleDecryption(0); },
+        [] { return CheckExampleDecryption(1); },
+        CheckExamplePairing,
         [&] { return CheckMasterAndUserKeys(keys); },
         [&] { return CheckSignature(keys); },
         [&] { return CheckEncryption(keys, 0); },
@@ -257,7 +390,7 @@ int RunSelfTest(const std::function<void(const SelfTestCheck& check, bool passed
         [&] { return CheckEncapsulation(keys); },
         [&] { return CheckKeyExchange(keys); },
     };
-    static_assert(std::size(runs) == 12);
+    static_assert(std::size(runs) == 18);
     int failed = 0;
     for (std::size_t i = 0; i < kChecks.size(); ++i) {
         bool passed = false;

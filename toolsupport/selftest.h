@@ -1,8 +1,9 @@
 #pragma once
-// The self-test of both tools: the published examples that can be checked from outside the library (the
-// signature example of GM/T 0044-2016 by verifying its printed signature and re-deriving its signing key, the
-// SM3 and SM4 examples), then a round trip of every other scheme through the entry points. The caller decides
-// how to show each result; `sm9 selftest` prints one line per check, the desktop tool lists them.
+// The self-test of both tools: the published examples (SM3 and SM4; of GM/T 0044-2016 the signature example by
+// verifying its printed signature and re-deriving its signing key, the key exchange example on both sides with
+// their printed r, the encapsulation and both encryption examples from the receiving side, whose r the entry
+// points draw themselves; and e(P1, P2)), then a round trip of every scheme through the entry points. The caller
+// decides how to show each result; `sm9 selftest` prints one line per check, the desktop tool lists them.
 #include <functional>
 #include <string_view>
 #include <vector>

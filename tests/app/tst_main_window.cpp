@@ -554,7 +554,11 @@ void MainWindowTest::selfTestListsEveryCheck() {
         const QTreeWidgetItem* item = dialog.Results()->topLevelItem(i);
         QCOMPARE(item->text(0), QString::fromLatin1(checks[static_cast<std::size_t>(i)].name.data(),
                                                     checks[static_cast<std::size_t>(i)].name.size()));
+        // the window's own Chinese description, not the English summary the command line has
+        const auto& summary = checks[static_cast<std::size_t>(i)].summary;
         QVERIFY(!item->text(1).isEmpty());
+        QVERIFY2(item->text(1) != QString::fromUtf8(summary.data(), static_cast<qsizetype>(summary.size())),
+                 qPrintable(item->text(0)));
         QCOMPARE(item->text(2), QStringLiteral("通过"));
     }
     QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("selfTestSummary"))->text().contains(QStringLiteral("全部")));
@@ -587,7 +591,7 @@ void MainWindowTest::selfTestFromTheWindow() {
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(modal);
     QCOMPARE(failed, 0);
-    QCOMPARE(rows, 12);
+    QCOMPARE(rows, static_cast<int>(toolsupport::SelfTestChecks().size()));
 }
 
 void MainWindowTest::translationsFollowTheLanguage_data() {

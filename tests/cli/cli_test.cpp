@@ -499,10 +499,12 @@ TEST(Commands, SelfTestPassesEveryCheck) {
     const RunResult r = RunSm9({"selftest"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     const std::vector<std::string> lines = LinesOf(r.out);
-    const std::vector<std::string> names = {"sm3-example-abc",     "sm3-example-abcd16", "sm4-example-block",
-                                            "sm4-example-million", "userkey-example",    "verify-example",
-                                            "genmaster-userkey",   "sign-verify",        "encrypt-decrypt-kdf",
-                                            "encrypt-decrypt-sm4", "wrap-unwrap",        "key-exchange"};
+    const std::vector<std::string> names = {"sm3-example-abc",      "sm3-example-abcd16",   "sm4-example-block",
+                                            "sm4-example-million",  "userkey-example",      "verify-example",
+                                            "kx-example-initiator", "kx-example-responder", "unwrap-example",
+                                            "decrypt-example-kdf",  "decrypt-example-sm4",  "pairing-example",
+                                            "genmaster-userkey",    "sign-verify",          "encrypt-decrypt-kdf",
+                                            "encrypt-decrypt-sm4",  "wrap-unwrap",          "key-exchange"};
     ASSERT_EQ(lines.size(), names.size()) << r.out;
     for (std::size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(lines[i], names[i] + " ok");
