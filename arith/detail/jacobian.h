@@ -8,6 +8,7 @@
 #include "arith/curve.h"
 #include "arith/detail/gs.h"
 #include "arith/signed_window.h"
+#include "arith/table_read.h"
 
 namespace quorvane {
 
@@ -329,27 +330,12 @@ template <class F> void Select(Jacobian<F>& z, const Jacobian<F>& x, std::uint64
     z.marker = static_cast<PointMarker>(zm ^ ((zm ^ xm) & static_cast<int>(mask & 0xFF)));
 }
 
-// entry <- table[slot], negated when `negative` is all ones, by a scan of the whole table (the slot and the
-// sign may be secret). When every entry is normalised (the markers are public) only x and y are scanned.
+// entry <- table[slot], negated when `negative` is all ones, by a read of the whole table (ReadTableEntry: the
+// slot and the sign may be secret).
 template <class F, int n>
 [[gnu::always_inline]] inline void LookupSigned(Jacobian<F>& entry, const Jacobian<F> (&table)[n], std::uint64_t slot,
                                                 std::uint64_t negative) {
-    bool allNormalised = true;
-    for (const Jacobian<F>& t : table) {
-        allNormalised = allNormalised && t.marker == PointMarker::Normalised;
-    }
-    entry = table[0];
-    if (allNormalised) {
-        for (int j = 1; j < n; ++j) {
-            const std::uint64_t mask = arith::MaskIfEqual(static_cast<std::uint64_t>(j), slot);
-            F::Select(entry.x, table[j].x, mask);
-            F::Select(entry.y, table[j].y, mask);
-        }
-    } else {
-        for (int j = 1; j < n; ++j) {
-            Select(entry, table[j], arith::MaskIfEqual(static_cast<std::uint64_t>(j), slot));
-        }
-    }
+    ReadTableEntry(entry, table, n, slot);
     // An arithmetic step like the products: its temporary is not wiped (the callers wipe their named values).
     F minusY;
     F::Neg(minusY, entry.y);

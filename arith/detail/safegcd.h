@@ -75,22 +75,33 @@ inline std::uint64_t Low64(const Signed62& a) {
     return static_cast<std::uint64_t>(a.v[0]) | (static_cast<std::uint64_t>(a.v[1]) << 62);
 }
 
+// (a, b) <- (T (a, b) + (ma, mb) M) / 2^62, the sums being divisible by 2^62: the one step of f, g (ma = mb = 0,
+// exact) and of d, e. No product overflows: |u| + |v| <= 2^62 and the limbs below the top are below 2^62.
+template <bool kWithModulus>
+inline void ApplyMatrix(Signed62& a, Signed62& b, const Divsteps& t, std::int64_t ma, std::int64_t mb,
+                        const Signed62& m) {
+    I128 ca = 0, cb = 0;
+    for (int i = 0; i < 5; ++i) {
+        ca += static_cast<I128>(t.u) * a.v[i] + static_cast<I128>(t.v) * b.v[i];
+        cb += static_cast<I128>(t.q) * a.v[i] + static_cast<I128>(t.r) * b.v[i];
+        if constexpr (kWithModulus) {
+            ca += static_cast<I128>(ma) * m.v[i];
+            cb += static_cast<I128>(mb) * m.v[i];
+        }
+        if (i > 0) {
+            a.v[i - 1] = static_cast<std::int64_t>(static_cast<std::uint64_t>(ca) & kMask62);
+            b.v[i - 1] = static_cast<std::int64_t>(static_cast<std::uint64_t>(cb) & kMask62);
+        }
+        ca >>= 62;
+        cb >>= 62;
+    }
+    a.v[4] = static_cast<std::int64_t>(ca);
+    b.v[4] = static_cast<std::int64_t>(cb);
+}
+
 // (f, g) <- T (f, g) / 2^62, exact.
 inline void ApplyToFG(Signed62& f, Signed62& g, const Divsteps& t) {
-    I128 cf = static_cast<I128>(t.u) * f.v[0] + static_cast<I128>(t.v) * g.v[0];
-    I128 cg = static_cast<I128>(t.q) * f.v[0] + static_cast<I128>(t.r) * g.v[0];
-    cf >>= 62;
-    cg >>= 62;
-    for (int i = 1; i < 5; ++i) {
-        cf += static_cast<I128>(t.u) * f.v[i] + static_cast<I128>(t.v) * g.v[i];
-        cg += static_cast<I128>(t.q) * f.v[i] + static_cast<I128>(t.r) * g.v[i];
-        f.v[i - 1] = static_cast<std::int64_t>(static_cast<std::uint64_t>(cf) & kMask62);
-        g.v[i - 1] = static_cast<std::int64_t>(static_cast<std::uint64_t>(cg) & kMask62);
-        cf >>= 62;
-        cg >>= 62;
-    }
-    f.v[4] = static_cast<std::int64_t>(cf);
-    g.v[4] = static_cast<std::int64_t>(cg);
+    ApplyMatrix<false>(f, g, t, 0, 0, f);
 }
 
 // (d, e) <- (T (d, e) + (md, me) M) / 2^62 with md, me in [0, 2^62) chosen to make the sums divisible by 2^62
@@ -102,20 +113,7 @@ inline void ApplyToDE(Signed62& d, Signed62& e, const Divsteps& t, const Signed6
     const auto d0 = static_cast<std::uint64_t>(d.v[0]), e0 = static_cast<std::uint64_t>(e.v[0]);
     const auto md = static_cast<std::int64_t>(((0 - (u * d0 + v * e0)) * mInv) & kMask62);
     const auto me = static_cast<std::int64_t>(((0 - (q * d0 + r * e0)) * mInv) & kMask62);
-    I128 cd = static_cast<I128>(t.u) * d.v[0] + static_cast<I128>(t.v) * e.v[0] + static_cast<I128>(md) * m.v[0];
-    I128 ce = static_cast<I128>(t.q) * d.v[0] + static_cast<I128>(t.r) * e.v[0] + static_cast<I128>(me) * m.v[0];
-    cd >>= 62;
-    ce >>= 62;
-    for (int i = 1; i < 5; ++i) {
-        cd += static_cast<I128>(t.u) * d.v[i] + static_cast<I128>(t.v) * e.v[i] + static_cast<I128>(md) * m.v[i];
-        ce += static_cast<I128>(t.q) * d.v[i] + static_cast<I128>(t.r) * e.v[i] + static_cast<I128>(me) * m.v[i];
-        d.v[i - 1] = static_cast<std::int64_t>(static_cast<std::uint64_t>(cd) & kMask62);
-        e.v[i - 1] = static_cast<std::int64_t>(static_cast<std::uint64_t>(ce) & kMask62);
-        cd >>= 62;
-        ce >>= 62;
-    }
-    d.v[4] = static_cast<std::int64_t>(cd);
-    e.v[4] = static_cast<std::int64_t>(ce);
+    ApplyMatrix<true>(d, e, t, md, me, m);
 }
 
 // 2^j M for j = 0 .. 4 in five limbs.

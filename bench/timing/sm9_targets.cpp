@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "arith/big.h"
 #include "arith/ecn.h"
@@ -229,49 +231,39 @@ void AddDecryptTarget(const std::shared_ptr<World>& w, std::vector<Target>& targ
                        }});
 }
 
-// [k]P1, [k]P2 and g^k, each with class 0 fixed and small.
-void AddScalarTargets(const std::shared_ptr<World>& w, std::vector<Target>& targets) {
+// Targets on one secret value each, made as T before the timed call (a scalar as Big, a field element), named
+// NAME/VALUE-fixed and NAME/VALUE-small: class 0 one fixed value, or one below 2^64, against uniform ones.
+template <class T>
+void AddValueTargets(const std::shared_ptr<World>& w, std::uint64_t seed, const char* value,
+                     const std::vector<std::pair<const char*, std::function<void(const T&)>>>& operations,
+                     std::vector<Target>& targets) {
     auto fixedK = std::make_shared<Big>();
-    Rng rng(kFixedSeed + 2);
+    Rng rng(seed);
     *fixedK = RandomScalar(rng, w->params.N);
-    auto slots = std::make_shared<Slots<Big>>();
-    const struct {
-        const char* name;
-        std::function<void(const Big&)> run;
-    } operations[] = {
-        {"g1-mul", [w](const Big& k) { w->sinkG1 = k * w->params.P1; }},
-        {"g2-mul", [w](const Big& k) { w->sinkG2 = k * w->params.P2; }},
-        {"gt-pow", [w](const Big& k) { w->sinkGt = Pow(w->g, k); }},
-    };
-    for (const auto& op : operations) {
+    auto slots = std::make_shared<Slots<T>>();
+    for (const auto& [name, run] : operations) {
         for (const bool small : {false, true}) {
             const Big* fixed = small ? nullptr : fixedK.get();
-            targets.push_back({std::string(op.name) + (small ? "/k-small" : "/k-fixed"), kSlotInput,
+            targets.push_back({std::string(name) + "/" + value + (small ? "-small" : "-fixed"), kSlotInput,
                                [w, slots, fixed, keep = fixedK](int cls, Rng& r, std::uint8_t* input) {
-                                   slots->Fill(input) = ClassScalar(cls, r, w->params.N, fixed);
+                                   slots->Fill(input) = T(ClassScalar(cls, r, w->params.N, fixed));
                                },
-                               [slots, run = op.run](const std::uint8_t* input) { run(slots->At(input)); }});
+                               [slots, run = run](const std::uint8_t* input) { run(slots->At(input)); }});
         }
     }
 }
 
-// The constant-time inverses in Fp and modulo N, of values made before the timed call (class 0 fixed, or
-// below 2^64).
-template <class F>
-void AddInverseTarget(const std::shared_ptr<World>& w, const char* name, F World::*sink, std::vector<Target>& targets) {
-    auto fixedK = std::make_shared<Big>();
-    Rng rng(kFixedSeed + 4);
-    *fixedK = RandomScalar(rng, w->params.N);
-    for (const bool small : {false, true}) {
-        auto slots = std::make_shared<Slots<F>>();
-        const Big* fixed = small ? nullptr : fixedK.get();
-        targets.push_back(
-            {std::string(name) + (small ? "/x-small" : "/x-fixed"), kSlotInput,
-             [w, slots, fixed, keep = fixedK](int cls, Rng& r, std::uint8_t* input) {
-                 slots->Fill(input) = F(ClassScalar(cls, r, w->params.N, fixed));
-             },
-             [w, slots, sink](const std::uint8_t* input) { (*w).*sink = slots->At(input).InverseConstantTime(); }});
-    }
+// [k]P1, [k]P2 and g^k; the constant-time inverses in Fp and modulo N.
+void AddScalarTargets(const std::shared_ptr<World>& w, std::vector<Target>& targets) {
+    AddValueTargets<Big>(w, kFixedSeed + 2, "k",
+                         {{"g1-mul", [w](const Big& k) { w->sinkG1 = k * w->params.P1; }},
+                          {"g2-mul", [w](const Big& k) { w->sinkG2 = k * w->params.P2; }},
+                          {"gt-pow", [w](const Big& k) { w->sinkGt = Pow(w->g, k); }}},
+                         targets);
+    AddValueTargets<ZZn>(w, kFixedSeed + 4, "x",
+                         {{"fp-inverse", [w](const ZZn& x) { w->sinkFp = x.InverseConstantTime(); }}}, targets);
+    AddValueTargets<Fr>(w, kFixedSeed + 4, "x",
+                        {{"fr-inverse", [w](const Fr& x) { w->sinkFr = x.InverseConstantTime(); }}}, targets);
 }
 
 // The engine's own paths: extraction from the tables of P1 and P2, signing with the table of g, and the
@@ -342,8 +334,6 @@ void AddSM9Targets(std::vector<Target>& targets) {
     AddSignTargets(w, targets);
     AddDecryptTarget(w, targets);
     AddScalarTargets(w, targets);
-    AddInverseTarget(w, "fp-inverse", &World::sinkFp, targets);
-    AddInverseTarget(w, "fr-inverse", &World::sinkFr, targets);
     AddEngineTargets(w, targets);
 }
 
