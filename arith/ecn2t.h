@@ -63,6 +63,10 @@ public:
     // Affine coordinates (normalises in place); the point at infinity reads as 0, 0.
     void Get(Fp2& x, Fp2& y);
     void Normalise();
+    // Normalises points[0 .. count) with one inversion per sixteen points (Montgomery's trick).
+    static void NormaliseAll(ECn2T* points, int count) {
+        detail::NormaliseMany<Fp2>(count, [points](int i) -> detail::Jacobian<Fp2>& { return points[i].m_p; });
+    }
     // Projective coordinates as stored (Z = 1 when normalised).
     void GetProjective(Fp2& x, Fp2& y, Fp2& z) const;
     // Sets X, Y, Z directly; the point is marked normalised when z = 1, general otherwise (z = 0, the Jacobian

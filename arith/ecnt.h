@@ -38,6 +38,10 @@ public:
     void Get(Big& x, Big& y);
     void Get(Fp& x, Fp& y);
     void Normalise();
+    // Normalises points[0 .. count) with one inversion per sixteen points (Montgomery's trick).
+    static void NormaliseAll(ECnT* points, int count) {
+        detail::NormaliseMany<Fp>(count, [points](int i) -> detail::Jacobian<Fp>& { return points[i].m_p; });
+    }
 
     bool IsInfinity() const { return m_p.marker == PointMarker::Infinity; }
     PointMarker Marker() const { return m_p.marker; }

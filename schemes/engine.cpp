@@ -35,7 +35,7 @@ Fp12 TowerPow(const Fp12& x, const Big& k) {
 
 SM9FixedBaseGT::SM9FixedBaseGT(const Fp12& g) : m_base(g) {
     m_rows.reserve(static_cast<std::size_t>(kWindows * kEntries));
-    // b = g^(16^i) for row i; the row holds b, b^3, ..., b^15.
+    // b = g^(32^i) for row i; the row holds b, b^3, ..., b^31.
     Fp12 b = g;
     for (int i = 0; i < kWindows; ++i) {
         Fp12 b2 = b;
@@ -52,8 +52,8 @@ SM9FixedBaseGT::SM9FixedBaseGT(const Fp12& g) : m_base(g) {
     m_top = b;
 }
 
-// With the recoding k = 2^256 + sum_i d_i 16^i (d_i odd, |d_i| < 16; an even k run as k + 1):
-//   g^k = g^(2^256) prod_i (row i, entry (|d_i| - 1)/2)^(sign d_i)   [times g^-1 for an even k]
+// With the recoding k = 2^260 + sum_i d_i 32^i (d_i odd, |d_i| < 32; an even k run as k + 1):
+//   g^k = g^(2^260) prod_i (row i, entry (|d_i| - 1)/2)^(sign d_i)   [times g^-1 for an even k]
 // where the entry is found by scanning the whole row and inverted (conjugated, g being unitary) by a mask.
 Fp12 SM9FixedBaseGT::Pow(const Big& k) const {
     if (k.Sign() <= 0 || k.Bits() > kExponentBits) {
@@ -141,31 +141,34 @@ ECn2 FromAffine(const ECn2::Fp2& x, const ECn2::Fp2& y) {
 } // namespace
 
 template <class Point, class Field> SM9FixedBasePoint<Point, Field>::SM9FixedBasePoint(const Point& p) : m_base(p) {
-    m_x.reserve(static_cast<std::size_t>(kWindows * kEntries));
-    m_y.reserve(static_cast<std::size_t>(kWindows * kEntries));
-    // b = [16^i]P for row i; the row holds b, [3]b, ..., [15]b.
+    // b = [32^i]P for row i; the row holds b, [3]b, ..., [31]b, made affine together.
+    std::vector<Point> entries;
+    entries.reserve(static_cast<std::size_t>(kWindows * kEntries));
     Point b = p;
     for (int i = 0; i < kWindows; ++i) {
         Point b2 = b;
         b2.Double();
         Point entry = b;
         for (int j = 0; j < kEntries; ++j) {
-            Field x, y;
-            Affine(entry, x, y);
-            m_x.push_back(x);
-            m_y.push_back(y);
+            entries.push_back(entry);
             entry += b2;
         }
         for (int d = 0; d < kWidth; ++d) {
             b.Double();
         }
     }
+    Point::NormaliseAll(entries.data(), static_cast<int>(entries.size()));
+    m_x.resize(entries.size());
+    m_y.resize(entries.size());
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        entries[e].Get(m_x[e], m_y[e]);
+    }
     m_top = b;
     m_top.Normalise();
 }
 
-// With the recoding k = 2^256 + sum_i d_i 16^i (d_i odd, |d_i| < 16; an even k run as k + 1):
-//   [k]P = [2^256]P + sum_i sign(d_i) (row i, entry (|d_i| - 1)/2)   [minus P for an even k].
+// With the recoding k = 2^260 + sum_i d_i 32^i (d_i odd, |d_i| < 32; an even k run as k + 1):
+//   [k]P = [2^260]P + sum_i sign(d_i) (row i, entry (|d_i| - 1)/2)   [minus P for an even k].
 template <class Point, class Field> Point SM9FixedBasePoint<Point, Field>::Multiply(const Big& k) const {
     if (k.Sign() <= 0 || k.Bits() > kExponentBits) {
         return PlainMultiple(k, m_base);

@@ -33,10 +33,12 @@
 namespace quorvane {
 
 // Powers g^k of one fixed unitary g (an element of the pairing's group GT). The table holds
-// g^((2j + 1) 16^i) for the 64 windows i of a 256-bit exponent and the odd digits 2j + 1 < 16, and g^(2^256):
-// a power is 64 products by entries read with a scan of the whole row (masked selection), after the regular
-// signed-window recoding of k, in place of 256 squarings and 72 products. The time does not depend on the
-// bits of k. About 200 KB.
+// g^((2j + 1) 32^i) for the 52 windows i of five bits that cover a 256-bit exponent and the odd digits
+// 2j + 1 < 32, and g^(2^260): a power is 52 products by entries read with a scan of the whole row (masked
+// selection), after the regular signed-window recoding of k, in place of 256 squarings and 72 products. The
+// time does not depend on the bits of k. About 330 KB, made with 850 products (about 1.2 ms). Five bits
+// is the fastest width here: four took 64 products, six save 9 more in the variable-time power but their rows
+// of 32 entries cost more to scan than that saves in the constant-time one, at 1.7 times the size.
 class SM9FixedBaseGT {
 public:
     explicit SM9FixedBaseGT(const Fp12& g);
@@ -48,21 +50,22 @@ public:
     Fp12 PowPublic(const Big& k) const;
 
 private:
-    static constexpr int kWidth = 4;
+    static constexpr int kWidth = 5;
     static constexpr int kEntries = 1 << (kWidth - 1);
-    static constexpr int kWindows = 256 / kWidth;
+    static constexpr int kWindows = (256 + kWidth - 1) / kWidth;
 
     Fp12 m_base;
-    Fp12 m_top;               // g^(2^256)
-    std::vector<Fp12> m_rows; // row i, entry j: g^((2j + 1) 16^i)
+    Fp12 m_top;               // g^(2^260)
+    std::vector<Fp12> m_rows; // row i, entry j: g^((2j + 1) 32^i)
 };
 
 // Multiples [k]P of one fixed point P of G1 (ECn) or G2 (ECn2), for the generators of the user keys. The table
-// holds the affine points [(2j + 1) 16^i]P for the 64 windows i of a 256-bit scalar and the odd digits
-// 2j + 1 < 16, and [2^256]P: a multiple is 64 additions of entries read with a scan of the whole row (masked
+// holds the affine points [(2j + 1) 32^i]P for the 52 five-bit windows i of a 256-bit scalar and the odd digits
+// 2j + 1 < 32, and [2^260]P: a multiple is 52 additions of entries read with a scan of the whole row (masked
 // selection of their coordinates, negated by a mask), after the regular signed-window recoding of k, in place of
-// 256 doublings and 72 additions. Which entries are read does not depend on k; the addition takes its
-// exceptional branches (equal or opposite points) only for the scalars that make a partial sum meet an entry.
+// 256 doublings and 72 additions; the entries are made affine sixteen at a time, one inversion for each
+// sixteen. Which entries are read does not depend on k; the addition takes its exceptional branches (equal or
+// opposite points) only for the scalars that make a partial sum meet an entry.
 template <class Point, class Field> class SM9FixedBasePoint {
 public:
     explicit SM9FixedBasePoint(const Point& p);
@@ -73,12 +76,12 @@ public:
     Point MultiplyPublic(const Big& k) const;
 
 private:
-    static constexpr int kWidth = 4;
+    static constexpr int kWidth = 5;
     static constexpr int kEntries = 1 << (kWidth - 1);
-    static constexpr int kWindows = 256 / kWidth;
+    static constexpr int kWindows = (256 + kWidth - 1) / kWidth;
 
     Point m_base;
-    Point m_top; // [2^256]P
+    Point m_top; // [2^260]P
     std::vector<Field> m_x;
     std::vector<Field> m_y;
 };

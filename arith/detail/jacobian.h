@@ -267,6 +267,23 @@ template <class F> void NormaliseBatch(Jacobian<F>* points, int count) {
     }
 }
 
+// Normalises the general points among `count`, jacobianOf(i) giving the coordinates of point i, with one
+// field inversion per NormaliseBatch of up to 16 of them.
+template <class F, class Access> void NormaliseMany(int count, Access jacobianOf) {
+    constexpr int kChunk = 16;
+    for (int start = 0; start < count; start += kChunk) {
+        const int n = count - start < kChunk ? count - start : kChunk;
+        Jacobian<F> chunk[kChunk];
+        for (int j = 0; j < n; ++j) {
+            chunk[j] = jacobianOf(start + j);
+        }
+        NormaliseBatch(chunk, n);
+        for (int j = 0; j < n; ++j) {
+            jacobianOf(start + j) = chunk[j];
+        }
+    }
+}
+
 // For the table of a multiplication on a curve with a = 0, its entries (none at infinity) mapped by
 // (x, y) -> (Z^2 x, Z^3 y) with Z the product of their Z, which makes each of them affine: with
 // f_e = Z / Z_e, the entry (X_e, Y_e, Z_e) becomes (X_e f_e^2, Y_e f_e^3, 1), a point of the isomorphic curve

@@ -7,14 +7,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "objects/curve_params.h"
+#include "core/default_context.h"
 #include "core/trace.h"
+#include "objects/curve_params.h"
 #include "objects/sm9_objects.h"
 #include "schemes/encryption.h"
+#include "schemes/engine.h"
 #include "schemes/master_key.h"
 #include "schemes/signature.h"
 #include "schemes/user_key.h"
-#include "core/default_context.h"
 
 using namespace quorvane;
 
@@ -123,5 +124,21 @@ void BM_Decrypt(benchmark::State& state) {
     state.SetLabel(mode == kSM9KeyStreamMode ? "key stream" : "SM4");
 }
 BENCHMARK(BM_Decrypt)->ArgsProduct({{20, 65536}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// A master engine for both master public keys: the set-up with its generator check, the pairings g and
+// e(Ppub-e, P2) and their tables, and the table of Ppub-e (the tables of P1 and P2 are made once per process,
+// before the timing).
+void BM_EngineCreate(benchmark::State& state) {
+    Keys& k = TheKeys();
+    if (!SM9MasterEngine::Create(SM9DefaultContext(), &k.mpk.ppubs, &k.mpk.ppube)) {
+        state.SkipWithError("engine set-up failed");
+        return;
+    }
+    for (auto _ : state) {
+        auto engine = SM9MasterEngine::Create(SM9DefaultContext(), &k.mpk.ppubs, &k.mpk.ppube);
+        benchmark::DoNotOptimize(engine);
+    }
+}
+BENCHMARK(BM_EngineCreate)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -52,7 +52,8 @@ TEST_P(FixedBaseEdges, EqualsThePlainPower) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FixedBaseEdges,
     ::testing::Values(EdgeCase{"Zero", "0"}, EdgeCase{"One", "1"}, EdgeCase{"Two", "2"}, EdgeCase{"Fifteen", "F"},
-                      EdgeCase{"Sixteen", "10"}, EdgeCase{"Seventeen", "11"},
+                      EdgeCase{"Sixteen", "10"}, EdgeCase{"Seventeen", "11"}, EdgeCase{"ThirtyOne", "1F"},
+                      EdgeCase{"ThirtyTwo", "20"}, EdgeCase{"ThirtyThree", "21"},
                       EdgeCase{"TopBitOnly", "8000000000000000000000000000000000000000000000000000000000000000"},
                       EdgeCase{"AllOnes", "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"},
                       EdgeCase{"AllOnesEven", "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFE"},
