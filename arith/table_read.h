@@ -20,13 +20,13 @@ namespace quorvane {
 
 namespace arith {
 
-// z <- table[index] for 0 <= index < count <= 16; z must not be one of the entries. T is trivially copyable
-// (its object representation is its value, flags and padding included).
-template <class T> void ReadTableEntry(T& z, const T* table, std::size_t count, std::uint64_t index) {
+// z <- table[index] for 0 <= index < n, a table of n <= 16 entries (a count the compiler checks); z must not be
+// one of the entries. T is trivially copyable (its object representation is its value, flags and padding
+// included).
+template <std::size_t n, class T> void ReadTableEntry(T& z, const T* table, std::uint64_t index) {
     static_assert(std::is_trivially_copyable_v<T>, "the entries are read as bytes");
-    constexpr std::size_t kMaxEntries = 16;
-    std::uint64_t masks[kMaxEntries];
-    const std::size_t n = count < kMaxEntries ? count : kMaxEntries;
+    static_assert(n >= 1 && n <= 16, "a table of 1 to 16 entries");
+    std::uint64_t masks[n];
     for (std::size_t e = 0; e < n; ++e) {
         masks[e] = MaskIfEqual(static_cast<std::uint64_t>(e), index);
     }

@@ -213,7 +213,7 @@ Fp12 PowByFlags(const Fp12& x, const Big& magnitude) {
 // z <- table[index], conjugated (inverted, for a unitary entry) when `negative` is all ones, by a scan of the
 // whole table: the index and the sign may be secret.
 template <int n> void ReadSigned(Fp12& z, const Fp12 (&table)[n], std::uint64_t index, std::uint64_t negative) {
-    arith::ReadTableEntry(z, table, n, index);
+    arith::ReadTableEntry<static_cast<std::size_t>(n)>(z, table, index);
     z.ConjIf(negative);
 }
 

@@ -68,7 +68,7 @@ Fp12 SM9FixedBaseGT::Pow(const Big& k) const {
     Fp12 conjugate;
     for (int i = 0; i < kWindows; ++i) {
         const Fp12* row = &m_rows[static_cast<std::size_t>(i * kEntries)];
-        arith::ReadTableEntry(entry, row, kEntries, window.Slot(i));
+        arith::ReadTableEntry<kEntries>(entry, row, window.Slot(i));
         entry.ConjIf(window.NegativeMask(i));
         u *= entry;
     }
@@ -182,8 +182,8 @@ template <class Point, class Field> Point SM9FixedBasePoint<Point, Field>::Multi
     for (int i = 0; i < kWindows; ++i) {
         const std::size_t row = static_cast<std::size_t>(i * kEntries);
         const std::uint64_t slot = window.Slot(i);
-        arith::ReadTableEntry(x, &m_x[row], kEntries, slot);
-        arith::ReadTableEntry(y, &m_y[row], kEntries, slot);
+        arith::ReadTableEntry<kEntries>(x, &m_x[row], slot);
+        arith::ReadTableEntry<kEntries>(y, &m_y[row], slot);
         negated = -y;
         Field::Select(y, negated, window.NegativeMask(i));
         sum += FromAffine(x, y);

@@ -352,7 +352,7 @@ template <class F> void Select(Jacobian<F>& z, const Jacobian<F>& x, std::uint64
 template <class F, int n>
 [[gnu::always_inline]] inline void LookupSigned(Jacobian<F>& entry, const Jacobian<F> (&table)[n], std::uint64_t slot,
                                                 std::uint64_t negative) {
-    ReadTableEntry(entry, table, n, slot);
+    ReadTableEntry<static_cast<std::size_t>(n)>(entry, table, slot);
     // An arithmetic step like the products: its temporary is not wiped (the callers wipe their named values).
     F minusY;
     F::Neg(minusY, entry.y);

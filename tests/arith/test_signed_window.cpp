@@ -81,23 +81,27 @@ TEST(SignedWindow, MaskIfEqual) {
 // 1, 8 and 16 entries.
 template <std::size_t N> struct Entry { std::uint8_t bytes[N]; };
 
-template <std::size_t N> void CheckTableReads() {
-    Random rng(0x7AB1E000 + N);
-    for (const std::size_t count : {std::size_t{1}, std::size_t{8}, std::size_t{16}}) {
-        std::vector<Entry<N>> table(count);
-        for (Entry<N>& e : table) {
-            for (std::uint8_t& b : e.bytes) {
-                b = static_cast<std::uint8_t>(rng.Word());
-            }
-        }
-        for (std::size_t index = 0; index < count; ++index) {
-            Entry<N> read;
-            arith::ReadTableEntry(read, table.data(), count, index);
-            EXPECT_EQ(std::vector<std::uint8_t>(read.bytes, read.bytes + N),
-                      std::vector<std::uint8_t>(table[index].bytes, table[index].bytes + N))
-                << N << " bytes, entry " << index << " of " << count;
+template <std::size_t N, std::size_t count> void CheckTableRead(Random& rng) {
+    std::vector<Entry<N>> table(count);
+    for (Entry<N>& e : table) {
+        for (std::uint8_t& b : e.bytes) {
+            b = static_cast<std::uint8_t>(rng.Word());
         }
     }
+    for (std::size_t index = 0; index < count; ++index) {
+        Entry<N> read;
+        arith::ReadTableEntry<count>(read, table.data(), index);
+        EXPECT_EQ(std::vector<std::uint8_t>(read.bytes, read.bytes + N),
+                  std::vector<std::uint8_t>(table[index].bytes, table[index].bytes + N))
+            << N << " bytes, entry " << index << " of " << count;
+    }
+}
+
+template <std::size_t N> void CheckTableReads() {
+    Random rng(0x7AB1E000 + N);
+    CheckTableRead<N, 1>(rng);
+    CheckTableRead<N, 8>(rng);
+    CheckTableRead<N, 16>(rng);
 }
 
 TEST(TableRead, GivesBackTheEntryAskedFor) {
