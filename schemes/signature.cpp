@@ -60,8 +60,9 @@ int SM9VerifySignature(const SM9Context& ctx, const SM9ProxySGN_SW& signature, c
     const ECn2 P = ECn2::MultiplyG2(h1, params.P2) + mpk.ppubs;
     ctx.Trace("P:", SM9Text(P));
 
-    // h is public: the variable-time power.
-    const Fp12 t = PowPublic(g, signature.h, true);
+    // g is a pairing value, of GT, so the split power serves: h is public, but the split's one constant-time
+    // pass over a quarter of the bits is faster than the variable-time window over all of them.
+    const Fp12 t = PowGt(g, signature.h);
     ctx.Trace("tv", SM9Text(t));
 
     Fp12 u;
