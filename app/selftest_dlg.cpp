@@ -84,7 +84,8 @@ CSelfTestDlg::CSelfTestDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_results, 1);
     layout->addWidget(m_summary);
     layout->addWidget(buttons);
-    resize(units.ToPixels(340, 200));
+    // Wide and tall enough for every check and its description without scrolling.
+    resize(units.ToPixels(380, 225));
 }
 
 int CSelfTestDlg::Run() {
