@@ -65,7 +65,8 @@ public:
     // on the bits of e, only on its length (at least 256 bits): the exponent may be secret. Other values take
     // the square and multiply of their flags, in variable time.
     friend Fp12 Pow(const Fp12& x, const Big& e);
-    // The same power in variable time, for public exponents (the final exponentiation's t, a verifier's h).
+    // The same power in variable time, for public exponents (the final exponentiation's t, the set-up's N; a
+    // 256-bit exponent of a value of GT is faster by PowGt).
     // A unitary x must really lie in the cyclotomic subgroup, as the pairing's values do: long runs of
     // squarings use the compressed form of its b and c, whose decompression inverts a value of x's powers in
     // constant time, or, when `publicBase` says x is public too, in variable time.

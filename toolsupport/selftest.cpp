@@ -82,8 +82,8 @@ constexpr char kExampleSharedKey[] = "C5C13A8F59A97CDEAE64F16A2272A9E7";
 constexpr char kExampleSB[] = "3BB4BCEE8139C960B4D6566DB1E0D5F0B2767680E5E1BF934103E6C66E40FFEE";
 constexpr char kExampleSA[] = "195D1B7256BA7E0E67C71202A25F8C94FF8241702C2F55D613AE1C6B98215172";
 
-// e(P1, P2) of the system parameters as its 384-byte string (coefficient of w^2 first), as computed by an
-// independent implementation that reproduces every printed value of the standard's examples.
+// e(P1, P2) of the system parameters as its 384-byte string (coefficient of w^2 first), the known value of the
+// project's test vectors.
 constexpr char kExamplePairingP1P2[] = "256943FBDB2BF87AB91AE7FBEAFF14E146CF7E2279B9D155D13461E09B22F523"
                                        "0167B0280051495C6AF1EC23BA2CD2FF1CDCDECA461A5AB0B5449E9091308310"
                                        "5E7ADDADDF7FBFE16291B4E89AF50B8217DDC47BA3CBA833C6E77C3FB027685E"

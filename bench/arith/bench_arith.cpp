@@ -26,25 +26,40 @@ Big Scalar() {
     return Hex("A5702F05CF1315305E2D6EB64B0DEB923DB1A0BCF0CAFF90523AC8754AA69820");
 }
 
+// The operands of the field benchmarks: the coordinates of P1 in Fp, and of P2 in Fp2.
+ZZn FpX() {
+    return ZZn(Hex("93DE051D62BF718FF5ED0704487D01D6E1E4086909DC3280E8C4E4817C66DDDD"));
+}
+
+ZZn FpY() {
+    return ZZn(Hex("21FE8DDA4F21E607631065125C395BBC1C1C00CBFA6024350C464CD70A3EA616"));
+}
+
+ZZn2 Fp2X() {
+    return ZZn2(Hex("3722755292130B08D2AAB97FD34EC120EE265948D19C17ABF9B7213BAF82D65B"),
+                Hex("85AEF3D078640C98597B6027B441A01FF1DD2C190F5E93C454806C11D8806141"));
+}
+
+ZZn2 Fp2Y() {
+    return ZZn2(Hex("A7CF28D519BE3DA65F3170153D278FF247EFBA98A71A08116215BBA5C999A7C7"),
+                Hex("17509B092E845C1266BA0D262CBEE6ED0736A96FA347C8BD856DC76B84EBEB96"));
+}
+
 ECn P1() {
     ECn p;
-    (void)p.Set(Hex("93DE051D62BF718FF5ED0704487D01D6E1E4086909DC3280E8C4E4817C66DDDD"),
-                Hex("21FE8DDA4F21E607631065125C395BBC1C1C00CBFA6024350C464CD70A3EA616"));
+    (void)p.Set(FpX(), FpY());
     return p;
 }
 
 ECn2 P2() {
     ECn2 p;
-    (void)p.Set(ZZn2(Hex("3722755292130B08D2AAB97FD34EC120EE265948D19C17ABF9B7213BAF82D65B"),
-                     Hex("85AEF3D078640C98597B6027B441A01FF1DD2C190F5E93C454806C11D8806141")),
-                ZZn2(Hex("A7CF28D519BE3DA65F3170153D278FF247EFBA98A71A08116215BBA5C999A7C7"),
-                     Hex("17509B092E845C1266BA0D262CBEE6ED0736A96FA347C8BD856DC76B84EBEB96")));
+    (void)p.Set(Fp2X(), Fp2Y());
     return p;
 }
 
 void BM_ZZnMul(benchmark::State& state) {
-    ZZn x(Hex("93DE051D62BF718FF5ED0704487D01D6E1E4086909DC3280E8C4E4817C66DDDD"));
-    const ZZn y(Hex("21FE8DDA4F21E607631065125C395BBC1C1C00CBFA6024350C464CD70A3EA616"));
+    ZZn x = FpX();
+    const ZZn y = FpY();
     for (auto _ : state) {
         ZZn::Mul(x, x, y);
         benchmark::DoNotOptimize(x);
@@ -53,7 +68,7 @@ void BM_ZZnMul(benchmark::State& state) {
 BENCHMARK(BM_ZZnMul);
 
 void BM_ZZnSqr(benchmark::State& state) {
-    ZZn x(Hex("93DE051D62BF718FF5ED0704487D01D6E1E4086909DC3280E8C4E4817C66DDDD"));
+    ZZn x = FpX();
     for (auto _ : state) {
         ZZn::Sqr(x, x);
         benchmark::DoNotOptimize(x);
@@ -63,7 +78,7 @@ BENCHMARK(BM_ZZnSqr);
 
 // The constant-time inverse (x^(q - 2)) that normalises points whose coordinates may be secret.
 void BM_ZZnInverse(benchmark::State& state) {
-    ZZn x(Hex("93DE051D62BF718FF5ED0704487D01D6E1E4086909DC3280E8C4E4817C66DDDD"));
+    ZZn x = FpX();
     for (auto _ : state) {
         x = x.InverseConstantTime();
         benchmark::DoNotOptimize(x);
@@ -72,8 +87,8 @@ void BM_ZZnInverse(benchmark::State& state) {
 BENCHMARK(BM_ZZnInverse);
 
 void BM_ZZnAdd(benchmark::State& state) {
-    ZZn x(Hex("93DE051D62BF718FF5ED0704487D01D6E1E4086909DC3280E8C4E4817C66DDDD"));
-    const ZZn y(Hex("21FE8DDA4F21E607631065125C395BBC1C1C00CBFA6024350C464CD70A3EA616"));
+    ZZn x = FpX();
+    const ZZn y = FpY();
     for (auto _ : state) {
         ZZn::Add(x, x, y);
         benchmark::DoNotOptimize(x);
@@ -82,10 +97,8 @@ void BM_ZZnAdd(benchmark::State& state) {
 BENCHMARK(BM_ZZnAdd);
 
 void BM_ZZn2Mul(benchmark::State& state) {
-    ZZn2 x(Hex("3722755292130B08D2AAB97FD34EC120EE265948D19C17ABF9B7213BAF82D65B"),
-           Hex("85AEF3D078640C98597B6027B441A01FF1DD2C190F5E93C454806C11D8806141"));
-    const ZZn2 y(Hex("A7CF28D519BE3DA65F3170153D278FF247EFBA98A71A08116215BBA5C999A7C7"),
-                 Hex("17509B092E845C1266BA0D262CBEE6ED0736A96FA347C8BD856DC76B84EBEB96"));
+    ZZn2 x = Fp2X();
+    const ZZn2 y = Fp2Y();
     for (auto _ : state) {
         ZZn2::Mul(x, x, y);
         benchmark::DoNotOptimize(x);
@@ -94,8 +107,7 @@ void BM_ZZn2Mul(benchmark::State& state) {
 BENCHMARK(BM_ZZn2Mul);
 
 void BM_ZZn2Sqr(benchmark::State& state) {
-    ZZn2 x(Hex("3722755292130B08D2AAB97FD34EC120EE265948D19C17ABF9B7213BAF82D65B"),
-           Hex("85AEF3D078640C98597B6027B441A01FF1DD2C190F5E93C454806C11D8806141"));
+    ZZn2 x = Fp2X();
     for (auto _ : state) {
         ZZn2::Sqr(x, x);
         benchmark::DoNotOptimize(x);
@@ -106,8 +118,8 @@ BENCHMARK(BM_ZZn2Sqr);
 // The parts of the lazy products: the 512-bit product, one Montgomery reduction, a double-width subtraction
 // modulo q R, and the double-width Fp2 and Fp4 products built from them (each operand a fixed value).
 void BM_ZZnMulWide(benchmark::State& state) {
-    const ZZn x(Hex("93DE051D62BF718FF5ED0704487D01D6E1E4086909DC3280E8C4E4817C66DDDD"));
-    const ZZn y(Hex("21FE8DDA4F21E607631065125C395BBC1C1C00CBFA6024350C464CD70A3EA616"));
+    const ZZn x = FpX();
+    const ZZn y = FpY();
     ZZn::Wide w;
     for (auto _ : state) {
         ZZn::MulWide(w, x, y);
@@ -118,7 +130,7 @@ void BM_ZZnMulWide(benchmark::State& state) {
 BENCHMARK(BM_ZZnMulWide);
 
 void BM_ZZnReduce(benchmark::State& state) {
-    const ZZn x(Hex("93DE051D62BF718FF5ED0704487D01D6E1E4086909DC3280E8C4E4817C66DDDD"));
+    const ZZn x = FpX();
     ZZn::Wide w;
     ZZn::MulWide(w, x, x);
     ZZn z;
@@ -131,8 +143,8 @@ void BM_ZZnReduce(benchmark::State& state) {
 BENCHMARK(BM_ZZnReduce);
 
 void BM_ZZnWideSub(benchmark::State& state) {
-    const ZZn x(Hex("93DE051D62BF718FF5ED0704487D01D6E1E4086909DC3280E8C4E4817C66DDDD"));
-    const ZZn y(Hex("21FE8DDA4F21E607631065125C395BBC1C1C00CBFA6024350C464CD70A3EA616"));
+    const ZZn x = FpX();
+    const ZZn y = FpY();
     ZZn::Wide w, v;
     ZZn::MulWide(w, x, y);
     ZZn::MulWide(v, y, y);
@@ -145,10 +157,8 @@ void BM_ZZnWideSub(benchmark::State& state) {
 BENCHMARK(BM_ZZnWideSub);
 
 void BM_ZZn2MulWide(benchmark::State& state) {
-    const ZZn2 x(Hex("3722755292130B08D2AAB97FD34EC120EE265948D19C17ABF9B7213BAF82D65B"),
-                 Hex("85AEF3D078640C98597B6027B441A01FF1DD2C190F5E93C454806C11D8806141"));
-    const ZZn2 y(Hex("A7CF28D519BE3DA65F3170153D278FF247EFBA98A71A08116215BBA5C999A7C7"),
-                 Hex("17509B092E845C1266BA0D262CBEE6ED0736A96FA347C8BD856DC76B84EBEB96"));
+    const ZZn2 x = Fp2X();
+    const ZZn2 y = Fp2Y();
     ZZn2::Wide w;
     for (auto _ : state) {
         ZZn2::MulWide(w, x, y);
@@ -159,10 +169,8 @@ void BM_ZZn2MulWide(benchmark::State& state) {
 BENCHMARK(BM_ZZn2MulWide);
 
 void BM_Fp4MulWide(benchmark::State& state) {
-    const ZZn2 a(Hex("3722755292130B08D2AAB97FD34EC120EE265948D19C17ABF9B7213BAF82D65B"),
-                 Hex("85AEF3D078640C98597B6027B441A01FF1DD2C190F5E93C454806C11D8806141"));
-    const ZZn2 b(Hex("A7CF28D519BE3DA65F3170153D278FF247EFBA98A71A08116215BBA5C999A7C7"),
-                 Hex("17509B092E845C1266BA0D262CBEE6ED0736A96FA347C8BD856DC76B84EBEB96"));
+    const ZZn2 a = Fp2X();
+    const ZZn2 b = Fp2Y();
     const Fp4 x(a, b), y(b, a);
     Fp4::Wide w;
     for (auto _ : state) {

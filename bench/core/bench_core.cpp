@@ -245,7 +245,7 @@ void BM_GtPowSplitExponentShapes(benchmark::State& state) {
 }
 BENCHMARK(BM_GtPowSplitExponentShapes)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
-// The variable-time power for public exponents (a verifier's h).
+// The variable-time window for public exponents, on one of 256 bits (the set-up's g^N is such a power).
 void BM_GtPow256Public(benchmark::State& state) {
     System& s = Sys();
     const Big e = s.params.N - Big(0x1234567);
