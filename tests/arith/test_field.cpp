@@ -500,7 +500,7 @@ int DivstepsToZero(const Big& m, const Big& x) {
 // Montgomery forms (what the divsteps see): the most by forcing the first 242 steps of g's bits into the 14-step
 // cycle that shrinks (f, g) slowest (2.83 steps a bit, against about 2.1 for random inputs), and the best of a
 // hill climb over bit flips. None needs more than the 682 steps of 11 batches, and likely none exists: over all
-// x < m for moduli of 16 to 32 bits the maximum grows by about 2.5 steps a bit (40 steps at 16 bits, 76 at 30),
+// x < m for moduli of 16 to 32 bits the maximum grows by about 2.5 steps a bit (40 steps at 16 bits, 81 at 32),
 // which leads to about 640 at 256 bits; the convex-hull bound of 724 holds for real numbers, whose steps can
 // follow the slowest cycle throughout. The builds with assertions check g = 0 after the last batch.
 TEST(DivstepsInverse, InputsNeedingTheMostStepsInvert) {
