@@ -51,17 +51,58 @@ void ToFr(const Big& k, Fr& z) {
     z = Fr::FromPlainLimbs(limbs.Get());
 }
 
+// All ones when 1 <= k <= N - 1 for k < 2^256 given by its limbs, zero otherwise.
+std::uint64_t InRangeMask(const std::uint64_t k[4]) {
+    std::uint64_t any = k[0] | k[1] | k[2] | k[3];
+    // (any | -any) has its top bit set exactly when any != 0.
+    std::uint64_t nonZero = 0 - ((any | (0 - any)) >> 63);
+    asm("" : "+r"(nonZero));
+    return Fr::BelowModulusMask(k) & nonZero;
+}
+
 } // namespace
+
+std::uint64_t SM9ScalarFromBytes(const std::uint8_t* in, std::size_t length, Fr& k) {
+    // The number is right-aligned in 32 bytes; the bytes above them must all be zero.
+    std::uint8_t bytes[Fr::kBytes] = {};
+    const std::size_t low = length < Fr::kBytes ? length : Fr::kBytes;
+    std::uint8_t above = 0;
+    for (std::size_t i = 0; i + low < length; ++i) {
+        above |= in[i];
+    }
+    for (std::size_t i = 0; i < low; ++i) {
+        bytes[Fr::kBytes - low + i] = in[length - low + i];
+    }
+    std::uint64_t limbs[4];
+    for (int i = 0; i < 4; ++i) {
+        std::uint64_t limb = 0;
+        for (int j = 0; j < 8; ++j) {
+            limb = (limb << 8) | bytes[Fr::kBytes - 8 * static_cast<std::size_t>(i + 1) + static_cast<std::size_t>(j)];
+        }
+        limbs[i] = limb;
+    }
+    // All ones when no byte above the 32 is set: above - 1 borrows exactly when above is 0.
+    std::uint64_t fits = 0 - ((static_cast<std::uint64_t>(above) - 1) >> 63);
+    asm("" : "+r"(fits));
+    const std::uint64_t mask = InRangeMask(limbs) & fits;
+    k = Fr::FromPlainLimbs(limbs);
+    SecureWipe(bytes);
+    SecureWipe(limbs);
+    return mask;
+}
+
+Fr SM9ScalarOf(const Big& k) {
+    Fr z;
+    ToFr(k, z);
+    return z;
+}
 
 std::uint64_t SM9ScalarInRangeMask(const Big& k) {
     if (!FitsLimbs(k)) {
         return 0;
     }
     const ScalarLimbs limbs(k);
-    Fr value = Fr::FromPlainLimbs(limbs.Get());
-    const WipeFrOnExit wipeValue(value);
-    // Below N and not zero: the residue of a k below N is k itself.
-    return Fr::BelowModulusMask(limbs.Get()) & ~value.IsZeroMask();
+    return InRangeMask(limbs.Get());
 }
 
 bool SM9UserKeyScalars(const Big& h1, const Big& ks, Big& t1, Big& t2) {

@@ -37,11 +37,11 @@ int CheckedInt(std::size_t length) {
 }
 
 // The multiple of a fixed point outside its table: P2 generates G2, so the Galbraith-Scott split serves.
-ECn PlainMultiple(const Big& k, const ECn& p) {
+template <class Scalar> ECn PlainMultiple(const Scalar& k, const ECn& p) {
     return ECn::Multiply(k, p);
 }
 
-ECn2 PlainMultiple(const Big& k, const ECn2& p) {
+template <class Scalar> ECn2 PlainMultiple(const Scalar& k, const ECn2& p) {
     return ECn2::MultiplyG2(k, p);
 }
 
@@ -222,6 +222,10 @@ Fp12 SM9PreparedGt::Pow(const Big& k) const {
     return m_table != nullptr ? m_table->Pow(k) : PowGt(*m_g, k);
 }
 
+Fp12 SM9PreparedGt::Pow(const Fr& k) const {
+    return m_table != nullptr ? m_table->Pow(k) : PowGt(*m_g, k);
+}
+
 Fp12 SM9PreparedGt::PowPublic(const Big& k) const {
     // Without a table the split power serves a public k too: its one constant-time pass over a quarter of the
     // bits is faster than the variable-time window over all of them.
@@ -229,6 +233,10 @@ Fp12 SM9PreparedGt::PowPublic(const Big& k) const {
 }
 
 template <class Point, class Table> Point SM9PreparedPoint<Point, Table>::Multiply(const Big& k) const {
+    return m_table != nullptr ? m_table->Multiply(k) : PlainMultiple(k, *m_point);
+}
+
+template <class Point, class Table> Point SM9PreparedPoint<Point, Table>::Multiply(const Fr& k) const {
     return m_table != nullptr ? m_table->Multiply(k) : PlainMultiple(k, *m_point);
 }
 

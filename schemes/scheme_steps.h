@@ -123,8 +123,9 @@ public:
     explicit SM9PreparedGt(const Fp12& g) : m_g(&g) {}
     explicit SM9PreparedGt(const SM9FixedBaseGT& table) : m_g(&table.Base()), m_table(&table) {}
     const Fp12& Value() const { return *m_g; }
-    // g^k in a time that does not depend on k.
+    // g^k in a time that does not depend on k; for a secret k, the form of Fr, whose length is not its value's.
     Fp12 Pow(const Big& k) const;
+    Fp12 Pow(const Fr& k) const;
     // g^k for a public k (a verifier's h).
     Fp12 PowPublic(const Big& k) const;
 
@@ -140,8 +141,9 @@ public:
     explicit SM9PreparedPoint(const Point& p) : m_point(&p) {}
     explicit SM9PreparedPoint(const Table& table) : m_point(&table.Base()), m_table(&table) {}
     const Point& Value() const { return *m_point; }
-    // [k]P in a time that does not depend on k.
+    // [k]P in a time that does not depend on k; for a secret k, the form of Fr, whose length is not its value's.
     Point Multiply(const Big& k) const;
+    Point Multiply(const Fr& k) const;
     // [k]P for a public k (a verifier's h1).
     Point MultiplyPublic(const Big& k) const;
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// The secret scalars modulo N (core/scalar.h) against GMP's arithmetic (Big): the range check, t1 and t2 of
-// user key extraction and l of signing, for every pair of a table of edge values (0, 1, N - 1, N, N + 1,
+// The secret scalars modulo N (core/scalar.h) against GMP's arithmetic (Big): the range checks (of a Big and of
+// bytes), t1 and t2 of user key extraction and l of signing, for every pair of a table of edge values (0, 1, N - 1, N, N + 1,
 // 2^256 - 1, and numbers beyond the fixed limbs) and seeded random numbers below N and below 2^256.
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "arith/big.h"
+#include "arith/fr.h"
 #include "core/scalar.h"
 #include "core_test_util.h"
 
@@ -56,6 +57,33 @@ TEST(SecretScalar, RangeCheckIsOneToNMinusOne) {
         const std::uint64_t expected = k.Sign() > 0 && k < N() ? kAllOnes : 0;
         EXPECT_EQ(SM9ScalarInRangeMask(k), expected) << k.ToHex();
     }
+}
+
+// The bytes of every value of the table, at its own length, left-padded to 32 bytes and to 40 bytes (the
+// padding a number above 2^256 cannot have), against the number GMP reads from them.
+TEST(SecretScalar, ScalarFromBytesIsInRangeOneToNMinusOne) {
+    std::vector<Big> values = Values();
+    for (const Big& k : values) {
+        const std::size_t own = k.ByteLength();
+        for (const std::size_t length : {own, std::size_t{32}, std::size_t{40}}) {
+            if (length < own) {
+                continue;
+            }
+            std::vector<std::uint8_t> bytes(length);
+            ASSERT_TRUE(k.ToBytes(bytes.data(), length));
+            Fr value;
+            const std::uint64_t mask = SM9ScalarFromBytes(bytes.data(), length, value);
+            const std::string at = k.ToHex() + " in " + std::to_string(length) + " bytes";
+            const bool inRange = k.Sign() > 0 && k < N();
+            EXPECT_EQ(mask, inRange ? kAllOnes : 0) << at;
+            if (inRange) {
+                EXPECT_EQ(value.ToBig(), k) << at;
+            }
+        }
+    }
+    // No bytes: 0.
+    Fr value;
+    EXPECT_EQ(SM9ScalarFromBytes(nullptr, 0, value), 0U);
 }
 
 TEST(SecretScalar, UserKeyScalarsMatchGmp) {
