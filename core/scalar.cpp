@@ -122,14 +122,13 @@ bool SM9UserKeyScalars(const Big& h1, const Big& ks, Big& t1, Big& t2) {
     return true;
 }
 
-bool SM9UserKeyScalarsOfThree(const Big (&h1)[3], const Big& ks, Big (&t2)[3]) {
-    Fr key, t1[3], prefix, inverse, quotient;
-    const WipeFrOnExit wipeKey(key), wipeT10(t1[0]), wipeT11(t1[1]), wipeT12(t1[2]), wipePrefix(prefix),
-        wipeInverse(inverse), wipeQuotient(quotient);
-    ToFr(ks, key);
+bool SM9UserKeyScalarsOfThree(const Big (&h1)[3], const Fr& ks, Fr (&t2)[3]) {
+    Fr t1[3], prefix, inverse, quotient;
+    const WipeFrOnExit wipeT10(t1[0]), wipeT11(t1[1]), wipeT12(t1[2]), wipePrefix(prefix), wipeInverse(inverse),
+        wipeQuotient(quotient);
     for (int i = 0; i < 3; ++i) {
         ToFr(h1[i], t1[i]);
-        Fr::Add(t1[i], t1[i], key);
+        Fr::Add(t1[i], t1[i], ks);
     }
     // The product is 0 exactly when one of the t1 is: the one branch, on a condition the caller reports.
     Fr::Mul(prefix, t1[0], t1[1]);
@@ -138,18 +137,13 @@ bool SM9UserKeyScalarsOfThree(const Big (&h1)[3], const Big& ks, Big (&t2)[3]) {
         return false;
     }
     inverse = inverse.Inverse(); // (t1[0] t1[1] t1[2])^-1
-    Fr results[3];
-    const WipeFrOnExit wipeR0(results[0]), wipeR1(results[1]), wipeR2(results[2]);
     Fr::Mul(quotient, inverse, prefix); // t1[2]^-1
-    Fr::Mul(results[2], quotient, key);
+    Fr::Mul(t2[2], quotient, ks);
     Fr::Mul(inverse, inverse, t1[2]);  // (t1[0] t1[1])^-1
     Fr::Mul(quotient, inverse, t1[0]); // t1[1]^-1
-    Fr::Mul(results[1], quotient, key);
+    Fr::Mul(t2[1], quotient, ks);
     Fr::Mul(quotient, inverse, t1[1]); // t1[0]^-1
-    Fr::Mul(results[0], quotient, key);
-    for (int i = 0; i < 3; ++i) {
-        t2[i] = results[i].ToBig();
-    }
+    Fr::Mul(t2[0], quotient, ks);
     return true;
 }
 

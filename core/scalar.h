@@ -37,7 +37,7 @@ std::uint64_t SM9ScalarInRangeMask(const Big& k);
 // The t2 of the three keys of one identity (h1[i] for hid 01, 02, 03) with one inverse for the three:
 // t1[i] = (h1[i] + ks) mod N, the inverse u of t1[0] t1[1] t1[2], and each t1[i]^-1 as u times the other two
 // (Montgomery's simultaneous inversion). False when any t1[i] is 0; t2 is then unchanged.
-[[nodiscard]] bool SM9UserKeyScalarsOfThree(const Big (&h1)[3], const Big& ks, Big (&t2)[3]);
+[[nodiscard]] bool SM9UserKeyScalarsOfThree(const Big (&h1)[3], const Fr& ks, Fr (&t2)[3]);
 
 // l = (r - h) mod N, the scalar of the signature S = [l]ds (GM/T 0044-2016 §6.2, step A5), for r and h below
 // 2^256. False when l = 0 (the signer then draws a new r); l is then unchanged.

@@ -117,8 +117,8 @@ TEST(SecretScalar, UserKeyScalarsOfThreeMatchGmp) {
     for (const Big& ks : values) {
         for (std::size_t i = 0; i < values.size(); ++i) {
             const Big h1[3] = {values[i], values[(i + 1) % values.size()], values[(i + 2) % values.size()]};
-            Big t2[3] = {kUnset, kUnset, kUnset};
-            const bool made = SM9UserKeyScalarsOfThree(h1, ks, t2);
+            Fr t2[3] = {Fr(kUnset), Fr(kUnset), Fr(kUnset)};
+            const bool made = SM9UserKeyScalarsOfThree(h1, Fr(ks), t2);
             const std::string at = ks.ToHex() + " at " + std::to_string(i);
             bool anyZero = false;
             for (int j = 0; j < 3; ++j) {
@@ -126,8 +126,8 @@ TEST(SecretScalar, UserKeyScalarsOfThreeMatchGmp) {
             }
             if (anyZero) {
                 EXPECT_FALSE(made) << at;
-                for (const Big& t : t2) {
-                    EXPECT_EQ(t, kUnset) << at;
+                for (const Fr& t : t2) {
+                    EXPECT_EQ(t.ToBig(), kUnset) << at;
                 }
                 continue;
             }
@@ -135,7 +135,7 @@ TEST(SecretScalar, UserKeyScalarsOfThreeMatchGmp) {
             for (int j = 0; j < 3; ++j) {
                 Big inverse;
                 ASSERT_TRUE(Big::InverseMod(Big::Mod(h1[j] + ks, N()), N(), inverse)) << at;
-                EXPECT_EQ(t2[j], Big::Mod(ks * inverse, N())) << at << " key " << j;
+                EXPECT_EQ(t2[j].ToBig(), Big::Mod(ks * inverse, N())) << at << " key " << j;
             }
         }
     }
