@@ -147,17 +147,16 @@ bool SM9UserKeyScalarsOfThree(const Big (&h1)[3], const Fr& ks, Fr (&t2)[3]) {
     return true;
 }
 
-bool SM9SignatureScalar(const Big& r, const Big& h, Big& l) {
+bool SM9SignatureScalar(const Fr& r, const Big& h, Fr& l) {
     Fr difference, hash;
     const WipeFrOnExit wipeDifference(difference), wipeHash(hash);
-    ToFr(r, difference);
     ToFr(h, hash);
-    Fr::Sub(difference, difference, hash);
+    Fr::Sub(difference, r, hash);
     // l = 0 makes the signer draw another r: public, as the retry is (probability 1/N).
     if (SM9Public(difference.IsZeroMask()) != 0) {
         return false;
     }
-    l = difference.ToBig();
+    l = difference;
     return true;
 }
 

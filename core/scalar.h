@@ -39,9 +39,9 @@ std::uint64_t SM9ScalarInRangeMask(const Big& k);
 // (Montgomery's simultaneous inversion). False when any t1[i] is 0; t2 is then unchanged.
 [[nodiscard]] bool SM9UserKeyScalarsOfThree(const Big (&h1)[3], const Fr& ks, Fr (&t2)[3]);
 
-// l = (r - h) mod N, the scalar of the signature S = [l]ds (GM/T 0044-2016 §6.2, step A5), for r and h below
-// 2^256. False when l = 0 (the signer then draws a new r); l is then unchanged.
-[[nodiscard]] bool SM9SignatureScalar(const Big& r, const Big& h, Big& l);
+// l = (r - h) mod N, the scalar of the signature S = [l]ds (GM/T 0044-2016 §6.2, step A5), for h below 2^256.
+// False when l = 0 (the signer then draws a new r); l is then unchanged.
+[[nodiscard]] bool SM9SignatureScalar(const Fr& r, const Big& h, Fr& l);
 
 // a b mod N, for a and b below 2^256 (others are reduced first, in variable time): the scalar r h1 of
 // [r]QB = [r h1]P1 + [r]Ppub-e, with r secret.

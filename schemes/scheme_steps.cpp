@@ -65,6 +65,11 @@ Big SM9DrawEphemeral(const SM9Context& ctx) {
     return r;
 }
 
+Fr SM9DrawEphemeralScalar(const SM9Context& ctx) {
+    const Big r = SM9DrawEphemeral(ctx);
+    return SM9ScalarOf(r);
+}
+
 Big SM9HashIdentity(const SM9Context& ctx, const std::uint8_t* identity, std::size_t identityLength, std::uint8_t hid,
                     const Big& N) {
     std::vector<std::uint8_t> z(identityLength + 1);

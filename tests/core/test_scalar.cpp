@@ -146,11 +146,11 @@ TEST(SecretScalar, SignatureScalarMatchesGmp) {
     for (const Big& r : values) {
         for (const Big& h : values) {
             const Big lRef = Big::Mod(r - h, N());
-            Big l = kUnset;
-            const bool made = SM9SignatureScalar(r, h, l);
+            Fr l(kUnset);
+            const bool made = SM9SignatureScalar(Fr(r), h, l);
             const std::string at = r.ToHex() + " - " + h.ToHex();
             EXPECT_EQ(made, !lRef.IsZero()) << at;
-            EXPECT_EQ(l, made ? lRef : kUnset) << at;
+            EXPECT_EQ(l.ToBig(), made ? lRef : kUnset) << at;
         }
     }
 }
