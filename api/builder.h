@@ -11,6 +11,8 @@
 #include <tuple>
 #include <utility>
 
+#include "base/declassify.h"
+#include "core/scalar.h"
 #include "entry_frame.h"
 #include "quorvane/sm9_api.h"
 #include "schemes/scheme_steps.h"
@@ -91,7 +93,10 @@ template <typename Finish>
     if (klen < 0 || !SM9UsableBytes(ida, idaLen) || !SM9UsableBytes(idb, idbLen) || !SM9UsableBytes(r, rLen)) {
         return SM9_BAD_INPUT;
     }
-    if (!SM9ScalarInRange(Big::FromBytes(r, static_cast<std::size_t>(rLen)))) {
+    // r is read into Fr on the fixed limbs, never into a Big; whether it is in range is public.
+    Fr rValue;
+    const SM9WipeOnExit<Fr> wipeR(rValue);
+    if (SM9Public(SM9ScalarFromBytes(r, static_cast<std::size_t>(rLen), rValue)) == 0) {
         return SM9_BAD_INPUT;
     }
     if (!SM9ExchangeOutputsHaveRoom(klen, skLen, s82Len, s83Len)) {

@@ -160,13 +160,13 @@ bool SM9SignatureScalar(const Fr& r, const Big& h, Fr& l) {
     return true;
 }
 
-Big SM9ScalarProduct(const Big& a, const Big& b) {
-    Fr x, y;
-    const WipeFrOnExit wipeX(x), wipeY(y);
-    ToFr(a, x);
+Fr SM9ScalarProduct(const Fr& a, const Big& b) {
+    Fr y;
+    const WipeFrOnExit wipeY(y);
     ToFr(b, y);
-    Fr::Mul(x, x, y);
-    return x.ToBig();
+    Fr product;
+    Fr::Mul(product, a, y);
+    return product;
 }
 
 } // namespace quorvane

@@ -43,8 +43,8 @@ std::uint64_t SM9ScalarInRangeMask(const Big& k);
 // False when l = 0 (the signer then draws a new r); l is then unchanged.
 [[nodiscard]] bool SM9SignatureScalar(const Fr& r, const Big& h, Fr& l);
 
-// a b mod N, for a and b below 2^256 (others are reduced first, in variable time): the scalar r h1 of
+// a b mod N, for b below 2^256 (others are reduced first, in variable time): the scalar r h1 of
 // [r]QB = [r h1]P1 + [r]Ppub-e, with r secret.
-Big SM9ScalarProduct(const Big& a, const Big& b);
+Fr SM9ScalarProduct(const Fr& a, const Big& b);
 
 } // namespace quorvane

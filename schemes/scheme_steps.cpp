@@ -252,12 +252,15 @@ template <class Point, class Table> Point SM9PreparedPoint<Point, Table>::Multip
 template class SM9PreparedPoint<ECn, SM9FixedBaseG1>;
 template class SM9PreparedPoint<ECn2, SM9FixedBaseG2>;
 
-ECn SM9IdentityMultiples::Multiply(const Big& r) const {
+ECn SM9IdentityMultiples::Multiply(const Fr& r) const {
     if (m_q != nullptr) {
         return r * *m_q;
     }
     // r h1 mod N on the fixed limbs in constant time: r is secret.
-    return m_p1->Multiply(SM9ScalarProduct(r, *m_h1)) + m_ppube->Multiply(r);
+    Fr product = SM9ScalarProduct(r, *m_h1);
+    ECn sum = m_p1->Multiply(product) + m_ppube->Multiply(r);
+    product.Wipe();
+    return sum;
 }
 
 bool SM9PreparedG2Key::Pair(const ECn& P, Fp12& w) const {

@@ -168,7 +168,7 @@ public:
     SM9IdentityMultiples(const Big& h1, const SM9FixedBaseG1& p1, const SM9FixedBaseG1& ppube)
         : m_h1(&h1), m_p1(&p1), m_ppube(&ppube) {}
     // [r]Q in a time that does not depend on r.
-    ECn Multiply(const Big& r) const;
+    ECn Multiply(const Fr& r) const;
 
 private:
     const ECn* m_q = nullptr;
