@@ -8,10 +8,10 @@
 #include <string_view>
 #include <utility>
 
-#include "base/wipe.h"
 #include "box_text.h"
 #include "hex_codec.h"
 #include "quorvane/sm9_api.h"
+#include "quorvane/sm9_tools.h"
 #include "toolsupport/object_forms.h"
 #include "ui_text.h"
 
