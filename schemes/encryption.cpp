@@ -53,7 +53,7 @@ int SM9EncryptMessage(const SM9Context& ctx, const std::uint8_t* identity, const
         return 0;
     }
     SM9SenderDraw draw;
-    if (!SM9BeginEncryption(ctx, identity, identityLength, params, mpk, draw)) {
+    if (!SM9BeginEncryption(ctx, identity, identityLength, mpk, draw)) {
         return 0;
     }
     return SM9EncryptWithDraw(message, messageLength, mode, draw, ciphertext, mac);
@@ -113,7 +113,7 @@ bool SM9ReceiveKey(const ECn& C, const SM9PreparedG2Key& de, const std::uint8_t*
 }
 
 bool SM9BeginEncryption(const SM9Context& ctx, const std::uint8_t* identity, int identityLength,
-                        const SM9CurveParams_SW& /*params*/, const SM9ProxyMPK_SW& mpk, SM9SenderDraw& draw) {
+                        const SM9ProxyMPK_SW& mpk, SM9SenderDraw& draw) {
     if (!SM9ValidBytes(identity, identityLength)) {
         return false;
     }
@@ -150,11 +150,11 @@ int SM9DecryptMessage(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const S
                       const SM9ProxySK_SW& userKey, const std::uint8_t* identity, int identityLength,
                       const SM9ProxyCipher_SW& ciphertext, int mode, SM9IntegrityMac mac) {
     return SM9DecryptWithKey(ctx, plaintext, identity, identityLength, ciphertext, mode,
-                             SM9DecryptionKey(params, userKey, ciphertext.C1, identity, identityLength), mac);
+                             SM9DecryptionKey(userKey, ciphertext.C1, identity, identityLength), mac);
 }
 
-SM9ReceiverKey SM9DecryptionKey(const SM9CurveParams_SW& /*params*/, const SM9ProxySK_SW& userKey, const ECn& C1,
-                                const std::uint8_t* identity, int identityLength) {
+SM9ReceiverKey SM9DecryptionKey(const SM9ProxySK_SW& userKey, const ECn& C1, const std::uint8_t* identity,
+                                int identityLength) {
     // K from C1 and w' = e(C1, de); C1 = O is refused (such a ciphertext was made by no one who knew r).
     return [&userKey, C1, identity, identityLength](SM9KeyStream& K) {
         return identityLength >= 0 && SM9ReceiveKey(C1, SM9PreparedG2Key(userKey.de03), identity,
