@@ -650,6 +650,10 @@ bool CSM9PageDlg::HoldFile(int editId, const QString& path, const QString& origi
 void CSM9PageDlg::ShowSummary(int editId, qint64 size, const QString& origin, const QByteArray& first,
                               const QByteArray& last) {
     Box& box = m_boxes.at(editId);
+    // The summary is no text to switch: the switch waits until the box is cleared.
+    if (box.textSwitch != nullptr) {
+        box.textSwitch->setEnabled(false);
+    }
     const QString summary = UiText::tr("〔%1 字节，%2；内容太长，不在此显示〕\n前 %3 字节：%4\n后 %3 字节：%5\n"
                                        "用“文件”→“保存到文件…”保存，右键“清除”后可重新输入。")
                                 .arg(size)
@@ -673,6 +677,9 @@ void CSM9PageDlg::ReleaseHeld(int editId) {
     box.held.squeeze();
     box.file.clear();
     box.fileSize = 0;
+    if (box.textSwitch != nullptr) {
+        box.textSwitch->setEnabled(true);
+    }
     box.edit->setReadOnly(false);
     box.edit->clear();
 }
@@ -979,7 +986,11 @@ bool CSM9PageDlg::RunOffThread(std::function<int()> work, FileJobControl* contro
     }
     QTimer progress;
     progress.setSingleShot(true);
-    connect(&progress, &QTimer::timeout, this, [this] { m_progress->show(); });
+    connect(&progress, &QTimer::timeout, this, [this] {
+        m_progress->show();
+        // Where the page scrolls (a small screen, the trace panel open), the bar and 取消 come into view.
+        m_scroll->ensureWidgetVisible(m_progress);
+    });
     m_waiting = &loop;
     m_job = control;
     m_cancelled = false;
