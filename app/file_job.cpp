@@ -4,6 +4,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +161,13 @@ bool ReadCiphertextHead(QFile& in, FileJob& job, std::uint8_t (&head)[kHeadBytes
         c2Offset = der.c2Offset;
         c2Length = der.c2Length;
         return true;
+    }
+    // Text is read only from a box, in memory: a file this large is taken in one of the binary forms.
+    const bool text = std::memcmp(start, "-----", 5) == 0 ||
+                      std::all_of(start, start + 16, [](std::uint8_t b) { return std::isxdigit(b) != 0 || std::isspace(b) != 0; });
+    if (text) {
+        job.detail = UiText::tr("文件看来是 PEM 或十六进制文本；这样大的密文文件须为原始形式（C1‖C3‖C2）或 DER。");
+        return false;
     }
     std::copy_n(start, kHeadBytes, head);
     c2Offset = kHeadBytes;

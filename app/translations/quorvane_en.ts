@@ -1206,5 +1206,9 @@ Save it with "File" → "Save to file…"; after "Clear" (right click) it can be
         <source>文件在读取时变短了</source>
         <translation>the file became shorter while it was read</translation>
     </message>
+    <message>
+        <source>文件看来是 PEM 或十六进制文本；这样大的密文文件须为原始形式（C1‖C3‖C2）或 DER。</source>
+        <translation>The file looks like PEM or hexadecimal text; a ciphertext file this large must be in the raw form (C1‖C3‖C2) or DER.</translation>
+    </message>
 </context>
 </TS>

@@ -1203,5 +1203,9 @@
         <source>%1 / %2 MB</source>
         <translation type="unfinished" />
     </message>
+    <message>
+        <source>文件看来是 PEM 或十六进制文本；这样大的密文文件须为原始形式（C1‖C3‖C2）或 DER。</source>
+        <translation type="unfinished" />
+    </message>
 </context>
 </TS>

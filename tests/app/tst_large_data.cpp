@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "gui_test_support.h"
 #include "quorvane/sm9_api.h"
@@ -99,6 +100,8 @@ private slots:
     }
     void streamedResultsMatchTheEntryPoints_data();
     void streamedResultsMatchTheEntryPoints();
+    void refusedCiphertextFiles_data();
+    void refusedCiphertextFiles();
     void largeFileRoundTripsInConstantMemory();
     void cancelStopsTheWorkAndLeavesNoFile();
     void signatureOfALargeFileVerifies();
@@ -106,6 +109,10 @@ private slots:
 private:
     void FillEncrypt(CSM9PageDlg* page);
     CSM9PageDlg* OpenDecrypt();
+    // Loads `input` into the page's 1003 box and confirms, the result going to `output` (removed first).
+    static void RunOnFile(CSM9PageDlg* page, const QString& input, const QString& output);
+    // The DER of a raw ciphertext C1 || C3 || C2 with its EnType.
+    static bool WriteDer(const QString& path, int enType, const QByteArray& raw);
     QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 
     Keys m_keys;
@@ -127,6 +134,14 @@ CSM9PageDlg* LargeDataTest::OpenDecrypt() {
     return decrypt;
 }
 
+void LargeDataTest::RunOnFile(CSM9PageDlg* page, const QString& input, const QString& output) {
+    QVERIFY(page->LoadFile(1003, input));
+    QFile::remove(output);
+    const FileDialogAnswer answer(output);
+    Confirm(page);
+    QCOMPARE(answer.Asked(), 1);
+}
+
 void LargeDataTest::streamedResultsMatchTheEntryPoints_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("size");
@@ -146,16 +161,10 @@ void LargeDataTest::streamedResultsMatchTheEntryPoints() {
     ChooseCipherMode(*m_window, mode);
     const QString plain = Path("plain.bin");
     const QString ct = Path("ct.bin");
-    QFile::remove(ct);
     WritePattern(plain, size);
     FillEncrypt(m_page);
-    QVERIFY(m_page->LoadFile(1003, plain));
+    RunOnFile(m_page, plain, ct);
     QCOMPARE(m_page->HeldFile(1003), QFileInfo(plain).absoluteFilePath());
-    {
-        const FileDialogAnswer answer(ct);
-        Confirm(m_page);
-        QCOMPARE(answer.Asked(), 1);
-    }
     QCOMPARE(m_messages->TakeOne(), QStringLiteral("加密成功！"));
     QCOMPARE(m_page->HeldFile(1002), QFileInfo(ct).absoluteFilePath());
     QVERIFY(Text(m_page, "ciphertextEdit").contains(QString::number(QFileInfo(ct).size())));
@@ -184,17 +193,76 @@ void LargeDataTest::streamedResultsMatchTheEntryPoints() {
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(oneShot) == oneShot.size());
     file.close();
     CSM9PageDlg* decrypt = OpenDecrypt();
-    QVERIFY(decrypt->LoadFile(1003, oneShotPath));
     const QString out = Path("back.bin");
-    QFile::remove(out);
-    {
-        const FileDialogAnswer answer(out);
-        Confirm(decrypt);
-    }
+    RunOnFile(decrypt, oneShotPath, out);
     QCOMPARE(m_messages->TakeOne(), QStringLiteral("解密成功！"));
     QVERIFY(SameFiles(plain, out));
     // A plaintext is the owner's alone.
     QCOMPARE(QFileInfo(out).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
+
+    // The same ciphertext in DER, as sm9 convert writes it: read from its head, C2 in pieces.
+    const QString der = Path("one-shot-ct.der");
+    QVERIFY(WriteDer(der, mode, oneShot));
+    RunOnFile(decrypt, der, out);
+    QCOMPARE(m_messages->TakeOne(), QStringLiteral("解密成功！"));
+    QVERIFY(SameFiles(plain, out));
+}
+
+bool LargeDataTest::WriteDer(const QString& path, int enType, const QByteArray& raw) {
+    SM9Bytes head;
+    std::string error;
+    if (!SM9CiphertextDerPrefix(enType, U(raw), static_cast<std::uint64_t>(raw.size() - 96), head, error)) {
+        return false;
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(reinterpret_cast<const char*>(head.data()), static_cast<qint64>(head.size())) ==
+               static_cast<qint64>(head.size()) &&
+           file.write(raw.mid(96)) == raw.size() - 96;
+}
+
+void LargeDataTest::refusedCiphertextFiles_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("hexadecimal text")
+        << "hex" << "文件看来是 PEM 或十六进制文本；这样大的密文文件须为原始形式（C1‖C3‖C2）或 DER。";
+    QTest::newRow("DER of the other mode") << "der" << "DER 密文的 EnType 为 1，与所选的加密模式不同。";
+    QTest::newRow("C3 changed") << "raw" << "密文的校验值不符：私钥、用户ID或加密模式与加密时不同，或密文有改动（返回值 -1）";
+}
+
+// A large ciphertext file that cannot be decrypted: 解密失败！ with what is wrong, and no plaintext file.
+void LargeDataTest::refusedCiphertextFiles() {
+    QFETCH(QString, form);
+    QFETCH(QString, detail);
+    QByteArray message(CSM9PageDlg::kSummaryBytes * 2, 'm');
+    QByteArray ct(message.size() + 112, '\0');
+    int ctLen = N(ct);
+    QCOMPARE(SM9_EncryptEx(1, U(Bytes(m_keys.ppube)), reinterpret_cast<const unsigned char*>("Bob"), 3, U(message),
+                           N(message), reinterpret_cast<unsigned char*>(ct.data()), &ctLen),
+             SM9_OK);
+    ct.truncate(ctLen);
+    const QString path = Path("refused.ct");
+    QFile::remove(path);
+    if (form == QStringLiteral("der")) {
+        QVERIFY(WriteDer(path, 1, ct));
+    } else {
+        if (form == QStringLiteral("raw")) {
+            ct[64] = static_cast<char>(ct[64] ^ 1);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(form == QStringLiteral("hex") ? ct.toHex() : ct);
+    }
+    ChooseCipherMode(*m_window, form == QStringLiteral("raw") ? 1 : 0);
+    CSM9PageDlg* decrypt = OpenDecrypt();
+    const QString out = Path("refused.out");
+    RunOnFile(decrypt, path, out);
+    QCOMPARE(m_messages->Details(), QStringList{detail});
+    QCOMPARE(m_messages->TakeOne(), QStringLiteral("解密失败！"));
+    // Neither the target nor the temporary file the plaintext went into.
+    QVERIFY(!QFileInfo::exists(out));
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral(".refused.out*")}, QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(!decrypt->HoldsSummary(1002));
 }
 
 // 128 MiB out and back through the window in the SM4 mode: bit for bit, with the progress bar counting up to the
@@ -232,11 +300,7 @@ void LargeDataTest::largeFileRoundTripsInConstantMemory() {
     QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
 
     CSM9PageDlg* decrypt = OpenDecrypt();
-    QVERIFY(decrypt->LoadFile(1003, ct));
-    {
-        const FileDialogAnswer answer(back);
-        Confirm(decrypt);
-    }
+    RunOnFile(decrypt, ct, back);
     QCOMPARE(m_messages->TakeOne(), QStringLiteral("解密成功！"));
     const qint64 peak = StatusKilobytes("VmHWM");
     QVERIFY(SameFiles(plain, back));
