@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "base/wipe.h"
-#include "objects/sm9_formats.h"
+#include "quorvane/sm9_tools.h"
+#include "quorvane/sm9_object_forms.h"
 #include "quorvane/sm9_api_profiles.h"
 #include "quorvane/sm9_stream.h"
 #include "toolsupport/safe_file.h"
