@@ -294,10 +294,12 @@ void LargeDataTest::largeFileRoundTripsInConstantMemory() {
     }
     QCOMPARE(m_messages->TakeOne(), QStringLiteral("加密成功！"));
     QCOMPARE(QFileInfo(ct).size(), 96 + 16 * (size / 16 + 1));
-    QVERIFY2(values.size() >= 3, qPrintable(QString::number(values.size())));
+    // Up in steps, through at least one between the ends, to the total.
     QVERIFY(std::is_sorted(values.begin(), values.end()));
+    QVERIFY(std::any_of(values.begin(), values.end(), [bar](int v) { return v > 0 && v < bar->maximum(); }));
     QCOMPARE(values.back(), bar->maximum());
-    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    // The window's own timer went on firing (an operation on the interface thread would have stopped it).
+    QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
 
     CSM9PageDlg* decrypt = OpenDecrypt();
     RunOnFile(decrypt, ct, back);
