@@ -74,6 +74,11 @@ int SM9MasterEngine::ExtractUserKey(const SM9Context& ctx, const SM9ProxyMSK_SW&
     return SM9ExtractUserKeyWith(ctx, SM9PreparedG1(*m_p1), SM9PreparedG2(*m_p2), msk, id, idLen, sk);
 }
 
+int SM9MasterEngine::ExtractUserKey(const SM9Context& ctx, const Fr& ks, const std::uint8_t* id, int idLen,
+                                    SM9ProxySK_SW& sk) const {
+    return SM9ExtractUserKeyWith(ctx, SM9PreparedG1(*m_p1), SM9PreparedG2(*m_p2), ks, id, idLen, sk);
+}
+
 int SM9MasterEngine::Sign(const SM9Context& ctx, const SM9EngineUserKey& userKey, const std::uint8_t* message,
                           int messageLength, SM9ProxySGN_SW& signature) const {
     if (!SM9ValidBytes(message, messageLength)) {

@@ -72,6 +72,9 @@ public:
     // As SM9ExtractUserKey, with the tables of P1 and P2.
     [[nodiscard]] int ExtractUserKey(const SM9Context& ctx, const SM9ProxyMSK_SW& msk, const std::uint8_t* id,
                                      int idLen, SM9ProxySK_SW& sk) const;
+    // The same for ks in [1, N - 1] held in Fr (as the entry points read it from its bytes).
+    [[nodiscard]] int ExtractUserKey(const SM9Context& ctx, const Fr& ks, const std::uint8_t* id, int idLen,
+                                     SM9ProxySK_SW& sk) const;
     // As SM9SignMessage with the ds of `userKey`.
     [[nodiscard]] int Sign(const SM9Context& ctx, const SM9EngineUserKey& userKey, const std::uint8_t* message,
                            int messageLength, SM9ProxySGN_SW& signature) const;

@@ -495,12 +495,14 @@ int DivstepsToZero(const Big& m, const Big& x) {
 
 // The inverse runs 12 batches of 62 divsteps, 744, for every input. It relies on the bound of Bernstein and
 // Yang (Theorem 11.2 of "Fast constant-time gcd computation and modular inversion"): for 0 <= x < m < 2^256,
-// m odd, floor((49 * 256 + 57) / 17) = 741 divsteps reach g = 0. (A convex-hull computation lowers that to 724,
-// still above the 682 of 11 batches, so 11 are not known to be enough.) The inputs below are the ones needing
-// the most steps that a search found for the system's q, as Montgomery forms (what the divsteps see): the most by forcing the first 242 steps of g's bits
-// into the 14-step cycle that shrinks (f, g) slowest (2.83 steps a bit, against about 2.2 for random inputs),
-// and the best of a hill climb over bit flips. No input is known that needs more than 682 for this q, so an
-// inverse cut to 11 batches would still pass here; the debug builds check g = 0 after the last batch.
+// m odd, floor((49 * 256 + 57) / 17) = 741 divsteps reach g = 0; arith/detail/safegcd.h fails to build with
+// fewer batches. The inputs below are the ones needing the most steps that a search found for the system's q, as
+// Montgomery forms (what the divsteps see): the most by forcing the first 242 steps of g's bits into the 14-step
+// cycle that shrinks (f, g) slowest (2.83 steps a bit, against about 2.1 for random inputs), and the best of a
+// hill climb over bit flips. None needs more than the 682 steps of 11 batches, and likely none exists: over all
+// x < m for moduli of 16 to 32 bits the maximum grows by about 2.5 steps a bit (40 steps at 16 bits, 81 at 32),
+// which leads to about 640 at 256 bits; the convex-hull bound of 724 holds for real numbers, whose steps can
+// follow the slowest cycle throughout. The builds with assertions check g = 0 after the last batch.
 TEST(DivstepsInverse, InputsNeedingTheMostStepsInvert) {
     using F = arith::FpT<SystemModulus>;
     const Big q = HexBig(SystemModulus::kHex);
