@@ -168,8 +168,7 @@ private:
     // t = (c, -2d) for y = c + d i: the second operand of the fused kernels' real part, ac + b (-2d).
     static void RealAndMinusTwoImag(Fp t[2], const Fp2T& y) {
         t[0] = y.m_a;
-        Fp::Dbl(t[1], y.m_b);
-        Fp::Neg(t[1], t[1]);
+        Fp::NegDbl(t[1], y.m_b);
     }
 
     Fp m_a;
@@ -301,8 +300,7 @@ template <class P> inline void Fp2T<P>::MulFp(Fp2T& z, const Fp2T& x, const Fp& 
 // (a + bi) i = -2b + a i
 template <class P> inline void Fp2T<P>::MulI(Fp2T& z, const Fp2T& x) {
     Fp minusTwoB;
-    Fp::Dbl(minusTwoB, x.m_b);
-    Fp::Neg(minusTwoB, minusTwoB);
+    Fp::NegDbl(minusTwoB, x.m_b);
     z.m_b = x.m_a;
     z.m_a = minusTwoB;
 }

@@ -384,6 +384,10 @@ TYPED_TEST(ZZnModulus, AdditionKernelsOnRawLimbsMatchMpn) {
         RefModAdd(expected, reinterpret_cast<const mp_limb_t*>(x), reinterpret_cast<const mp_limb_t*>(x), q);
         arith::detail::ModDbl<TypeParam>(z, x);
         ASSERT_EQ(Big::FromLimbs4(z), Big::FromLimbs4(reinterpret_cast<std::uint64_t*>(expected))) << a.ToHex();
+        // -2x: the negation of that doubling, in one kernel.
+        RefModSub(expected, zero, expected, q);
+        arith::detail::ModNegDbl<TypeParam>(z, x);
+        ASSERT_EQ(Big::FromLimbs4(z), Big::FromLimbs4(reinterpret_cast<std::uint64_t*>(expected))) << a.ToHex();
         for (const Big& b : raw) {
             std::uint64_t y[4];
             b.ToLimbs4(y);
