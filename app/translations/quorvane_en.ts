@@ -257,7 +257,7 @@
     </message>
     <message>
         <source>私钥的 PEM 以口令加密：请输入口令，或勾选“明文私钥”。</source>
-        <translation>The PEM of a private key is encrypted with a password: enter one, or tick "Unencrypted private key".</translation>
+        <translation>The PEM of a private key is encrypted with a password: enter one, or tick "No password".</translation>
     </message>
     <message>
         <source>保存：转换结果</source>
@@ -767,11 +767,11 @@ Save it with "File" → "Save to file…"; after "Clear" (right click) it can be
     </message>
     <message>
         <source>结合KDF</source>
-        <translation>SM4 with KDF</translation>
+        <translation>KDF + SM4</translation>
     </message>
     <message>
         <source>基于KDF</source>
-        <translation>KDF key stream</translation>
+        <translation>KDF stream</translation>
     </message>
     <message>
         <source>（在窗口下方选择，双方须一致）</source>
@@ -919,11 +919,11 @@ Save it with "File" → "Save to file…"; after "Clear" (right click) it can be
     </message>
     <message>
         <source>基于KDF：C2 为明文与 KDF 密钥流逐字节异或（序列密码方式）</source>
-        <translation>KDF key stream: C2 is the plaintext XORed byte by byte with a KDF key stream (a stream cipher)</translation>
+        <translation>KDF stream: C2 is the plaintext XORed byte by byte with a KDF key stream (a stream cipher)</translation>
     </message>
     <message>
         <source>结合KDF：C2 为以 KDF 导出的 128 位密钥做 SM4-ECB 分组加密的明文（填充到 16 字节的整数倍）</source>
-        <translation>SM4 with KDF: C2 is the plaintext (padded to a multiple of 16 bytes) encrypted with SM4-ECB under a 128-bit key derived with the KDF</translation>
+        <translation>KDF + SM4: C2 is the plaintext (padded to a multiple of 16 bytes) encrypted with SM4-ECB under a 128-bit key derived with the KDF</translation>
     </message>
     <message>
         <source>运算过程</source>
@@ -1003,11 +1003,11 @@ Save it with "File" → "Save to file…"; after "Clear" (right click) it can be
     </message>
     <message>
         <source>SM9 加密示例（基于KDF）：Bob 解密所载密文，得到原文</source>
-        <translation>SM9 encryption example (KDF key stream): Bob decrypts the published ciphertext to the message</translation>
+        <translation>SM9 encryption example (KDF stream): Bob decrypts the published ciphertext to the message</translation>
     </message>
     <message>
         <source>SM9 加密示例（结合KDF，SM4）：Bob 解密所载密文，得到原文</source>
-        <translation>SM9 encryption example (SM4 with KDF): Bob decrypts the published ciphertext to the message</translation>
+        <translation>SM9 encryption example (KDF + SM4): Bob decrypts the published ciphertext to the message</translation>
     </message>
     <message>
         <source>系统参数的双线性对 e(P1, P2) 等于其已知值</source>
@@ -1023,11 +1023,11 @@ Save it with "File" → "Save to file…"; after "Clear" (right click) it can be
     </message>
     <message>
         <source>加密与解密（基于KDF）；改动密文后解密失败</source>
-        <translation>Encrypt and decrypt (KDF key stream); decryption fails after the ciphertext is changed</translation>
+        <translation>Encrypt and decrypt (KDF stream); decryption fails after the ciphertext is changed</translation>
     </message>
     <message>
         <source>加密与解密（结合KDF，SM4）；改动密文后解密失败</source>
-        <translation>Encrypt and decrypt (SM4 with KDF); decryption fails after the ciphertext is changed</translation>
+        <translation>Encrypt and decrypt (KDF + SM4); decryption fails after the ciphertext is changed</translation>
     </message>
     <message>
         <source>密钥封装与解封，两边得到同一密钥</source>
