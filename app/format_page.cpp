@@ -10,6 +10,7 @@
 
 #include "base/wipe.h"
 #include "quorvane/sm9_api.h"
+#include "tool_text.h"
 #include "toolsupport/object_forms.h"
 #include "ui_text.h"
 
@@ -89,7 +90,7 @@ SM9Kind MasterPublicKindFor(SM9Kind key, SM9Kind given) {
 }
 
 QString Detail(const std::string& error) {
-    return QString::fromStdString(error);
+    return ToolText(error);
 }
 
 } // namespace
@@ -178,8 +179,7 @@ int CSM9ConvertDlg::Call(PageIo& io) {
         return SM9_BAD_INPUT;
     case SM9DecodeStatus::Invalid:
     case SM9DecodeStatus::Ok:
-        Edit(kInspect)->setPlainText(
-            QString::fromStdString(SM9InspectListing(material, dump, status == SM9DecodeStatus::Ok, error)));
+        Edit(kInspect)->setPlainText(ToolListing(SM9InspectListing(material, dump, status == SM9DecodeStatus::Ok, error)));
         break;
     }
     if (status != SM9DecodeStatus::Ok) {

@@ -70,7 +70,8 @@ CSelfTestDlg::CSelfTestDlg(QWidget* parent) : QDialog(parent) {
         item->setText(1, chinese != kChecksInChinese.end()
                              ? UiText::tr(chinese->second)
                              : QString::fromUtf8(check.summary.data(), static_cast<qsizetype>(check.summary.size())));
-        item->setToolTip(1, QString::fromUtf8(check.summary.data(), static_cast<qsizetype>(check.summary.size())));
+        // The whole description where the column cuts it short.
+        item->setToolTip(1, item->text(1));
         item->setText(2, UiText::tr(kPending));
     }
     m_results->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
