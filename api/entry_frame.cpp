@@ -147,7 +147,7 @@ bool SM9DecodeCiphertext(const unsigned char* ct, int ctLen, SM9ProxyCipher_SW& 
     if (!SM9DecodeInputG1(ct, ciphertext.C1)) {
         return false;
     }
-    ciphertext.C3 = DecodeBig32(ct + kSM9G1Bytes);
+    std::copy(ct + kSM9G1Bytes, ct + kSM9G1Bytes + ciphertext.C3.size(), ciphertext.C3.begin());
     ciphertext.C2.Set(ctLen - kSM9CiphertextFixedBytes, ct + kSM9CiphertextFixedBytes);
     return true;
 }
@@ -180,7 +180,7 @@ int SM9WriteCiphertext(const SM9ProxyCipher_SW& ciphertext, unsigned char* ct, i
     }
     if (ct != nullptr) {
         EncodeG1(ciphertext.C1, ct);
-        EncodeBig32(ciphertext.C3, ct + kSM9G1Bytes);
+        std::copy(ciphertext.C3.begin(), ciphertext.C3.end(), ct + kSM9G1Bytes);
         SM9CopyOut(ct + kSM9CiphertextFixedBytes, ciphertext.C2.Bytes(), c2Length);
     }
     return SM9_OK;

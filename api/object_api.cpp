@@ -51,7 +51,7 @@ int CodeOfForm(SM9Form form) {
 // The system parameters of the codec, set up once: the set-up's generator check is a pairing, which would
 // cost each decoding more than the decoding itself. Read-only afterwards, shared by every call and thread.
 const SM9CurveParams_SW* FormatParameters() {
-    static const std::unique_ptr<SM9CurveParams_SW> params = SM9FormatParameters();
+    static const SM9FormParameters params = SM9FormatParameters();
     return params.get();
 }
 

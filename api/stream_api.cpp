@@ -219,7 +219,7 @@ int SM9EncryptStreamNewIn(const SM9Context& ctx, const unsigned char* ppube, con
             if (!SM9DecodeKeyG1(ppube, raw.mpk->ppube)) {
                 return SM9_BAD_INPUT;
             }
-            return SM9BeginEncryption(streamCtx, id, idLen, *raw.params, *raw.mpk, draw) ? SM9_OK : SM9_FAILED;
+            return SM9BeginEncryption(streamCtx, id, idLen, *raw.mpk, draw) ? SM9_OK : SM9_FAILED;
         });
 }
 
@@ -431,7 +431,7 @@ extern "C" int SM9_DecryptStreamNew(const unsigned char* ppube, const unsigned c
                              if (!SM9DecodeInputG1(ppube, raw.mpk->ppube) || !SM9DecodeKeyG2(de03, raw.key->de03)) {
                                  return SM9_BAD_INPUT;
                              }
-                             receive = SM9DecryptionKey(*raw.params, *raw.key, C1, id, idLen);
+                             receive = SM9DecryptionKey(*raw.key, C1, id, idLen);
                              return SM9_OK;
                          });
 }

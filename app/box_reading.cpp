@@ -3,15 +3,17 @@
 // the reading of its input fields in the page's order, with the format and missing-value messages.
 #include "page_frame.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <climits>
 #include <string_view>
 #include <utility>
 
-#include "base/wipe.h"
 #include "box_text.h"
 #include "hex_codec.h"
 #include "quorvane/sm9_api.h"
+#include "quorvane/sm9_tools.h"
 #include "tool_text.h"
 #include "toolsupport/object_forms.h"
 #include "ui_text.h"
@@ -290,6 +292,20 @@ bool CSM9PageDlg::ReadInputs(PageIo& io) {
     std::map<int, ObjectValue> objects;
     for (const PageField& field : m_template.inputs) {
         const Box& box = m_boxes.at(field.editId);
+        if (!box.file.isEmpty()) {
+            if (field.editId == StreamedInput()) {
+                continue; // read from its file, a piece at a time, by the operation
+            }
+            // A large file in a box whose value the entry point takes whole (an identity).
+            QFile file(box.file);
+            if (!file.open(QIODevice::ReadOnly)) {
+                Refuse(field.editId, UiText::tr("无法读取文件！"), box.file + UiText::tr("：") + file.errorString());
+                return false;
+            }
+            const QByteArray bytes = file.readAll();
+            io.SetBytes(field.editId, std::vector<unsigned char>(bytes.begin(), bytes.end()));
+            continue;
+        }
         if (!box.held.isEmpty()) {
             // A large value: its bytes, as they were loaded.
             io.SetBytes(field.editId, std::vector<unsigned char>(box.held.begin(), box.held.end()));

@@ -8,8 +8,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "base/wipe.h"
 #include "quorvane/sm9_api.h"
+#include "quorvane/sm9_tools.h"
 #include "tool_text.h"
 #include "toolsupport/object_forms.h"
 #include "ui_text.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "base/hex.h"
+#include "quorvane/sm9_tools.h"
 
 namespace quorvane {
 
@@ -50,7 +50,7 @@ int HexEncode(char* text, int* length, int byteCount, const unsigned char* bytes
     if (text == nullptr) {
         return 0;
     }
-    SM9WriteHex(bytes, static_cast<std::size_t>(byteCount), text);
+    SM9ToolHexDigits(bytes, static_cast<std::size_t>(byteCount), text);
     text[needed] = '\0';
     return 0;
 }

@@ -253,6 +253,14 @@ int CSM9DecryptDlg::Call(PageIo& io) {
                        io.Bytes(kBox1003), io.Count(kBox1003), msg.buffer.data(), &msg.length);
 }
 
+int CSM9EncryptDlg::CallOnFiles(PageIo& io, FileJob& job) {
+    return EncryptFile(io.Bytes(kBox1005), io.Bytes(kBox1004), io.Count(kBox1004), job);
+}
+
+int CSM9DecryptDlg::CallOnFiles(PageIo& io, FileJob& job) {
+    return DecryptFile(io.Bytes(kBox1005), io.Bytes(kBox1006), io.Bytes(kBox1004), io.Count(kBox1004), job);
+}
+
 CSM9SignDlg::CSM9SignDlg(QWidget* parent) : CSM9PageDlg(kSignTemplate, "signPage", parent) {
     ShowWholeValue(kBox1002, kSignatureBytes);
 }
@@ -263,6 +271,11 @@ int CSM9SignDlg::Call(PageIo& io) {
                     &sig.length);
 }
 
+int CSM9SignDlg::CallOnFiles(PageIo& io, FileJob& job) {
+    PageIo::Output& sig = io.MakeOutput(kBox1002, kVariableCapacity);
+    return SignFile(io.Bytes(kBox1005), io.Bytes(kBox1006), sig.buffer.data(), &sig.length, job);
+}
+
 CSM9VerifyDlg::CSM9VerifyDlg(QWidget* parent) : CSM9PageDlg(kVerifyTemplate, "verifyPage", parent) {
     ShowWholeValue(kBox1002, kSignatureBytes);
 }
@@ -270,6 +283,10 @@ CSM9VerifyDlg::CSM9VerifyDlg(QWidget* parent) : CSM9PageDlg(kVerifyTemplate, "ve
 int CSM9VerifyDlg::Call(PageIo& io) {
     return SM9_Verify(io.Bytes(kBox1005), io.Bytes(kBox1004), io.Count(kBox1004), io.Bytes(kBox1003),
                       io.Count(kBox1003), io.Bytes(kBox1002));
+}
+
+int CSM9VerifyDlg::CallOnFiles(PageIo& io, FileJob& job) {
+    return VerifyFile(io.Bytes(kBox1005), io.Bytes(kBox1004), io.Count(kBox1004), io.Bytes(kBox1002), job);
 }
 
 CSM9WrapDlg::CSM9WrapDlg(QWidget* parent) : CSM9PageDlg(kWrapTemplate, "wrapPage", parent) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The message operation pages: encryption and decryption, signature and verification, key encapsulation
-// and decapsulation.
+// and decapsulation. The first four read a message or ciphertext loaded from a large file from that file, in
+// pieces (and write a ciphertext or plaintext to a file).
 #include "page_frame.h"
 
 namespace quorvane {
@@ -14,6 +15,9 @@ public:
 
 private:
     int Call(PageIo& io) override;
+    int StreamedInput() const override { return 1003; }
+    int StreamedOutput() const override { return 1002; }
+    int CallOnFiles(PageIo& io, FileJob& job) override;
 };
 
 // "解密": decrypts a ciphertext with the identity's hid 03 key in the selected mode.
@@ -24,6 +28,9 @@ public:
 
 private:
     int Call(PageIo& io) override;
+    int StreamedInput() const override { return 1003; }
+    int StreamedOutput() const override { return 1002; }
+    int CallOnFiles(PageIo& io, FileJob& job) override;
 };
 
 // "签名": signs a message with the hid 01 key.
@@ -34,6 +41,8 @@ public:
 
 private:
     int Call(PageIo& io) override;
+    int StreamedInput() const override { return 1003; }
+    int CallOnFiles(PageIo& io, FileJob& job) override;
 };
 
 // "验证": verifies a signature against the signer's identity; writes no box.
@@ -44,6 +53,8 @@ public:
 
 private:
     int Call(PageIo& io) override;
+    int StreamedInput() const override { return 1003; }
+    int CallOnFiles(PageIo& io, FileJob& job) override;
 };
 
 // "封装": encapsulates a fresh key to an identity.

@@ -106,6 +106,12 @@ QStringList CSM9PageDlg::CommandWords(QStringList* notes) const {
         const QString option = QStringLiteral("--") + QString::fromLatin1(field.option);
         if (field.kind == FieldKind::Decimal) {
             words << option << QString::number(DecimalToInt(box.edit->toPlainText().toUtf8()));
+        } else if (field.editId == StreamedInput() && !box.file.isEmpty()) {
+            // A large message or ciphertext: the file it came from, and the result into a file too.
+            words << option + QStringLiteral("-file") << ShellQuote(box.file);
+            if (StreamedOutput() != 0) {
+                words << QStringLiteral("--out-file") << ShellQuote(SuggestedFileName(StreamedOutput()));
+            }
         } else if (IsSecretForCommand(box)) {
             // Arguments are visible to every user of the machine: the secret goes through a file.
             const QString file = SuggestedFileName(field.editId);

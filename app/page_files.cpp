@@ -11,6 +11,7 @@
 #include <QSettings>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <utility>
@@ -55,12 +56,13 @@ QString KebabName(const QString& objectName) {
     return result;
 }
 
-// Boxes whose value is a secret: their files are readable by the owner only.
+// Boxes whose value is a secret (or a plaintext): their files are readable by the owner only.
 bool IsSecretBox(const QString& objectName) {
     static const QStringList secrets{
         QStringLiteral("masterPrivateKeyEdit"), QStringLiteral("userPrivateKeyEdit"), QStringLiteral("signKeyEdit"),
         QStringLiteral("encryptKeyEdit"),       QStringLiteral("exchangeKeyEdit"),    QStringLiteral("ephemeralSecretEdit"),
         QStringLiteral("agreedKeyEdit"),        QStringLiteral("keyEdit"),            QStringLiteral("passwordEdit"),
+        QStringLiteral("plaintextEdit"),
     };
     return secrets.contains(objectName);
 }
@@ -110,7 +112,9 @@ QString CSM9PageDlg::SuggestedFileName(int editId) const {
             }
         }
     }
-    if (!box.held.isEmpty()) {
+    // A large value, or the result a page writes to a file when its input is one: bytes.
+    const bool streamedOutput = editId == StreamedOutput() && !HeldFile(StreamedInput()).isEmpty();
+    if (HoldsSummary(editId) || streamedOutput) {
         return name + QStringLiteral(".bin");
     }
     if (IsPemText(box.edit->toPlainText())) {
@@ -135,6 +139,12 @@ bool CSM9PageDlg::OpenFromFile(int editId) {
 
 bool CSM9PageDlg::LoadFile(int editId, const QString& path) {
     Box& box = m_boxes[editId];
+    const bool variable = box.field == nullptr || box.field->kind == FieldKind::Hex;
+    const QFileInfo info(path);
+    if (variable && info.isFile() && info.size() > kSummaryBytes) {
+        // Not read now: the box stands for the file, which the operation reads when it runs.
+        return HoldFile(editId, path, UiText::tr("来自 ") + QDir::toNativeSeparators(info.absoluteFilePath()));
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ShowMessage(this, MessageKind::Refused, UiText::tr("无法读取文件！"),
@@ -142,9 +152,8 @@ bool CSM9PageDlg::LoadFile(int editId, const QString& path) {
         return false;
     }
     const QByteArray bytes = file.readAll();
-    const bool variable = box.field == nullptr || box.field->kind == FieldKind::Hex;
     if (variable && bytes.size() > kSummaryBytes) {
-        HoldBytes(editId, bytes, UiText::tr("来自 ") + QFileInfo(path).fileName());
+        HoldBytes(editId, bytes, UiText::tr("来自 ") + info.fileName());
         return true;
     }
     if (!box.held.isEmpty()) {
@@ -173,6 +182,9 @@ bool CSM9PageDlg::LoadFile(int editId, const QString& path) {
 
 bool CSM9PageDlg::SaveToFile(int editId) {
     Box& box = m_boxes[editId];
+    if (!box.file.isEmpty()) {
+        return SaveFileCopy(editId);
+    }
     const QString text = box.edit->toPlainText();
     QByteArray data;
     if (!box.held.isEmpty()) {
@@ -212,6 +224,32 @@ bool CSM9PageDlg::SaveBytes(const QString& title, const QByteArray& data, const 
                             static_cast<std::size_t>(data.size()), secret ? SM9FileAccess::Private : SM9FileAccess::Public,
                             true, error, refusal)) {
         ShowMessage(this, MessageKind::Failure, UiText::tr("无法写入文件！"), ToolText(QString::fromLocal8Bit(error.c_str())));
+        return false;
+    }
+    return true;
+}
+
+bool CSM9PageDlg::SaveFileCopy(int editId) {
+    const Box& box = m_boxes.at(editId);
+    if (OperationRunning()) {
+        return false;
+    }
+    const auto job = std::make_shared<FileJob>();
+    job->input = box.file;
+    job->output = AskFilePath(this, FileDialog::Save,
+                              UiText::tr("保存：") + (box.group != nullptr ? box.group->title() : QString()),
+                              SuggestedFileName(editId), UiText::tr("所有文件 (*)"));
+    if (job->output.isEmpty()) {
+        return false;
+    }
+    // Copied a piece at a time off the interface thread, with the page's progress bar and 取消.
+    const bool secret = IsSecretBox(box.edit->objectName());
+    int status = 0;
+    if (!RunOffThread([job, secret] { return CopyFile(secret, *job); }, &job->control, status) || job->cancelled) {
+        return false;
+    }
+    if (status != 0) {
+        ShowMessage(this, MessageKind::Failure, UiText::tr("无法写入文件！"), job->detail);
         return false;
     }
     return true;

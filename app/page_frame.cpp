@@ -4,6 +4,7 @@
 #include "page_frame.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -15,6 +16,8 @@
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -562,6 +565,11 @@ bool CSM9PageDlg::SetTextMode(int editId, bool text) {
     if (box.text == text) {
         return true;
     }
+    if (HoldsSummary(editId)) {
+        ShowMessage(this, MessageKind::Info, UiText::tr("无法切换为文本！"),
+                    UiText::tr("框中是大值的摘要；右键“清除”后可重新输入。"));
+        return false;
+    }
     const QString current = box.edit->toPlainText();
     QString converted;
     if (text) {
@@ -595,20 +603,64 @@ bool CSM9PageDlg::SetTextMode(int editId, bool text) {
 
 bool CSM9PageDlg::HoldsSummary(int editId) const {
     const auto it = m_boxes.find(editId);
-    return it != m_boxes.end() && !it->second.held.isEmpty();
+    return it != m_boxes.end() && (!it->second.held.isEmpty() || !it->second.file.isEmpty());
 }
+
+QString CSM9PageDlg::HeldFile(int editId) const {
+    const auto it = m_boxes.find(editId);
+    return it == m_boxes.end() ? QString() : it->second.file;
+}
+
+namespace {
+
+// The first and last bytes a summary shows.
+constexpr int kSummaryShown = 32;
+
+} // namespace
 
 void CSM9PageDlg::HoldBytes(int editId, const QByteArray& bytes, const QString& origin) {
     Box& box = m_boxes.at(editId);
+    box.file.clear();
     box.held = bytes;
-    constexpr int kShown = 32;
+    ShowSummary(editId, bytes.size(), origin, bytes.left(kSummaryShown), bytes.right(kSummaryShown));
+}
+
+bool CSM9PageDlg::HoldFile(int editId, const QString& path, const QString& origin) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessage(this, MessageKind::Refused, UiText::tr("无法读取文件！"), path + UiText::tr("：") + file.errorString());
+        return false;
+    }
+    // Only the ends are read: the operation reads the rest from the file when it runs.
+    const QByteArray first = file.read(kSummaryShown);
+    const qint64 size = file.size();
+    QByteArray last;
+    if (file.seek(std::max<qint64>(0, size - kSummaryShown))) {
+        last = file.read(kSummaryShown);
+    }
+    Box& box = m_boxes.at(editId);
+    box.held.clear();
+    box.held.squeeze();
+    box.file = QFileInfo(path).absoluteFilePath();
+    box.fileSize = size;
+    ShowSummary(editId, size, origin, first, last);
+    return true;
+}
+
+void CSM9PageDlg::ShowSummary(int editId, qint64 size, const QString& origin, const QByteArray& first,
+                              const QByteArray& last) {
+    Box& box = m_boxes.at(editId);
+    // The summary is no text to switch: the switch waits until the box is cleared.
+    if (box.textSwitch != nullptr) {
+        box.textSwitch->setEnabled(false);
+    }
     const QString summary = UiText::tr("〔%1 字节，%2；内容太长，不在此显示〕\n前 %3 字节：%4\n后 %3 字节：%5\n"
                                        "用“文件”→“保存到文件…”保存，右键“清除”后可重新输入。")
-                                .arg(bytes.size())
+                                .arg(size)
                                 .arg(origin)
-                                .arg(kShown)
-                                .arg(QString::fromLatin1(bytes.left(kShown).toHex(' ').toUpper()),
-                                     QString::fromLatin1(bytes.right(kShown).toHex(' ').toUpper()));
+                                .arg(kSummaryShown)
+                                .arg(QString::fromLatin1(first.toHex(' ').toUpper()),
+                                     QString::fromLatin1(last.toHex(' ').toUpper()));
     ++m_quiet;
     box.edit->setPlainText(summary);
     --m_quiet;
@@ -623,6 +675,11 @@ void CSM9PageDlg::ReleaseHeld(int editId) {
     Box& box = m_boxes.at(editId);
     box.held.clear();
     box.held.squeeze();
+    box.file.clear();
+    box.fileSize = 0;
+    if (box.textSwitch != nullptr) {
+        box.textSwitch->setEnabled(true);
+    }
     box.edit->setReadOnly(false);
     box.edit->clear();
 }
@@ -642,9 +699,10 @@ void CSM9PageDlg::UpdateCount(int editId) {
     QString tip;
     // An identity ending in a line break is almost always a pasted one: say so where the count is.
     QByteArray identityBytes;
-    if (!box.held.isEmpty()) {
-        label = UiText::tr("%1 字节（摘要）").arg(box.held.size());
-        tip = UiText::tr("框中是摘要，运算用的是全部 %1 字节").arg(box.held.size());
+    if (HoldsSummary(editId)) {
+        const qint64 size = box.file.isEmpty() ? box.held.size() : box.fileSize;
+        label = UiText::tr("%1 字节（摘要）").arg(size);
+        tip = UiText::tr("框中是摘要，运算用的是全部 %1 字节").arg(size);
     } else if (box.text) {
         const QByteArray bytes = text.toUtf8();
         identityBytes = bytes;
@@ -739,7 +797,7 @@ void CSM9PageDlg::WriteOutputs(const PageIo& io) {
         // On success an entry point reports at most the capacity it was given.
         const int count = std::clamp(out->length, 0, static_cast<int>(out->buffer.size()));
         const QByteArray bytes(reinterpret_cast<const char*>(out->buffer.data()), count);
-        if (!box.held.isEmpty()) {
+        if (HoldsSummary(editId)) {
             ReleaseHeld(editId);
         }
         if (bytes.size() > kSummaryBytes) {
@@ -784,10 +842,14 @@ void CSM9PageDlg::OnConfirm() {
     if (!ReadInputs(*io)) {
         return;
     }
+    if (StreamedInput() != 0 && !m_boxes.at(StreamedInput()).file.isEmpty()) {
+        ConfirmOnFiles(io);
+        return;
+    }
     emit operationStarted();
     int status = 0;
     if (CallsOffThread()) {
-        if (!CallOffThread(io, status)) {
+        if (!RunOffThread([this, io] { return Call(*io); }, nullptr, status)) {
             SetStatus(MessageKind::Info, UiText::tr("已取消。"), UiText::tr("运算的结果不写入。"));
             return;
         }
@@ -795,17 +857,56 @@ void CSM9PageDlg::OnConfirm() {
         status = Call(*io);
     }
     emit operationFinished(status);
+    Finish(status, *io, QString());
+}
+
+void CSM9PageDlg::ConfirmOnFiles(const std::shared_ptr<PageIo>& io) {
+    const auto job = std::make_shared<FileJob>();
+    job->input = m_boxes.at(StreamedInput()).file;
+    job->cipherMode = g_cipherMode == 0 ? 0 : 1;
+    const int outputId = StreamedOutput();
+    if (outputId != 0) {
+        // A large result goes to a file: asked for now, written as it is made.
+        const Box& out = m_boxes.at(outputId);
+        job->output = AskFilePath(this, FileDialog::Save,
+                                  UiText::tr("保存：") + (out.group != nullptr ? out.group->title() : QString()),
+                                  SuggestedFileName(outputId), UiText::tr("所有文件 (*)"));
+        if (job->output.isEmpty()) {
+            SetStatus(MessageKind::Info, UiText::tr("已取消。"), UiText::tr("没有选择保存结果的文件。"));
+            return;
+        }
+    }
+    emit operationStarted();
+    int status = 0;
+    if (!RunOffThread([this, io, job] { return CallOnFiles(*io, *job); }, &job->control, status) || job->cancelled) {
+        SetStatus(MessageKind::Info, UiText::tr("已取消。"), UiText::tr("运算的结果不写入。"));
+        return;
+    }
+    emit operationFinished(status);
+    if (status == 0 && outputId != 0) {
+        const QString written = job->output;
+        HoldFile(outputId, written, UiText::tr("已写入 %1").arg(QDir::toNativeSeparators(written)));
+    }
+    Finish(status, *io, job->detail);
+}
+
+int CSM9PageDlg::CallOnFiles(PageIo&, FileJob&) {
+    return SM9_FAILED;
+}
+
+void CSM9PageDlg::Finish(int status, const PageIo& io, const QString& detail) {
     if (status != 0) {
         // No output of an earlier run stays beside a failure.
         ClearOutputs();
-        if (status == SM9_BAD_INPUT && m_template.badInputCaption != nullptr) {
+        if (status == SM9_BAD_INPUT && m_template.badInputCaption != nullptr && detail.isEmpty()) {
             Report(MessageKind::Failure, FormatErrorMessage(m_template.badInputCaption));
         } else {
-            Report(MessageKind::Failure, UiText::tr(m_template.failureMessage), FailureDetail(status, *io));
+            Report(MessageKind::Failure, UiText::tr(m_template.failureMessage),
+                   detail.isEmpty() ? FailureDetail(status, io) : detail);
         }
         return;
     }
-    WriteOutputs(*io);
+    WriteOutputs(io);
     m_haveResult = true;
     MarkOutputsStale(m_changedWhileRunning);
     Report(MessageKind::Success, UiText::tr(m_template.successMessage));
@@ -818,10 +919,21 @@ std::atomic<int> g_running{0};
 
 // How long an operation runs before the page shows its progress bar and 取消.
 constexpr int kProgressDelayMs = 300;
+// How often the progress bar of a job on files shows the bytes done.
+constexpr int kProgressStepMs = 100;
+// The progress bar's range for a job on files: thousandths of the input.
+constexpr int kProgressSteps = 1000;
+
+QString Megabytes(std::uint64_t bytes) {
+    return QString::number(static_cast<double>(bytes) / (1 << 20), 'f', 1);
+}
 
 } // namespace
 
 CSM9PageDlg::~CSM9PageDlg() {
+    if (m_job != nullptr) {
+        m_job->cancelled = true;
+    }
     if (m_thread != nullptr) {
         m_thread->wait();
     }
@@ -832,34 +944,69 @@ bool CSM9PageDlg::OperationRunning() {
 }
 
 void CSM9PageDlg::CancelOperation() {
-    if (m_waiting != nullptr) {
-        m_cancelled = true;
-        m_waiting->quit();
+    if (m_waiting == nullptr) {
+        return;
     }
+    if (m_job != nullptr) {
+        // The job stops before its next piece; the wait ends when its thread does.
+        m_job->cancelled = true;
+        m_progress->findChild<QPushButton*>(QStringLiteral("cancelButton"))->setEnabled(false);
+        return;
+    }
+    m_cancelled = true;
+    m_waiting->quit();
 }
 
-bool CSM9PageDlg::CallOffThread(std::shared_ptr<PageIo> io, int& status) {
+bool CSM9PageDlg::RunOffThread(std::function<int()> work, FileJobControl* control, int& status) {
     // The thread keeps what it works on alive, so a cancelled wait leaves it nothing freed under it; its
     // result is dropped then.
     const auto result = std::make_shared<std::atomic<int>>(0);
-    QThread* thread = QThread::create([this, io, result] { result->store(Call(*io)); });
+    QThread* thread = QThread::create([work = std::move(work), result] { result->store(work()); });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     m_thread = thread;
     QEventLoop loop;
     connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    auto* bar = m_progress->findChild<QProgressBar*>(QStringLiteral("progressBar"));
+    auto* cancel = m_progress->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+    // A job on files shows the share of its input done; any other operation a bar that says it is working.
+    bar->setRange(0, control != nullptr ? kProgressSteps : 0);
+    bar->setValue(0);
+    const auto showDone = [bar, control] {
+        const std::uint64_t total = control->total.load();
+        const std::uint64_t done = std::min(control->done.load(), total);
+        bar->setValue(total == 0 ? 0 : static_cast<int>(done * kProgressSteps / total));
+        bar->setFormat(UiText::tr("%1 / %2 MB").arg(Megabytes(done), Megabytes(total)) + QStringLiteral("  (%p%)"));
+    };
+    QTimer steps;
+    if (control != nullptr) {
+        connect(&steps, &QTimer::timeout, this, showDone);
+        steps.start(kProgressStepMs);
+    } else {
+        bar->resetFormat();
+    }
     QTimer progress;
     progress.setSingleShot(true);
-    connect(&progress, &QTimer::timeout, this, [this] { m_progress->show(); });
+    connect(&progress, &QTimer::timeout, this, [this] {
+        m_progress->show();
+        // Where the page scrolls (a small screen, the trace panel open), the bar and 取消 come into view.
+        m_scroll->ensureWidgetVisible(m_progress);
+    });
     m_waiting = &loop;
+    m_job = control;
     m_cancelled = false;
     m_changedWhileRunning = false;
     m_confirm->setEnabled(false);
+    cancel->setEnabled(true);
     ++g_running;
     progress.start(kProgressDelayMs);
     thread->start();
     loop.exec();
     --g_running;
+    if (control != nullptr && !control->cancelled.load()) {
+        showDone();
+    }
     m_waiting = nullptr;
+    m_job = nullptr;
     m_progress->hide();
     m_confirm->setEnabled(true);
     if (m_cancelled) {
@@ -1003,6 +1150,9 @@ void CSM9PageDlg::MarkOutputsStale(bool stale) {
 
 void CSM9PageDlg::ClearOutputs() {
     for (const int id : m_template.outputs) {
+        if (HoldsSummary(id)) {
+            ReleaseHeld(id);
+        }
         m_boxes.at(id).edit->clear();
     }
     m_haveResult = false;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "dialog_units.h"
+#include "file_job.h"
 #include "toolsupport/object_forms.h"
 
 class QEventLoop;
@@ -251,14 +252,22 @@ public:
     // Through the file dialog hook.
     bool OpenFromFile(int editId);
     bool SaveToFile(int editId);
+    // SaveToFile of a box that stands for a file: a copy of the file.
+    bool SaveFileCopy(int editId);
     // Reads the file at `path` into a box as OpenFromFile does (a file dropped on the box).
     bool LoadFile(int editId, const QString& path);
-    // A value larger than this is not rendered: the box holds its bytes and shows its size, first and last
-    // bytes; it is read, saved and passed as those bytes.
+    // A value larger than this is not rendered: the box shows its size, first and last bytes. A result held in
+    // memory keeps its bytes; a file larger than this keeps only its path, and the pages whose operation
+    // streams (encryption, decryption, signature, verification) read it from there a piece at a time, writing
+    // a large result to a file the user chooses when the operation starts.
     static constexpr qsizetype kSummaryBytes = 64 * 1024;
     bool HoldsSummary(int editId) const;
+    // The file a box stands for (its summary shows it), or an empty string.
+    QString HeldFile(int editId) const;
     // Puts a large value into a box as its bytes with a summary on show; ReleaseHeld empties the box.
     void HoldBytes(int editId, const QByteArray& bytes, const QString& origin);
+    // Makes a box stand for the file at `path` (of more than kSummaryBytes), with a summary on show.
+    bool HoldFile(int editId, const QString& path, const QString& origin);
     void ReleaseHeld(int editId);
     // The file name the save dialog suggests for a box ("master-private-key.hex", "alice-sign-key.hex",
     // "message.bin").
@@ -274,7 +283,8 @@ public:
     // True while an operation of any page runs: the window stays responsive, and the page shows a progress
     // bar and 取消 once it has taken more than a moment.
     static bool OperationRunning();
-    // Cancels the running operation of this page: the window stops waiting for it and writes nothing.
+    // Cancels the running operation of this page: an operation on files stops before its next piece and
+    // removes what it had written; the window stops waiting for any other, and writes nothing.
     void CancelOperation();
 
     // The sm9 command line that does what the page would do with its current values and settings. It names
@@ -317,6 +327,12 @@ protected:
     virtual bool MayRun() { return true; }
     // Whether Call may run on a thread of its own (it touches no widget and asks nothing).
     virtual bool CallsOffThread() const { return true; }
+    // A page whose operation streams: the input box it can read from a file (0: none), the output box whose
+    // value it then writes to a file (0: none), and the operation on those files, run on a thread of its own
+    // with the small inputs in io (the streamed one is not read into it).
+    virtual int StreamedInput() const { return 0; }
+    virtual int StreamedOutput() const { return 0; }
+    virtual int CallOnFiles(PageIo& io, FileJob& job);
     // True when an output box holds text.
     bool HasOutputs() const;
 
@@ -350,8 +366,11 @@ private:
         const PageField* field = nullptr; // null for an output
         bool text = false;
         bool output = false;
-        // A value too large to show (more than kSummaryBytes): its bytes, the box shows a summary of them.
+        // A value too large to show (more than kSummaryBytes): its bytes, or the file it stands for; the box
+        // shows a summary of them.
         QByteArray held;
+        QString file;
+        qint64 fileSize = 0;
         int valueBytes = 0; // the size of its whole value, or 0 (ShowWholeValue)
     };
 
@@ -363,8 +382,15 @@ private:
     };
 
     void OnConfirm();
-    // Runs Call on a thread of its own while the window goes on; false when it was cancelled.
-    bool CallOffThread(std::shared_ptr<PageIo> io, int& status);
+    // The confirm handler's end for a page whose streamed input stands for a file.
+    void ConfirmOnFiles(const std::shared_ptr<PageIo>& io);
+    // Runs `work` on a thread of its own while the window goes on; false when it was cancelled. With a job's
+    // control the progress bar shows the bytes done, and 取消 asks the job to stop and waits for it.
+    bool RunOffThread(std::function<int()> work, FileJobControl* control, int& status);
+    // Shows a summary of a large value: its size, where it is, its first and last bytes.
+    void ShowSummary(int editId, qint64 size, const QString& origin, const QByteArray& first, const QByteArray& last);
+    // Reports the end of an operation: a failure clears the outputs, a success writes them.
+    void Finish(int status, const PageIo& io, const QString& detail);
     // A refused input: its message, the status line, and the focus on the box at fault.
     void Refuse(int editId, const QString& text, const QString& detail);
     void SetStatus(MessageKind kind, const QString& text, const QString& detail);
@@ -374,7 +400,6 @@ private:
     void MarkOutputsStale(bool stale);
     void ClearOutputs();
     void RememberTextMode(int editId);
-    // Puts a large value into a box as its bytes with a summary on show; ReleaseHeld empties the box.
 
     // F1: what each box is, where its value comes from, and the equivalent command.
     void ShowHelp();
@@ -415,6 +440,7 @@ private:
     QComboBox* m_roleSelector = nullptr;
     QWidget* m_progress = nullptr; // the progress bar and 取消 while an operation runs
     QEventLoop* m_waiting = nullptr; // the loop that waits for the running operation
+    FileJobControl* m_job = nullptr; // the running job's control, when it is one on files
     QPointer<QThread> m_thread;      // the thread of the last operation until it has ended
     bool m_cancelled = false;
     bool m_changedWhileRunning = false;

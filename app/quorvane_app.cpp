@@ -3,13 +3,16 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryFile>
 #include <QLocale>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "about_dlg.h"
 #include "app_icon.h"
@@ -25,7 +28,8 @@ namespace {
 
 // Writes page-0.png ... page-9.png (the window with that tab selected), page-9-large.png (the key
 // exchange page with its boxes filled in a larger window), trace.png (the key-exchange
-// pre-processing page after one run, with the trace panel open), selftest.png (the self-test window after
+// pre-processing page after one run, with the trace panel open), large-running.png and large.png (the
+// encryption page during and after a 100 MB encryption from a file), selftest.png (the self-test window after
 // its run) and about.png into directory. The window
 // is shown as it starts, without the remembered panel.
 bool WriteScreenshots(CquorvaneDlg& window, const QString& directory) {
@@ -85,12 +89,32 @@ bool WriteScreenshots(CquorvaneDlg& window, const QString& directory) {
         encrypt->SetTextMode(1004, true);
         encrypt->Edit(1004)->setPlainText(QStringLiteral("Bob"));
         encrypt->LoadFile(1003, large.fileName());
+        // The ciphertext goes to a file beside the message; the window is taken once while the encryption runs,
+        // with its progress bar a third of the way or more.
+        const QString ciphertext = large.fileName() + QStringLiteral(".ct");
+        CSM9PageDlg::SetFileDialogHook(
+            [ciphertext](QWidget*, CSM9PageDlg::FileDialog, const QString&, const QString&, const QString&) {
+                return ciphertext;
+            });
+        QTimer running;
+        bool runningTaken = false;
+        QObject::connect(&running, &QTimer::timeout, &window, [&] {
+            const auto* bar = encrypt->findChild<QProgressBar*>(QStringLiteral("progressBar"));
+            if (!runningTaken && bar != nullptr && bar->isVisible() && bar->value() * 3 >= bar->maximum()) {
+                runningTaken = true;
+                ok = window.grab().save(QDir(directory).filePath(QStringLiteral("large-running.png"))) && ok;
+            }
+        });
+        running.start(50);
         encrypt->ConfirmButton()->click();
+        running.stop();
+        CSM9PageDlg::SetFileDialogHook({});
         QApplication::processEvents();
         ok = window.grab().save(QDir(directory).filePath(QStringLiteral("large.png"))) && ok;
         for (const int id : {1002, 1003}) {
             encrypt->ReleaseHeld(id);
         }
+        QFile::remove(ciphertext);
     }
     window.ShowTracePanel(remembered);
 

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: Apache-2.0
 # Starts the desktop tool under Xvfb and writes PNGs of its main window: each of the eleven pages
 # (page-0.png ... page-10.png), the key exchange page filled in a larger window (page-9-large.png), one page
-# after an operation with the trace panel open (trace.png), the encryption page after a 100 MB message with
-# the panel open (large.png), the format conversion page after a conversion (page-10-converted.png), the
+# after an operation with the trace panel open (trace.png), the encryption page during and after a 100 MB
+# message from a file with the panel open (large-running.png, large.png), the format conversion page after a conversion (page-10-converted.png), the
 # self-test window (selftest.png) and the about box (about.png), on a 1366x768 and a 1920x1080 screen at
 # scales 1, 1.5 and 2 (QT_SCALE_FACTOR), in Chinese (LC_ALL=zh_CN.UTF-8) into OUT_DIR/<screen>-scale-<scale>
 # and in English (LC_ALL=en_US.UTF-8) into OUT_DIR/<screen>-scale-<scale>-en. Needs the Debian packages xvfb

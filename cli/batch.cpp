@@ -41,11 +41,11 @@
 #include <utility>
 #include <vector>
 
-#include "base/wipe.h"
 #include "commands.h"
 #include "object_options.h"
 #include "option_reader.h"
 #include "quorvane/sm9_engine.h"
+#include "quorvane/sm9_tools.h"
 #include "toolsupport/hex_text.h"
 
 namespace quorvane {

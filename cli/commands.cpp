@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "base/wipe.h"
 #include "fixed_r_option.h"
 #include "message_streams.h"
 #include "object_options.h"
@@ -18,6 +17,7 @@
 #include "quorvane/sm9_api_fixed_r.h"
 #include "quorvane/sm9_api_profiles.h"
 #include "quorvane/sm9_stream.h"
+#include "quorvane/sm9_tools.h"
 #include "toolsupport/hex_text.h"
 
 namespace quorvane {

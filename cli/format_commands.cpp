@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "base/wipe.h"
 #include "commands.h"
 #include "object_options.h"
 #include "option_reader.h"
+#include "quorvane/sm9_tools.h"
 #include "toolsupport/object_forms.h"
 
 namespace quorvane {

@@ -12,9 +12,9 @@
 #include <iostream>
 #include <vector>
 
-#include "base/wipe.h"
-#include "objects/sm9_formats.h"
+#include "quorvane/sm9_object_forms.h"
 #include "quorvane/sm9_stream.h"
+#include "quorvane/sm9_tools.h"
 #include "toolsupport/hex_text.h"
 
 namespace quorvane {

@@ -13,8 +13,8 @@
 #include <iostream>
 #include <limits>
 
-#include "base/wipe.h"
 #include "password_prompt.h"
+#include "quorvane/sm9_tools.h"
 #include "toolsupport/hex_text.h"
 #include "toolsupport/object_forms.h"
 
@@ -587,7 +587,7 @@ bool ReadObjectQuietly(const Bytes* value, const std::string* path, SM9Kind kind
     return status == SM9DecodeStatus::Ok;
 }
 
-std::unique_ptr<SM9CurveParams_SW> ObjectParameters() {
+SM9FormParameters ObjectParameters() {
     auto params = SM9FormatParameters();
     if (!params) {
         ReportError("set-up of the system parameters failed");

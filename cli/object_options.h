@@ -14,9 +14,8 @@
 #include <vector>
 
 #include "command_line.h"
-#include "objects/curve_params.h"
-#include "objects/sm9_formats.h"
 #include "option_reader.h"
+#include "quorvane/sm9_object_forms.h"
 #include "toolsupport/safe_file.h"
 
 namespace quorvane {
@@ -85,7 +84,7 @@ private:
                                      const SM9CurveParams_SW& params, SM9Material& out, std::string& error);
 
 // The parameters the object options check their points against; null after reporting.
-std::unique_ptr<SM9CurveParams_SW> ObjectParameters();
+SM9FormParameters ObjectParameters();
 
 // --form raw|der (default raw).
 [[nodiscard]] bool ReadForm(const Invocation& invocation, SM9Form& out);

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <limits>
 
-#include "base/wipe.h"
+#include "quorvane/sm9_tools.h"
 #include "toolsupport/hex_text.h"
 
 namespace quorvane {

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base/wipe.h"
+#include "quorvane/sm9_tools.h"
 
 namespace quorvane {
 

@@ -10,13 +10,11 @@
 
 #include <vector>
 
-#include "quorvane/sm9_tools.h"
 #include "commands.h"
 #include "engine_speed.h"
 #include "option_reader.h"
-#include "primitives/sm3.h"
-#include "primitives/sm4.h"
 #include "quorvane/sm9_api.h"
+#include "quorvane/sm9_tools.h"
 
 namespace quorvane {
 
@@ -161,17 +159,16 @@ bool TimeCommands(double seconds) {
 
 void TimePrimitives(double seconds) {
     Bytes bulk(kBulkBytes, 0xA5);
-    std::uint8_t digest[kSM3DigestSize];
+    std::uint8_t digest[32];
     TimeThroughput("sm3", seconds, [&] {
-        if (SM3Hash(bulk.data(), bulk.size(), digest) == 0) {
+        if (SM9ToolDigest(bulk.data(), bulk.size(), digest)) {
             g_sink = digest[0];
         }
     });
-    SM4Context context{};
-    const std::uint8_t key[kSM4KeySize] = {};
-    SM4SetEncryptKey(&context, key);
+    const std::uint8_t key[16] = {};
+    const SM9ToolBlockCipher cipher(key, false);
     TimeThroughput("sm4", seconds, [&] {
-        if (SM4CryptECB(&context, bulk.size(), bulk.data(), bulk.data()) == 0) {
+        if (cipher.Blocks(bulk.data(), bulk.data(), bulk.size())) {
             g_sink = bulk[0];
         }
     });

@@ -224,7 +224,7 @@ protected:
 
 private:
     SM9ScopedTraceOff m_traceOff; // no trace from quorvane while it lives
-    std::unique_ptr<SM9CurveParams_SW> m_params;
+    SM9FormParameters m_params;
 };
 
 // The engine: one per master public key (Ppub-s or Ppub-e), kept for the cases that follow; a user key per call.

@@ -462,7 +462,7 @@ void ApiSeeds(const Keys& k) {
     Write("import", "data-empty", Concat({6}, exported(emptyData)));
     SM9ProxyCipher_SW cipher;
     Require(DecodeG1(ct0.data(), cipher.C1), "ciphertext decode");
-    cipher.C3 = DecodeBig32(ct0.data() + 64);
+    std::copy(ct0.begin() + 64, ct0.begin() + 96, cipher.C3.begin());
     cipher.C2.Set(static_cast<int>(ct0.size() - 96), ct0.data() + 96);
     Write("import", "cipher", Concat({7}, exported(cipher)));
     SM9ProxyEXR_SW exr;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "quorvane/sm9_object_forms.h"
+
 namespace quorvane {
 
 namespace der {
@@ -25,9 +27,6 @@ enum Tag : std::uint8_t {
     kSequence = 0x30,
 };
 
-// The name of a tag for messages and dumps ("INTEGER", "SEQUENCE", "tag 0xA0").
-std::string TagName(std::uint8_t tag);
-
 // One element: where it starts in the outermost input, its tag, the size of its header, its content.
 struct Element {
     std::size_t offset = 0;
@@ -40,18 +39,7 @@ struct Element {
     std::size_t End() const { return offset + headerLength + length; }
 };
 
-// One line of a field-by-field dump: where the field is, its tag (0 for a raw field without one), its
-// length, its name and value as text, and whether it is valid (with the reason when it is not).
-struct Field {
-    std::size_t offset = 0;
-    std::uint8_t tag = 0;
-    std::size_t length = 0;
-    std::string name;
-    std::string value;
-    bool valid = true;
-    std::string verdict;
-};
-using Dump = std::vector<Field>;
+// Field, Dump (the lines of a field-by-field dump) and TagName are in quorvane/sm9_object_forms.h.
 
 // Appends a valid field for `element` to `dump` (nothing when `dump` is null).
 void AddField(Dump* dump, const Element& element, std::string name, std::string value);

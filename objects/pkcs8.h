@@ -28,7 +28,7 @@ namespace pkcs8 {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint32_t kWriteIterations = 65536;
+// kWriteIterations is in quorvane/sm9_object_forms.h.
 constexpr std::uint32_t kMostIterations = 1u << 20;
 constexpr std::size_t kLongestSalt = 64;
 constexpr std::size_t kSaltBytes = 16;

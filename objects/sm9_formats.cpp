@@ -366,10 +366,14 @@ bool SM9EncodePem(const SM9Material& material, const std::string* password, std:
     return ok;
 }
 
-std::unique_ptr<SM9CurveParams_SW> SM9FormatParameters() {
+void SM9FormParametersDelete::operator()(SM9CurveParams_SW* params) const {
+    delete params;
+}
+
+SM9FormParameters SM9FormatParameters() {
     // Reading and writing the forms writes no trace, so the set-up lines are not written here either.
     const SM9Context silent(SM9ProcessRandomSource(), nullptr);
-    auto params = std::make_unique<SM9CurveParams_SW>();
+    SM9FormParameters params(new SM9CurveParams_SW());
     if (params->Setup(silent) != 1) {
         return nullptr;
     }

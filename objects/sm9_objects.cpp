@@ -32,6 +32,7 @@ class SM9TaggedFieldWriter {
 public:
     explicit SM9TaggedFieldWriter(SM9TaggedWriter& w) : m_w(w) {}
     void Number(const Big& x) { m_w.PutBig(x); }
+    void Number(const SM9Digest& x) { m_w.PutNumber(x.data(), static_cast<int>(x.size())); }
     void G1(const ECn& p) { m_w.PutG1(p); }
     void G2(const ECn2& p) { m_w.PutG2(p); }
     void Bytes(const SM9Data& d) { m_w.PutBytes(d.Bytes(), d.Length()); }
@@ -47,6 +48,7 @@ class SM9TaggedFieldReader {
 public:
     explicit SM9TaggedFieldReader(SM9TaggedReader& r) : m_r(r) {}
     void Number(Big& x) { m_ok = m_ok && m_r.GetBig(x); }
+    void Number(SM9Digest& x) { m_ok = m_ok && m_r.GetNumber(x.data(), static_cast<int>(x.size())); }
     void G1(ECn& p) {
         bool onCurve = false;
         m_ok = m_ok && m_r.GetG1(p, onCurve) && onCurve;

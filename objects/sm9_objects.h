@@ -3,6 +3,7 @@
 // The key object family: every key, signature, ciphertext, encapsulation, key-exchange value and byte
 // string that crosses the operation interface. Constructed objects have their type tag set, every number
 // zero, every point at infinity and every byte string empty.
+#include <array>
 #include <cstdint>
 
 #include "arith/big.h"
@@ -12,6 +13,9 @@
 #include "objects/sm9_object.h"
 
 namespace quorvane {
+
+// A 32-byte SM3 value kept as bytes (C3).
+using SM9Digest = std::array<std::uint8_t, 32>;
 
 // An owned byte array with its length.
 class SM9Data {
@@ -147,7 +151,7 @@ public:
     template <typename Visitor> void Fields(Visitor& v);
 
     ECn C1;
-    Big C3; // the 32-byte hash value held as a number
+    SM9Digest C3{}; // the 32-byte hash value (in the tagged encoding a number, as written without leading zeros)
     SM9Data C2;
 };
 

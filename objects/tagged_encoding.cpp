@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "objects/tagged_encoding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -49,6 +50,17 @@ void SM9TaggedWriter::PutBig(const Big& x) {
         throw SM9Failure("number too long for the tagged encoding");
     }
     PutField(bytes, static_cast<int>(length));
+}
+
+void SM9TaggedWriter::PutNumber(const std::uint8_t* bytes, int n) {
+    if (n > kSM9TaggedMaxBigBytes) {
+        throw SM9Failure("number too long for the tagged encoding");
+    }
+    int lead = 0;
+    while (lead < n && bytes[lead] == 0) {
+        ++lead;
+    }
+    PutField(bytes + lead, n - lead);
 }
 
 void SM9TaggedWriter::PutTag(std::int32_t tag) {
@@ -116,6 +128,21 @@ bool SM9TaggedReader::GetBig(Big& x) {
         return false;
     }
     x = Big::FromBytes(field, static_cast<std::size_t>(length));
+    return true;
+}
+
+bool SM9TaggedReader::GetNumber(std::uint8_t* bytes, int n) {
+    const std::uint8_t* field = nullptr;
+    int length = 0;
+    if (!GetField(field, length)) {
+        return false;
+    }
+    if (length > n || n > kSM9TaggedMaxBigBytes) {
+        m_failed = true;
+        return false;
+    }
+    std::fill(bytes, bytes + (n - length), std::uint8_t{0});
+    std::copy(field, field + length, bytes + (n - length));
     return true;
 }
 

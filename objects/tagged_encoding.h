@@ -50,6 +50,9 @@ public:
     // The magnitude of x. A number longer than kSM9TaggedMaxBigBytes throws SM9Failure (an arithmetic error;
     // the system's 256-bit numbers never cause it).
     void PutBig(const Big& x);
+    // The number whose n big-endian bytes are `bytes` (n at most kSM9TaggedMaxBigBytes), written as PutBig
+    // writes it: without its leading zero bytes.
+    void PutNumber(const std::uint8_t* bytes, int n);
     // The type tag as a big integer field: its 32-bit two's-complement pattern without leading zero bytes
     // (so every int32 round-trips through SM9TaggedReader::GetTag).
     void PutTag(std::int32_t tag);
@@ -83,6 +86,9 @@ public:
     // A big integer field (the unsigned big-endian number) of at most kSM9TaggedMaxBigBytes bytes. A longer
     // field is a failure: no Export could write the number back.
     [[nodiscard]] bool GetBig(Big& x);
+    // The same field as n big-endian bytes (n at most kSM9TaggedMaxBigBytes): the number right-aligned, zeros
+    // before it. A field longer than n bytes is a failure.
+    [[nodiscard]] bool GetNumber(std::uint8_t* bytes, int n);
     // The type tag: a big integer field of at most 4 bytes, read as a 32-bit two's-complement pattern
     // (the inverse of PutTag). A longer field is a failure.
     [[nodiscard]] bool GetTag(std::int32_t& tag);

@@ -53,7 +53,7 @@ int SM9EncryptMessage(const SM9Context& ctx, const std::uint8_t* identity, const
         return 0;
     }
     SM9SenderDraw draw;
-    if (!SM9BeginEncryption(ctx, identity, identityLength, params, mpk, draw)) {
+    if (!SM9BeginEncryption(ctx, identity, identityLength, mpk, draw)) {
         return 0;
     }
     return SM9EncryptWithDraw(message, messageLength, mode, draw, ciphertext, mac);
@@ -113,7 +113,7 @@ bool SM9ReceiveKey(const ECn& C, const SM9PreparedG2Key& de, const std::uint8_t*
 }
 
 bool SM9BeginEncryption(const SM9Context& ctx, const std::uint8_t* identity, int identityLength,
-                        const SM9CurveParams_SW& /*params*/, const SM9ProxyMPK_SW& mpk, SM9SenderDraw& draw) {
+                        const SM9ProxyMPK_SW& mpk, SM9SenderDraw& draw) {
     if (!SM9ValidBytes(identity, identityLength)) {
         return false;
     }
@@ -139,11 +139,9 @@ int SM9EncryptWithDraw(const std::uint8_t* message, int messageLength, int mode,
     SM9EncryptionStream stream(m, mode, mac, draw);
     std::vector<std::uint8_t> c2(static_cast<std::size_t>(SM9CiphertextBodyLength(mode, m)));
     std::size_t written = stream.Update(message, m, c2.data());
-    std::uint8_t c3[kSM3DigestSize];
-    written += stream.Final(c2.data() + written, c3);
+    written += stream.Final(c2.data() + written, ciphertext.C3.data());
 
     ciphertext.C1 = stream.C1();
-    ciphertext.C3 = Big::FromBytes(c3, sizeof c3);
     ciphertext.C2.Set(static_cast<int>(written), c2.data());
     return 1;
 }
@@ -152,11 +150,11 @@ int SM9DecryptMessage(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const S
                       const SM9ProxySK_SW& userKey, const std::uint8_t* identity, int identityLength,
                       const SM9ProxyCipher_SW& ciphertext, int mode, SM9IntegrityMac mac) {
     return SM9DecryptWithKey(ctx, plaintext, identity, identityLength, ciphertext, mode,
-                             SM9DecryptionKey(params, userKey, ciphertext.C1, identity, identityLength), mac);
+                             SM9DecryptionKey(userKey, ciphertext.C1, identity, identityLength), mac);
 }
 
-SM9ReceiverKey SM9DecryptionKey(const SM9CurveParams_SW& /*params*/, const SM9ProxySK_SW& userKey, const ECn& C1,
-                                const std::uint8_t* identity, int identityLength) {
+SM9ReceiverKey SM9DecryptionKey(const SM9ProxySK_SW& userKey, const ECn& C1, const std::uint8_t* identity,
+                                int identityLength) {
     // K from C1 and w' = e(C1, de); C1 = O is refused (such a ciphertext was made by no one who knew r).
     return [&userKey, C1, identity, identityLength](SM9KeyStream& K) {
         return identityLength >= 0 && SM9ReceiveKey(C1, SM9PreparedG2Key(userKey.de03), identity,
@@ -177,17 +175,11 @@ int SM9DecryptWithKey(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const s
     if (!stream.Start(c, mode, mac, receive)) {
         return 0;
     }
-    // C3 is a number: its 32-byte form is what the stream compares. A C3 that needs more than 32 bytes matches
-    // no digest.
-    std::uint8_t c3[kSM3DigestSize];
-    if (!ciphertext.C3.ToBytes(c3, sizeof c3) || ciphertext.C3.Sign() < 0) {
-        return 0;
-    }
     // The plaintext stays in wiped memory of its own until C3 has matched.
     SM9SecretBytes message(c + kSM4BlockSize);
     std::size_t m = stream.Update(c2, c, message.data());
     std::size_t rest = 0;
-    if (!stream.Final(ctx, c3, message.data() + m, &rest)) {
+    if (!stream.Final(ctx, ciphertext.C3.data(), message.data() + m, &rest)) {
         return 0;
     }
     plaintext.bytes.Set(static_cast<int>(m + rest), message.data());

@@ -94,12 +94,11 @@ using SM9ReceiverKey = std::function<bool(SM9KeyStream& K)>;
 // The key sources of SM9EncryptMessage and SM9DecryptMessage, for the streams over the same keys. The sending
 // side's start (QB and g = e(Ppub-e, P2), SM9BeginSending) and its draws, which refer to ctx, identity and
 // nothing else of the caller's; false when refused. The receiving side's key from C1 and the de03 of `userKey`,
-// which `params` and `userKey` must outlive.
+// which `userKey` must outlive.
 [[nodiscard]] bool SM9BeginEncryption(const SM9Context& ctx, const std::uint8_t* identity, int identityLength,
-                                      const SM9CurveParams_SW& params, const SM9ProxyMPK_SW& mpk,
-                                      SM9SenderDraw& draw);
-SM9ReceiverKey SM9DecryptionKey(const SM9CurveParams_SW& params, const SM9ProxySK_SW& userKey, const ECn& C1,
-                                const std::uint8_t* identity, int identityLength);
+                                      const SM9ProxyMPK_SW& mpk, SM9SenderDraw& draw);
+SM9ReceiverKey SM9DecryptionKey(const SM9ProxySK_SW& userKey, const ECn& C1, const std::uint8_t* identity,
+                                int identityLength);
 
 // The longest message of the streams: K1 || K2 within the key stream, rounded down to whole SM4 blocks.
 constexpr std::uint64_t kSM9StreamLongestMessage = (kSM9KeyStreamLongest - 32) / 16 * 16;

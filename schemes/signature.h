@@ -37,20 +37,12 @@ namespace quorvane {
 [[nodiscard]] int SM9SignMessage(const SM9Context& ctx, const SM9ProxySK_SW& userKey, SM9ProxySGN_SW& signature,
                                  const SM9CurveParams_SW& params, const SM9ProxyMPK_SW& mpk,
                                  const SM9H2Input& message);
-// The same with the message given in pieces to `message` (any length).
-[[nodiscard]] int SM9SignMessage(const SM9Context& ctx, const SM9ProxySK_SW& userKey, SM9ProxySGN_SW& signature,
-                                 const SM9CurveParams_SW& params, const SM9ProxyMPK_SW& mpk,
-                                 const SM9H2Input& message);
 
 // Checks `signature` on `message` against the signer's identity and Ppub-s. 1 when it is valid, 0 when it
 // is not (also when Ppub-s is the point at infinity, or a length is negative).
 [[nodiscard]] int SM9VerifySignature(const SM9Context& ctx, const SM9ProxySGN_SW& signature, const std::uint8_t* identity,
                                      const SM9CurveParams_SW& params, const SM9ProxyMPK_SW& mpk,
                                      const std::uint8_t* message, int messageLength, int identityLength);
-// The same with the message given in pieces to `message` (any length).
-[[nodiscard]] int SM9VerifySignature(const SM9Context& ctx, const SM9ProxySGN_SW& signature, const std::uint8_t* identity,
-                                     const SM9CurveParams_SW& params, const SM9ProxyMPK_SW& mpk,
-                                     const SM9H2Input& message, int identityLength);
 // The same with the message given in pieces to `message` (any length).
 [[nodiscard]] int SM9VerifySignature(const SM9Context& ctx, const SM9ProxySGN_SW& signature, const std::uint8_t* identity,
                                      const SM9CurveParams_SW& params, const SM9ProxyMPK_SW& mpk,

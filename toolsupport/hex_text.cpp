@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "toolsupport/hex_text.h"
 
-#include "base/hex.h"
+#include "quorvane/sm9_tools.h"
 
 namespace quorvane {
 
@@ -75,7 +75,7 @@ std::string FormatHexText(const std::uint8_t* data, std::size_t length) {
         return text;
     }
     text.resize(2 * length);
-    SM9WriteHex(data, length, text.data());
+    SM9ToolHexDigits(data, length, text.data());
     return text;
 }
 

@@ -3,8 +3,7 @@
 
 #include <sstream>
 
-#include "base/wipe.h"
-#include "objects/pkcs8.h"
+#include "quorvane/sm9_tools.h"
 
 namespace quorvane {
 

@@ -2,13 +2,13 @@
 #pragma once
 // What sm9 convert and sm9 inspect do, for both tools: an SM9 object read from any of its forms (an encrypted
 // key opened with a password asked for only then), listed field by field, and written in another form. The
-// forms themselves are those of objects/sm9_formats.h; each tool adds only where the values and the password
+// forms themselves are those of quorvane/sm9_object_forms.h; each tool adds only where the values and the password
 // come from and how it reports.
 #include <functional>
 #include <string>
 #include <string_view>
 
-#include "objects/sm9_formats.h"
+#include "quorvane/sm9_object_forms.h"
 
 namespace quorvane {
 

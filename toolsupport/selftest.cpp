@@ -8,8 +8,6 @@
 #include <iterator>
 #include <vector>
 
-#include "primitives/sm3.h"
-#include "primitives/sm4.h"
 #include "quorvane/sm9_api.h"
 #include "quorvane/sm9_tools.h"
 
@@ -127,24 +125,22 @@ int Size(const Bytes& bytes) {
 }
 
 bool CheckSM3(const Bytes& message, const char* digest) {
-    std::uint8_t out[kSM3DigestSize];
-    return SM3Hash(message.data(), message.size(), out) == 0 && Bytes(out, out + sizeof out) == FromHex(digest);
+    std::uint8_t out[32];
+    return SM9ToolDigest(message.data(), message.size(), out) && Bytes(out, out + sizeof out) == FromHex(digest);
 }
 
 bool CheckSM4(long iterations, const char* expected) {
     const Bytes key = FromHex(kSM4Key);
     const Bytes plain = FromHex(kSM4Plain);
-    SM4Context encrypt{};
-    SM4Context decrypt{};
-    SM4SetEncryptKey(&encrypt, key.data());
-    SM4SetDecryptKey(&decrypt, key.data());
+    const SM9ToolBlockCipher encrypt(key.data(), false);
+    const SM9ToolBlockCipher decrypt(key.data(), true);
     Bytes block = plain;
     for (long i = 0; i < iterations; ++i) {
-        SM4CryptBlock(encrypt.m_rk, block.data(), block.data());
+        encrypt.Block(block.data(), block.data());
     }
     const bool encrypted = block == FromHex(expected);
     for (long i = 0; i < iterations; ++i) {
-        SM4CryptBlock(decrypt.m_rk, block.data(), block.data());
+        decrypt.Block(block.data(), block.data());
     }
     return encrypted && block == plain;
 }

@@ -1178,6 +1178,38 @@ Save it with "File" → "Save to file…"; after "Clear" (right click) it can be
         <source>一致性测试…</source>
         <translation>Conformance test…</translation>
     </message>
+    <message>
+        <source>密文文件太短：不足 96 字节。</source>
+        <translation>The ciphertext file is too short: less than 96 bytes.</translation>
+    </message>
+    <message>
+        <source>DER 密文的 EnType 为 %1，与所选的加密模式不同。</source>
+        <translation>The DER ciphertext's EnType is %1, which differs from the selected encryption mode.</translation>
+    </message>
+    <message>
+        <source>框中是大值的摘要；右键“清除”后可重新输入。</source>
+        <translation>The box shows the summary of a large value; choose "Clear" from its context menu to type a new one.</translation>
+    </message>
+    <message>
+        <source>没有选择保存结果的文件。</source>
+        <translation>No file was chosen for the result.</translation>
+    </message>
+    <message>
+        <source>已写入 %1</source>
+        <translation>written to %1</translation>
+    </message>
+    <message>
+        <source>%1 / %2 MB</source>
+        <translation>%1 / %2 MB</translation>
+    </message>
+    <message>
+        <source>文件在读取时变短了</source>
+        <translation>the file became shorter while it was read</translation>
+    </message>
+    <message>
+        <source>文件看来是 PEM 或十六进制文本；这样大的密文文件须为原始形式（C1‖C3‖C2）或 DER。</source>
+        <translation>The file looks like PEM or hexadecimal text; a ciphertext file this large must be in the raw form (C1‖C3‖C2) or DER.</translation>
+    </message>
 </context>
 <context>
     <name>sm9tools</name>

@@ -1175,6 +1175,38 @@
         <source>一致性测试…</source>
         <translation type="unfinished" />
     </message>
+    <message>
+        <source>文件在读取时变短了</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>密文文件太短：不足 96 字节。</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>DER 密文的 EnType 为 %1，与所选的加密模式不同。</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>框中是大值的摘要；右键“清除”后可重新输入。</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>没有选择保存结果的文件。</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>已写入 %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 / %2 MB</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>文件看来是 PEM 或十六进制文本；这样大的密文文件须为原始形式（C1‖C3‖C2）或 DER。</source>
+        <translation type="unfinished" />
+    </message>
 </context>
 <context>
     <name>sm9tools</name>

@@ -28,6 +28,7 @@ private slots:
     void everyPageRunsWithItsSm9_data();
     void everyPageRunsWithItsSm9();
     void encryptedKeyReadsItsPassword();
+    void largeFilesGoByTheirPaths();
 
 private:
     // Saves the boxes the notes of the open page name into m_dir, runs its command there with `input` on
@@ -255,6 +256,47 @@ void CopiedCommandTest::encryptedKeyReadsItsPassword() {
     QVERIFY2(values.values().contains(Text(m_page, "plaintextEdit"), Qt::CaseInsensitive) ||
                  values.values().contains(QString::fromLatin1(QByteArray("hello").toHex().toUpper())),
              qPrintable(QStringList(values.values()).join(QLatin1Char(' '))));
+}
+
+// A message or ciphertext loaded from a large file is named by its path, and the result goes to a file: sm9
+// encrypts the page's message file to a ciphertext of the page's size, and decrypts the page's ciphertext
+// file to the message's bytes.
+void CopiedCommandTest::largeFilesGoByTheirPaths() {
+    const QDir dir(m_dir->path());
+    QByteArray message(CSM9PageDlg::kSummaryBytes + 7, '\0');
+    for (qsizetype i = 0; i < message.size(); ++i) {
+        message[i] = static_cast<char>(i * 7 + 3);
+    }
+    const QString messageFile = dir.filePath(QStringLiteral("message file.bin"));
+    QFile file(messageFile);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(message) == message.size());
+    file.close();
+    m_page = OpenPage(*m_window, 2);
+    Fill(m_page, {{"masterPublicKeyEdit", m_alice.ppube}, {"userIdEdit", HexOf("Bob")}});
+    QVERIFY(m_page->LoadFile(1003, messageFile));
+    const QString pageCiphertext = dir.filePath(QStringLiteral("page.ct"));
+    {
+        const FileDialogAnswer answer(pageCiphertext);
+        Confirm(m_page);
+    }
+    QCOMPARE(m_messages->TakeOne(), QStringLiteral("加密成功！"));
+    QVERIFY2(m_page->CommandLine().contains(QStringLiteral("--msg-file ") + ShellQuote(messageFile)),
+             qPrintable(m_page->CommandLine()));
+    QVERIFY(!Run().contains(QStringLiteral("error")));
+    QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("ciphertext.bin"))).size(), QFileInfo(pageCiphertext).size());
+
+    m_page = OpenPage(*m_window, 3);
+    Fill(m_page, {{"masterPublicKeyEdit", m_alice.ppube}, {"userPrivateKeyEdit", m_bob.de03}, {"userIdEdit", HexOf("Bob")}});
+    QVERIFY(m_page->LoadFile(1003, pageCiphertext));
+    {
+        const FileDialogAnswer answer(dir.filePath(QStringLiteral("page-plaintext.bin")));
+        Confirm(m_page);
+    }
+    QCOMPARE(m_messages->TakeOne(), QStringLiteral("解密成功！"));
+    QVERIFY(!Run().contains(QStringLiteral("error")));
+    QFile back(dir.filePath(QStringLiteral("plaintext.bin")));
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QVERIFY(back.readAll() == message);
 }
 
 } // namespace

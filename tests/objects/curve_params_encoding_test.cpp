@@ -88,6 +88,31 @@ TEST_F(EncodingTest, WriterFields) {
     EXPECT_THROW(w.PutBig(tooLong), SM9Failure) << "33 bytes do not fit a big integer field";
 }
 
+TEST_F(EncodingTest, NumberOfBytesIsTheBigIntegerField) {
+    // PutNumber and GetNumber over 32 bytes (C3) read and write the field PutBig and GetBig do: the same
+    // fields accepted (leading zeros in a read field included), the same written back, a longer one refused.
+    const std::string full(64, '9');
+    const std::string fields[] = {"00000000",        "0000000177",        "000000020077",
+                                  "00000020" + full, "0000002100" + full, "00000021AB" + full};
+    for (const std::string& hex : fields) {
+        const Bytes data = FromHex(hex);
+        SM9TaggedReader bigReader(data.data(), static_cast<int>(data.size()));
+        SM9TaggedReader bytesReader(data.data(), static_cast<int>(data.size()));
+        Big x;
+        std::uint8_t bytes[32];
+        const bool big = bigReader.GetBig(x);
+        ASSERT_EQ(bytesReader.GetNumber(bytes, sizeof bytes), big) << hex;
+        EXPECT_EQ(big, data.size() <= 4 + 32) << hex;
+        if (!big) {
+            continue;
+        }
+        EXPECT_EQ(Big::FromBytes(bytes, sizeof bytes), x) << hex;
+        EXPECT_EQ(ToHex(Encode([&](SM9TaggedWriter& w) { w.PutNumber(bytes, sizeof bytes); })),
+                  ToHex(Encode([&](SM9TaggedWriter& w) { w.PutBig(x); })))
+            << hex;
+    }
+}
+
 TEST_F(EncodingTest, ShortBufferGetsWholeFieldsOnly) {
     // Fields: 00000001 02 | 00000002 1234 | 00000001 05 (5 + 6 + 5 bytes).
     auto fields = [](SM9TaggedWriter& w) {

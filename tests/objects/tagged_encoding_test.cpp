@@ -36,6 +36,12 @@ std::string Field(const std::string& hexBytes) {
     std::snprintf(prefix, sizeof prefix, "%08X", static_cast<unsigned>(hexBytes.size() / 2));
     return prefix + hexBytes;
 }
+// A C3 value: the number `low` as 32 big-endian bytes.
+SM9Digest SmallDigest(std::uint8_t low) {
+    SM9Digest digest{};
+    digest[31] = low;
+    return digest;
+}
 std::string NumberField(std::string hex) {
     while (hex.size() >= 2 && hex.compare(0, 2, "00") == 0) {
         hex.erase(0, 2);
@@ -123,7 +129,7 @@ TEST(TaggedEncoding, EmptyByteStringsExportButDoNotImport) {
 
     SystemParams();
     SM9ProxyCipher_SW cipher;
-    cipher.C3 = Big(0x77);
+    cipher.C3 = SmallDigest(0x77);
     const Bytes encoding = ExportBytes(cipher);
     EXPECT_EQ(ToHex(encoding), "0000000109"
                                "00000000"
@@ -133,7 +139,7 @@ TEST(TaggedEncoding, EmptyByteStringsExportButDoNotImport) {
     SM9ProxyCipher_SW cipherBack;
     EXPECT_EQ(ImportBytes(cipherBack, encoding), 0);
     // Fields read before the failure stay stored.
-    EXPECT_EQ(cipherBack.C3, Big(0x77));
+    EXPECT_EQ(cipherBack.C3, SmallDigest(0x77));
 }
 
 TEST(TaggedEncoding, HexTextIntoExactAndShortBuffers) {
@@ -293,7 +299,7 @@ TEST(TaggedEncoding, SignatureAndCiphertextFieldOrder) {
 
     SM9ProxyCipher_SW cipher;
     cipher.C1 = sgn.S;
-    cipher.C3 = Big(0x00C3);
+    cipher.C3 = SmallDigest(0xC3);
     const std::uint8_t c2[] = {'a', 'b', 'c'};
     cipher.C2.Set(3, c2);
     EXPECT_EQ(ExportHex(cipher),
@@ -406,7 +412,12 @@ std::vector<ClassCase> AllClasses() {
         {"SM9ProxyCipher_SW", [] { return std::make_unique<SM9ProxyCipher_SW>(); },
          [](SM9Object& o, std::mt19937_64& rng) {
              As<SM9ProxyCipher_SW>(o).C1 = RandomG1(rng);
-             As<SM9ProxyCipher_SW>(o).C3 = RandomBelowN(rng);
+             // Any 32 bytes, with up to three leading zero bytes the encoding leaves out.
+             SM9Digest& c3 = As<SM9ProxyCipher_SW>(o).C3;
+             for (auto& byte : c3) {
+                 byte = static_cast<std::uint8_t>(rng());
+             }
+             std::fill_n(c3.begin(), rng() % 4, std::uint8_t{0});
              RandomBytes(As<SM9ProxyCipher_SW>(o).C2, rng);
          },
          false},
@@ -500,7 +511,7 @@ TEST(TaggedEncoding, OffCurvePointsFailTheImport) {
     auto cipher = [&] {
         auto o = std::make_unique<SM9ProxyCipher_SW>();
         o->C1 = params.P1;
-        o->C3 = Big(1);
+        o->C3 = SmallDigest(1);
         const std::uint8_t c2[] = {1, 2, 3};
         o->C2.Set(3, c2);
         return std::unique_ptr<SM9Object>(std::move(o));

@@ -42,9 +42,12 @@ int Decrypt(const SM9ProxySK_SW& key, const Bytes& identity, const SM9ProxyCiphe
 }
 
 Bytes C3Bytes(const SM9ProxyCipher_SW& ct) {
-    Bytes out(kSM9Big32Bytes);
-    EncodeBig32(ct.C3, out.data());
-    return out;
+    return Bytes(ct.C3.begin(), ct.C3.end());
+}
+
+// C3 as the trace writes u, the digest it matched: the number's hexadecimal text.
+std::string C3Text(const SM9ProxyCipher_SW& ct) {
+    return SM9Text(Big::FromBytes(ct.C3.data(), ct.C3.size()));
 }
 
 // The SM4 encryption of whole blocks, without padding (for building block-mode C2 values by hand).
@@ -101,7 +104,7 @@ TEST_P(EncryptionModeTest, CiphertextOfAChosenRFollowsTheConstruction) {
     EXPECT_EQ(Decrypt(world.aliceKey, world.alice, ct, mode, plain), 1);
     EXPECT_EQ(DataBytes(plain), kMessage);
     EXPECT_EQ(decryptTrace.Labels(), (std::vector<std::string>{"u:"}));
-    EXPECT_EQ(decryptTrace.Value("u:"), SM9Text(ct.C3));
+    EXPECT_EQ(decryptTrace.Value("u:"), C3Text(ct));
 }
 
 TEST_P(EncryptionModeTest, ACiphertextWithC1AtInfinityIsRefused) {
@@ -125,7 +128,7 @@ TEST_P(EncryptionModeTest, ACiphertextWithC1AtInfinityIsRefused) {
     const Bytes c3 = Sm3(Concat(c2, Bytes(K.begin() + static_cast<long>(k1Length), K.end())));
     SM9ProxyCipher_SW forged;
     forged.C2.Set(static_cast<int>(c2.size()), c2.data());
-    forged.C3 = Big::FromBytes(c3.data(), c3.size());
+    std::copy(c3.begin(), c3.end(), forged.C3.begin());
     SM9ProxyDATA_SW plain;
     EXPECT_EQ(Decrypt(world.aliceKey, world.alice, forged, mode, plain), 0);
     EXPECT_EQ(plain.bytes.Length(), 0);
@@ -194,9 +197,7 @@ void FlipC2Bit(SM9ProxyCipher_SW& ct) {
     ct.C2.Set(static_cast<int>(c2.size()), c2.data());
 }
 void FlipC3Bit(SM9ProxyCipher_SW& ct) {
-    Bytes c3 = C3Bytes(ct);
-    c3[31] ^= 0x01;
-    ct.C3 = DecodeBig32(c3.data());
+    ct.C3[31] ^= 0x01;
 }
 
 const RejectCase kRejectCases[] = {
@@ -239,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DecryptionRejectTest, ::testing::ValuesIn(kRejec
 void WithC3(const SM9ProxyCipher_SW& ct, const Big& c3, SM9ProxyCipher_SW& out) {
     const Bytes c2 = DataBytes(ct.C2);
     out.C1 = ct.C1;
-    out.C3 = c3;
+    EncodeBig32(c3, out.C3.data());
     out.C2.Set(static_cast<int>(c2.size()), c2.data());
 }
 
@@ -366,7 +367,7 @@ TEST(EncryptionCrossModeTest, SixteenByteKeyStreamCiphertextPassesTheIntegrityCh
         SM9ProxyDATA_SW plain;
         TraceCapture trace;
         EXPECT_EQ(Decrypt(world.aliceKey, world.alice, ct, kSM9BlockCipherMode, plain), f->valid ? 1 : 0);
-        EXPECT_EQ(trace.Value("u:"), SM9Text(ct.C3)); // the integrity value matched either way
+        EXPECT_EQ(trace.Value("u:"), C3Text(ct)); // the integrity value matched either way
         EXPECT_EQ(DataBytes(plain), f->valid ? f->expected : Bytes{});
     }
 }
@@ -426,12 +427,12 @@ TEST_P(BlockLimitTest, DecryptionHonoursTheLimits) {
     const Bytes c2 = c.encryptBlocks ? Sm4Blocks(K1, c.lastBlocks) : c.lastBlocks;
     ct.C2.Set(static_cast<int>(c2.size()), c2.data());
     const Bytes c3 = Sm3(Concat(c2, K2));
-    ct.C3 = Big::FromBytes(c3.data(), c3.size());
+    std::copy(c3.begin(), c3.end(), ct.C3.begin());
 
     SM9ProxyDATA_SW plain;
     TraceCapture trace;
     EXPECT_EQ(Decrypt(world.aliceKey, world.alice, ct, kSM9BlockCipherMode, plain), c.expected);
-    EXPECT_EQ(trace.Value("u:"), SM9Text(ct.C3));
+    EXPECT_EQ(trace.Value("u:"), C3Text(ct));
     EXPECT_EQ(static_cast<std::size_t>(plain.bytes.Length()), c.messageLength);
     if (c.expected == 1) {
         EXPECT_EQ(DataBytes(plain),
