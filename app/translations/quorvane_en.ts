@@ -605,7 +605,7 @@
     </message>
     <message>
         <source>本方角色</source>
-        <translation>Role</translation>
+        <translation>Own role</translation>
     </message>
     <message>
         <source>发起方</source>
