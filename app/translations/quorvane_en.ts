@@ -369,11 +369,11 @@
     </message>
     <message>
         <source>发起方用户ID（IDA）</source>
-        <translation>Initiator's user ID (IDA)</translation>
+        <translation>Initiator ID (IDA)</translation>
     </message>
     <message>
         <source>响应方用户ID（IDB）</source>
-        <translation>Responder's user ID (IDB)</translation>
+        <translation>Responder ID (IDB)</translation>
     </message>
     <message>
         <source>己方私钥（hid02）</source>

@@ -14,9 +14,11 @@
 #include <QStyle>
 #include <QTest>
 #include <QTranslator>
+#include <QTreeWidget>
 
 #include "desktop_session.h"
 #include "gui_test_support.h"
+#include "selftest_dlg.h"
 
 using namespace guitest;
 
@@ -109,6 +111,8 @@ private slots:
     void textsFitTheirControls();
     void noHorizontalScrollBar_data();
     void noHorizontalScrollBar();
+    void selfTestShowsItsDescriptions_data();
+    void selfTestShowsItsDescriptions();
 };
 
 void LayoutFitTest::init() {
@@ -173,6 +177,14 @@ void LayoutFitTest::textsFitTheirControls() {
         CSM9PageDlg* page = OpenPage(*window, i);
         QApplication::processEvents();
         clipped << ClippedIn(page, page->objectName());
+        // The byte count beside each caption is cut short (with an ellipsis) only for a long reading of the
+        // box's value; an empty box's count shows whole.
+        for (const QLabel* count : page->findChildren<QLabel*>()) {
+            if (count->objectName().endsWith(QStringLiteral("Count")) && count->text().endsWith(QChar(0x2026))) {
+                clipped << page->objectName() + QStringLiteral(": ") + count->objectName() + QStringLiteral(" \"") +
+                               count->text() + QLatin1Char('"');
+            }
+        }
     }
     // The selector row below the pages (the page clips nothing of its own there).
     for (QWidget* widget : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -207,6 +219,25 @@ void LayoutFitTest::noHorizontalScrollBar() {
                 QVERIFY2(scroll->verticalScrollBar()->isVisible(), qPrintable(page->objectName()));
             }
         }
+    }
+}
+
+void LayoutFitTest::selfTestShowsItsDescriptions_data() {
+    AddLanguages();
+}
+
+// The self-test window is wide enough for what each check covers (the English descriptions are longer).
+void LayoutFitTest::selfTestShowsItsDescriptions() {
+    QFETCH(QString, locale);
+    auto window = WindowIn(locale);
+    CSelfTestDlg selfTest(window.get());
+    selfTest.show();
+    QApplication::processEvents();
+    const auto* results = selfTest.findChild<QTreeWidget*>(QStringLiteral("selfTestResults"));
+    QVERIFY(results != nullptr && results->topLevelItemCount() > 10);
+    for (int row = 0; row < results->topLevelItemCount(); ++row) {
+        const QString text = results->topLevelItem(row)->text(1);
+        QVERIFY2(results->fontMetrics().horizontalAdvance(text) <= results->columnWidth(1), qPrintable(text));
     }
 }
 
