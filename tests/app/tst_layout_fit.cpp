@@ -173,8 +173,12 @@ void LayoutFitTest::textsFitTheirControls() {
     QFETCH(QString, locale);
     auto window = WindowIn(locale);
     QStringList clipped;
-    for (int i = 0; i < CquorvaneDlg::kPageCount; ++i) {
-        CSM9PageDlg* page = OpenPage(*window, i);
+    // At the default size, and at the smallest, where every page scrolls and is a scroll bar narrower.
+    for (int i = 0; i < 2 * CquorvaneDlg::kPageCount; ++i) {
+        if (i == CquorvaneDlg::kPageCount) {
+            window->resize(window->minimumSize());
+        }
+        CSM9PageDlg* page = OpenPage(*window, i % CquorvaneDlg::kPageCount);
         QApplication::processEvents();
         clipped << ClippedIn(page, page->objectName());
         // The byte count beside each caption is cut short (with an ellipsis) only for a long reading of the
