@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "base/declassify.h"
 #include "base/wipe.h"
+#include "core/scalar.h"
 #include "objects/fixed_width.h"
 #include "primitives/sm4.h"
 #include "schemes/encryption.h"
@@ -54,6 +56,10 @@ Big SM9DecodeInputBig32(const unsigned char* in) {
         return Big();
     }
     return DecodeBig32(in);
+}
+
+bool SM9DecodeInputScalar32(const unsigned char* in, Fr& k) {
+    return in != nullptr && SM9Public(SM9ScalarFromBytes(in, kSM9Big32Bytes, k)) != 0;
 }
 
 bool SM9UsableBytes(const unsigned char* data, int length) {

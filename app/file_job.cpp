@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "quorvane/sm9_tools.h"
-#include "quorvane/sm9_object_forms.h"
 #include "quorvane/sm9_api_profiles.h"
+#include "quorvane/sm9_object_forms.h"
 #include "quorvane/sm9_stream.h"
+#include "quorvane/sm9_tools.h"
 #include "toolsupport/safe_file.h"
 #include "ui_text.h"
 

@@ -72,7 +72,8 @@ bool SM9PrepareSending(const SM9Context& ctx, const std::uint8_t* identity, std:
 void SM9DrawPointAndKey(const SM9Context& ctx, const SM9Steps& steps, const SM9IdentityMultiples& QB,
                         const SM9PreparedGt& ge, const std::uint8_t* identity, std::size_t identityLength,
                         const char* label, ECn& C, SM9KeyStream& key) {
-    const Big r = SM9DrawEphemeral(ctx);
+    Fr r = SM9DrawEphemeralScalar(ctx);
+    SM9WipeOnExit<Fr> wipeR(r);
     C = QB.Multiply(r);
     steps.Trace(label, [&] { return SM9Text(C); });
     Fp12 w = ge.Pow(r);
