@@ -11,9 +11,12 @@
 #include <tuple>
 #include <utility>
 
+#include "base/declassify.h"
+#include "core/scalar.h"
 #include "entry_frame.h"
 #include "quorvane/sm9_api.h"
 #include "schemes/scheme_steps.h"
+#include "schemes/wipe_on_exit.h"
 
 namespace quorvane {
 
@@ -28,20 +31,20 @@ template <typename Scheme, typename... Results>
     return SM9_OK;
 }
 
-// The user-key step that SM9_CalcUserKey and the engine's user key share: ks decoded (a null key is ks = 0) and
-// refused outside [1, N - 1] (ks = 0 or N would give three user keys at infinity), the identity checked,
-// `extract(ks, sk)` built, the three keys written.
+// The user-key step that SM9_CalcUserKey and the engine's user key share: ks read from its 32 bytes into Fr,
+// never into a Big (a null key is ks = 0), and refused outside [1, N - 1] (ks = 0 or N would give three user
+// keys at infinity), the identity checked, `extract(ks, sk)` built, the three keys written.
 template <typename Extract>
 [[nodiscard]] int SM9BuildUserKeys(const unsigned char* msk, const unsigned char* id, int idLen, unsigned char* ds,
                                    int* dsLen, unsigned char* de02, int* de02Len, unsigned char* de03, int* de03Len,
                                    Extract&& extract) {
-    const auto masterKey = std::make_unique<SM9ProxyMSK_SW>();
-    masterKey->ks = SM9DecodeInputBig32(msk);
-    if (!SM9ScalarInRange(masterKey->ks) || !SM9UsableBytes(id, idLen)) {
+    Fr ks;
+    const SM9WipeOnExit<Fr> wipeKs(ks);
+    if (!SM9DecodeInputScalar32(msk, ks) || !SM9UsableBytes(id, idLen)) {
         return SM9_BAD_INPUT;
     }
     std::unique_ptr<SM9ProxySK_SW> userKey;
-    const int built = SM9Build([&](SM9ProxySK_SW& k) { return extract(*masterKey, k); }, userKey);
+    const int built = SM9Build([&](SM9ProxySK_SW& k) { return extract(static_cast<const Fr&>(ks), k); }, userKey);
     if (built != SM9_OK) {
         return built;
     }
@@ -90,7 +93,10 @@ template <typename Finish>
     if (klen < 0 || !SM9UsableBytes(ida, idaLen) || !SM9UsableBytes(idb, idbLen) || !SM9UsableBytes(r, rLen)) {
         return SM9_BAD_INPUT;
     }
-    if (!SM9ScalarInRange(Big::FromBytes(r, static_cast<std::size_t>(rLen)))) {
+    // r is read into Fr on the fixed limbs, never into a Big; whether it is in range is public.
+    Fr rValue;
+    const SM9WipeOnExit<Fr> wipeR(rValue);
+    if (SM9Public(SM9ScalarFromBytes(r, static_cast<std::size_t>(rLen), rValue)) == 0) {
         return SM9_BAD_INPUT;
     }
     if (!SM9ExchangeOutputsHaveRoom(klen, skLen, s82Len, s83Len)) {

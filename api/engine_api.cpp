@@ -102,8 +102,8 @@ int SM9EngineUserKeyIn(const SM9Context& ctx, const SM9_Engine* engine, const un
     }
     return SM9RunEntryPoint([&] {
         return SM9BuildUserKeys(msk, id, idLen, ds, dsLen, de02, de02Len, de03, de03Len,
-                                [&](const SM9ProxyMSK_SW& masterKey, SM9ProxySK_SW& k) {
-                                    return engine->engine->ExtractUserKey(ctx, masterKey, id, idLen, k);
+                                [&](const Fr& ks, SM9ProxySK_SW& k) {
+                                    return engine->engine->ExtractUserKey(ctx, ks, id, idLen, k);
                                 });
     });
 }

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 
+#include "base/declassify.h"
 #include "base/wipe.h"
+#include "core/scalar.h"
 #include "objects/fixed_width.h"
 #include "primitives/sm4.h"
+#include "quorvane/sm9_api_profiles.h"
 #include "schemes/encryption.h"
 #include "schemes/key_exchange.h"
 
@@ -56,6 +59,10 @@ Big SM9DecodeInputBig32(const unsigned char* in) {
     return DecodeBig32(in);
 }
 
+bool SM9DecodeInputScalar32(const unsigned char* in, Fr& k) {
+    return in != nullptr && SM9Public(SM9ScalarFromBytes(in, kSM9Big32Bytes, k)) != 0;
+}
+
 bool SM9UsableBytes(const unsigned char* data, int length) {
     return length >= 0 && (data != nullptr || length == 0);
 }
@@ -67,6 +74,14 @@ bool SM9TakeOutputLength(int* length, int required) {
     const bool fits = *length >= required;
     *length = required;
     return fits;
+}
+
+bool SM9IntegrityMacOf(int mac, SM9IntegrityMac& out) {
+    if (mac != SM9_MAC_SM3 && mac != SM9_MAC_HMAC_SM3) {
+        return false;
+    }
+    out = mac == SM9_MAC_SM3 ? SM9IntegrityMac::SM3 : SM9IntegrityMac::HmacSM3;
+    return true;
 }
 
 void SM9CopyOut(unsigned char* out, const std::uint8_t* bytes, int count) {

@@ -16,6 +16,7 @@
 #include "arith/big.h"
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
+#include "arith/fr.h"
 #include "objects/curve_params.h"
 #include "objects/fixed_width.h"
 #include "objects/sm9_objects.h"
@@ -57,6 +58,9 @@ std::unique_ptr<SM9CurveParams_SW> SM9SetUpParameters(const SM9Context& ctx);
 [[nodiscard]] bool SM9DecodeInputG1(const unsigned char* in, ECn& point);
 [[nodiscard]] bool SM9DecodeInputG2(const unsigned char* in, ECn2& point);
 Big SM9DecodeInputBig32(const unsigned char* in);
+// A secret scalar of 32 bytes (a master private key, an ephemeral r), read into Fr on the fixed limbs: false
+// when it is not in [1, N - 1] (a null pointer is 0), which is public, the operation ending with its status.
+[[nodiscard]] bool SM9DecodeInputScalar32(const unsigned char* in, Fr& k);
 
 // Step 3 for a key that the operation computes with (a user private key, or a master public key where the
 // operation uses it): decoded as above, and refused as well when it is the point at infinity (all zero bytes
@@ -74,6 +78,10 @@ Big SM9DecodeInputBig32(const unsigned char* in);
 
 // Writes `count` bytes into an output buffer (nothing into a null one).
 void SM9CopyOut(unsigned char* out, const std::uint8_t* bytes, int count);
+
+// The C3 computation argument (SM9_MAC_SM3 or SM9_MAC_HMAC_SM3 of sm9_api_profiles.h) as the scheme's choice;
+// false for another value.
+[[nodiscard]] bool SM9IntegrityMacOf(int mac, SM9IntegrityMac& out);
 
 // The byte form of a signature h || S (that of a ciphertext, C1 || C3 || C2, and the longest message are the
 // scheme's, schemes/encryption.h).

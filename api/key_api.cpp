@@ -55,8 +55,8 @@ int SM9CalcUserKeyIn(const SM9Context& ctx, const unsigned char* msk, const unsi
             return SM9_FAILED;
         }
         return SM9BuildUserKeys(msk, id, idLen, ds, dsLen, de02, de02Len, de03, de03Len,
-                                [&](const SM9ProxyMSK_SW& masterKey, SM9ProxySK_SW& k) {
-                                    return SM9ExtractUserKey(ctx, id, idLen, *params, masterKey, k);
+                                [&](const Fr& ks, SM9ProxySK_SW& k) {
+                                    return SM9ExtractUserKey(ctx, id, idLen, ks, k);
                                 });
     });
 }

@@ -247,9 +247,10 @@ public:
     bool SetTextMode(int editId, bool text);
     bool CanShowText(int editId) const;
 
-    // Reads a file into a box (its bytes; a key box also takes a file of hexadecimal text as it stands) and
-    // writes a box to a file (a text box its bytes, any other box its hexadecimal text and a line end).
-    // Through the file dialog hook.
+    // Reads a file into a box (its bytes; a key box also takes a file of hexadecimal text as it stands; a file
+    // over kSummaryBytes in a box of any length is not read: the box stands for it) and writes a box to a file
+    // (a text box its bytes, any other box its hexadecimal text and a line end; a box that stands for a file
+    // copies it). Through the file dialog hook.
     bool OpenFromFile(int editId);
     bool SaveToFile(int editId);
     // SaveToFile of a box that stands for a file: a copy of the file.

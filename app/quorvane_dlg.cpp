@@ -370,8 +370,12 @@ void CquorvaneDlg::PlaceAsInstance(int slot) {
 }
 
 void CquorvaneDlg::keyPressEvent(QKeyEvent* event) {
-    // Escape would end the dialog and with it the program: here it does nothing.
+    // Escape would end the dialog and with it the program: here it cancels a running operation, as 取消 does,
+    // and otherwise does nothing.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        for (CSM9PageDlg* page : m_pages) {
+            page->CancelOperation();
+        }
         event->accept();
         return;
     }

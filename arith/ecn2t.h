@@ -105,6 +105,10 @@ public:
     // [k2]psi^2(Q) + [k3]psi^3(Q) in one pass, in a time that does not depend on the bits of k. For a point of
     // the twist outside G2 psi is not [q mod N] and the result is wrong: Multiply serves those.
     static ECn2T MultiplyG2(const Big& k, const ECn2T& q);
+    // The same split for a scalar k modulo N held in Fr, with nothing that depends on the value, not even its
+    // length: the form for secret scalars. Only whether k is 0 (the result is then the point at infinity) is
+    // made public.
+    static ECn2T MultiplyG2(const FpT<SM9Fr>& k, const ECn2T& q);
     // psi(Q), the q-power Frobenius on the SM9 twist: (X^-2 conj(x), X^-3 conj(y)) in affine coordinates, the
     // same on X and Y with Z conjugated in Jacobian ones (X the Frobenius constant, arith/sm9_params.h). On G2
     // it is [q mod N] = [6t^2].
@@ -120,6 +124,9 @@ public:
     static void Select(ECn2T& z, const ECn2T& x, std::uint64_t mask) { detail::Select(z.m_p, x.m_p, mask); }
 
 private:
+    // [k]Q for 0 < k < N given by its limbs, little-endian, and Q of G2 not at infinity.
+    static ECn2T MultiplyG2Reduced(const std::uint64_t (&k)[4], const ECn2T& q);
+
     detail::Jacobian<Fp2> m_p;
 };
 
@@ -291,17 +298,26 @@ template <class C> bool ECn2T<C>::InG2() const {
 
 // Every point of G2 has order N, so [k]Q = [k mod N]Q.
 template <class C> ECn2T<C> ECn2T<C>::MultiplyG2(const Big& k, const ECn2T& q) {
-    static_assert(std::is_same_v<C, SM9Curve>, "the Galbraith-Scott constants are those of the SM9 curve");
-    static_assert(kAIsZero, "the split's table lives on an isomorphic curve, which keeps a = 0 only");
-    ECn2T r;
-    std::uint64_t limbs[4], parts[4][4], negative[4];
+    std::uint64_t limbs[4];
     // k mod N in constant time: k may be secret (GMP's residue is variable-time).
     FpT<SM9Fr>::ReduceToPlainLimbs(k, limbs);
-    if ((limbs[0] | limbs[1] | limbs[2] | limbs[3]) == 0 || q.IsInfinity()) {
-        SecureWipe(limbs);
-        return r;
+    ECn2T r;
+    if ((limbs[0] | limbs[1] | limbs[2] | limbs[3]) != 0 && !q.IsInfinity()) {
+        r = MultiplyG2Reduced(limbs, q);
     }
-    detail::GsSplit(limbs, parts, negative);
+    SecureWipe(limbs);
+    return r;
+}
+
+template <class C> ECn2T<C> ECn2T<C>::MultiplyG2(const FpT<SM9Fr>& k, const ECn2T& q) {
+    return detail::MultiplyByFr(k, q, [&q](const std::uint64_t (&limbs)[4]) { return MultiplyG2Reduced(limbs, q); });
+}
+
+template <class C> ECn2T<C> ECn2T<C>::MultiplyG2Reduced(const std::uint64_t (&k)[4], const ECn2T& q) {
+    static_assert(std::is_same_v<C, SM9Curve>, "the Galbraith-Scott constants are those of the SM9 curve");
+    static_assert(kAIsZero, "the split's table lives on an isomorphic curve, which keeps a = 0 only");
+    std::uint64_t parts[4][4], negative[4];
+    detail::GsSplit(k, parts, negative);
     // X_j = +-psi^j(Q), with the sign of k_j by a mask.
     detail::Jacobian<Fp2> bases[4];
     bases[0] = q.m_p;
@@ -316,13 +332,13 @@ template <class C> ECn2T<C> ECn2T<C>::MultiplyG2(const Big& k, const ECn2T& q) {
         Fp2::Select(bases[j].y, minusY, negative[j]);
     }
     detail::Jacobian<Fp2> product = detail::ScalarMulSplit4(parts, bases);
+    ECn2T r;
     r.m_p = product;
     detail::Wipe(product);
     for (detail::Jacobian<Fp2>& b : bases) {
         detail::Wipe(b);
     }
     SecureWipe(parts);
-    SecureWipe(limbs);
     return r;
 }
 

@@ -13,6 +13,7 @@
 #include "arith/detail/glv.h"
 #include "arith/detail/jacobian.h"
 #include "arith/fpt.h"
+#include "base/declassify.h"
 #include "base/wipe.h"
 
 namespace quorvane {
@@ -38,6 +39,9 @@ public:
     // the point becomes the point at infinity and false is returned.
     [[nodiscard]] bool Set(const Big& x, const Big& y);
     [[nodiscard]] bool Set(const Fp& x, const Fp& y);
+    // The same without the check, for coordinates made from points of the curve (the entries of a table, read
+    // by a masked scan), where the check would only branch on them.
+    void SetOnCurve(const Fp& x, const Fp& y);
     // Affine coordinates (normalises in place); the point at infinity reads as 0, 0.
     void Get(Big& x, Big& y);
     void Get(Fp& x, Fp& y);
@@ -64,6 +68,11 @@ public:
     static ECnT MultiplyPlain(const Big& k, const ECnT& p);
     static ECnT MultiplyGlv(const Big& k, const ECnT& p);
     friend ECnT operator*(const Big& k, const ECnT& p) { return Multiply(k, p); }
+    // [k]P on the SM9 curve for a scalar k modulo N held in Fr (every point of E(Fq) has order N): the GLV
+    // split of its limbs, with nothing that depends on the value, not even its length. The form for secret
+    // scalars. Only whether k is 0 (the result is then the point at infinity) is made public.
+    static ECnT Multiply(const FpT<SM9Fr>& k, const ECnT& p);
+    friend ECnT operator*(const FpT<SM9Fr>& k, const ECnT& p) { return Multiply(k, p); }
     // Same point (compares affine values, whatever the Z of either side).
     static bool Equal(const ECnT& a, const ECnT& b);
     friend bool operator==(const ECnT& a, const ECnT& b) { return Equal(a, b); }
@@ -72,6 +81,9 @@ public:
     static void Select(ECnT& z, const ECnT& x, std::uint64_t mask) { detail::Select(z.m_p, x.m_p, mask); }
 
 private:
+    // [k]P for k < N given by its limbs, little-endian, and P not at infinity.
+    static ECnT MultiplyGlvReduced(const std::uint64_t (&k)[4], const ECnT& p);
+
     detail::Jacobian<Fp> m_p;
 };
 
@@ -94,11 +106,15 @@ template <class C> bool ECnT<C>::Set(const Fp& x, const Fp& y) {
         Wipe();
         return false;
     }
+    SetOnCurve(x, y);
+    return true;
+}
+
+template <class C> void ECnT<C>::SetOnCurve(const Fp& x, const Fp& y) {
     m_p.x = x;
     m_p.y = y;
     m_p.z = Fp::One();
     m_p.marker = PointMarker::Normalised;
-    return true;
 }
 
 template <class C> void ECnT<C>::Get(Big& x, Big& y) {
@@ -163,21 +179,49 @@ template <class C> ECnT<C> ECnT<C>::MultiplyPlain(const Big& k, const ECnT& p) {
 // k mod N split by GLV (arith/detail/glv.h); every point of E(Fq) has order N, so [k]P = [k mod N]P.
 template <class C> ECnT<C> ECnT<C>::MultiplyGlv(const Big& k, const ECnT& p) {
     static_assert(std::is_same_v<C, SM9Curve>, "the GLV constants are those of the SM9 curve");
-    ECnT r;
     if (k.IsZero() || p.IsInfinity()) {
-        return r;
+        return ECnT();
     }
-    static constexpr Fp kBeta = Fp::FromPlainLimbs(detail::GlvConstants::kBeta);
-    std::uint64_t limbs[4], k1[4], k2[4], negative1 = 0, negative2 = 0;
+    std::uint64_t limbs[4];
     // k mod N in constant time: k may be secret (GMP's residue is variable-time).
     FpT<SM9Fr>::ReduceToPlainLimbs(k, limbs);
-    detail::GlvSplit(limbs, k1, negative1, k2, negative2);
+    ECnT r = MultiplyGlvReduced(limbs, p);
+    SecureWipe(limbs);
+    return r;
+}
+
+namespace detail {
+
+// [k]P for a scalar k of Fr by `multiply` of its limbs (k below N, P not at infinity). [0]P and [k]O are the
+// point at infinity, which the result shows: the test of k = 0 tells nothing more.
+template <class Point, class Multiply> Point MultiplyByFr(const FpT<SM9Fr>& k, const Point& p, Multiply multiply) {
+    if (SM9Public(k.IsZeroMask()) != 0 || p.IsInfinity()) {
+        return Point();
+    }
+    std::uint64_t limbs[4];
+    k.ToPlainLimbs(limbs);
+    Point r = multiply(limbs);
+    SecureWipe(limbs);
+    return r;
+}
+
+} // namespace detail
+
+template <class C> ECnT<C> ECnT<C>::Multiply(const FpT<SM9Fr>& k, const ECnT& p) {
+    static_assert(std::is_same_v<C, SM9Curve>, "the scalars of Fr are those of the SM9 curve");
+    return detail::MultiplyByFr(k, p, [&p](const std::uint64_t (&limbs)[4]) { return MultiplyGlvReduced(limbs, p); });
+}
+
+template <class C> ECnT<C> ECnT<C>::MultiplyGlvReduced(const std::uint64_t (&k)[4], const ECnT& p) {
+    static constexpr Fp kBeta = Fp::FromPlainLimbs(detail::GlvConstants::kBeta);
+    std::uint64_t k1[4], k2[4], negative1 = 0, negative2 = 0;
+    detail::GlvSplit(k, k1, negative1, k2, negative2);
     // The parts stay in limbs: as Big, a part of 0 (k below about 2^128) would take other branches of GMP.
     detail::Jacobian<Fp> product =
         detail::ScalarMulSplit(k1, negative1, k2, negative2, p.m_p, kBeta, kA, kAIsZero, 132);
+    ECnT r;
     r.m_p = product;
     detail::Wipe(product);
-    SecureWipe(limbs);
     SecureWipe(k1);
     SecureWipe(k2);
     return r;

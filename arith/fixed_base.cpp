@@ -6,6 +6,8 @@
 
 #include "arith/signed_window.h"
 #include "arith/table_read.h"
+#include "base/declassify.h"
+#include "base/wipe.h"
 
 namespace quorvane {
 
@@ -28,7 +30,7 @@ template <class Point, class Field> void Affine(const Point& p, Field& x, Field&
 ECn FromAffine(const ECn::Fp& x, const ECn::Fp& y) {
     ECn p;
     // (x, y) is a point of the table or a sum made from them, so on the curve.
-    (void)p.Set(x, y);
+    p.SetOnCurve(x, y);
     return p;
 }
 
@@ -83,10 +85,25 @@ template <class Point, class Field> Point SM9FixedBasePoint<Point, Field>::Multi
     if (k.Sign() <= 0 || k.Bits() > kScalarBits) {
         return PlainMultiple(k, m_base);
     }
+    std::uint64_t limbs[4];
+    k.ToLimbs4(limbs);
+    Point result = MultiplyLimbs(limbs);
+    SecureWipe(limbs);
+    return result;
+}
+
+template <class Point, class Field> Point SM9FixedBasePoint<Point, Field>::Multiply(const Fr& k) const {
+    std::uint64_t limbs[4];
+    k.ToPlainLimbs(limbs);
+    Point result = MultiplyLimbs(limbs);
+    SecureWipe(limbs);
+    return result;
+}
+
+template <class Point, class Field>
+Point SM9FixedBasePoint<Point, Field>::MultiplyLimbs(const std::uint64_t (&k)[4]) const {
     const arith::SignedWindow window(k, kWidth, kScalarBits);
-    if (window.Count() != kWindows) {
-        return PlainMultiple(k, m_base);
-    }
+    static_assert((kScalarBits + kWidth - 1) / kWidth == kWindows, "one digit for each row of the table");
     Point sum = m_top;
     Field x, y, negated;
     for (int i = 0; i < kWindows; ++i) {
@@ -102,8 +119,9 @@ template <class Point, class Field> Point SM9FixedBasePoint<Point, Field>::Multi
     // inversion).
     Point corrected = sum - m_base;
     Point::Select(sum, corrected, window.EvenMask());
-    // The point at infinity (k = 0 mod the order of P) has no affine coordinates.
-    const bool atInfinity = sum.IsInfinity();
+    // The point at infinity (k = 0 mod the order of P) has no affine coordinates; it is the result, so the test
+    // tells nothing more.
+    const bool atInfinity = SM9Public(sum.IsInfinity());
     Affine(sum, x, y);
     Point result = atInfinity ? Point() : FromAffine(x, y);
     corrected.Wipe();

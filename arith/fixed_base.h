@@ -10,6 +10,7 @@
 #include "arith/big.h"
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
+#include "arith/fr.h"
 
 namespace quorvane {
 
@@ -26,11 +27,17 @@ public:
     const Point& Base() const { return m_base; }
     // [k]P for 0 < k < 2^256; other k take ECn::Multiply, or ECn2::MultiplyG2 (P of G2).
     Point Multiply(const Big& k) const;
+    // [k]P for a scalar k modulo N held in Fr, the same table walk with nothing that depends on k's length: the
+    // form for secret scalars.
+    Point Multiply(const Fr& k) const;
     // The same multiple in variable time, for a public k (a verifier's h1): the entries read directly, an even k
     // corrected by a branch, and the sum returned without its affine form.
     Point MultiplyPublic(const Big& k) const;
 
 private:
+    // [k]P for k < 2^256 given by its limbs, little-endian.
+    Point MultiplyLimbs(const std::uint64_t (&k)[4]) const;
+
     static constexpr int kWidth = 5;
     static constexpr int kEntries = 1 << (kWidth - 1);
     static constexpr int kWindows = (256 + kWidth - 1) / kWidth;

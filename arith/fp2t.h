@@ -58,12 +58,22 @@ public:
     // reloaded and no double-width correction.
     static void MulFused(Fp2T& z, const Fp2T& x, const Fp2T& y);
 #endif
-    // The two coefficients of x y in double width, unreduced: z.re = ac - 2bd, z.im = ad + bc (modulo q R), for
-    // products of sums in Fp4 and Fp12 that reduce once per coefficient.
+    // The two coefficients of x y in double width, unreduced: z.re = ac - 2bd, z.im = ad + bc (each in [0, q R)
+    // and equal to those modulo q), for products of sums in Fp4 and Fp12 that reduce once per coefficient.
+    // MulWideFused where the double-width kernels run, else MulWideKaratsuba.
     struct Wide {
         typename Fp::Wide re, im;
     };
     static void MulWide(Wide& z, const Fp2T& x, const Fp2T& y);
+    // ac, bd and (a + b)(c + d) as 512-bit products, the coefficients as their differences modulo q R: three
+    // word-by-word products and four double-width corrections.
+    static void MulWideKaratsuba(Wide& z, const Fp2T& x, const Fp2T& y);
+#if defined(__x86_64__)
+    // ac + b (-2d) and ad + bc, each a sum of two products in one kernel (arith/detail/montgomery_wide.h) with
+    // one correction held in registers: four word-by-word products, but no double-width value stored and
+    // reloaded for the differences and two corrections instead of four.
+    static void MulWideFused(Wide& z, const Fp2T& x, const Fp2T& y);
+#endif
     static void Reduce(Fp2T& z, const Wide& t) {
         Fp::Reduce(z.m_a, t.re);
         Fp::Reduce(z.m_b, t.im);
@@ -155,6 +165,12 @@ public:
     }
 
 private:
+    // t = (c, -2d) for y = c + d i: the second operand of the fused kernels' real part, ac + b (-2d).
+    static void RealAndMinusTwoImag(Fp t[2], const Fp2T& y) {
+        t[0] = y.m_a;
+        Fp::NegDbl(t[1], y.m_b);
+    }
+
     Fp m_a;
     Fp m_b;
 };
@@ -199,10 +215,8 @@ template <class P> void Fp2T<P>::Mul(Fp2T& z, const Fp2T& x, const Fp2T& y) {
 // The kernel reads the two coefficients of an element as eight consecutive words.
 template <class P> inline void Fp2T<P>::MulFused(Fp2T& z, const Fp2T& x, const Fp2T& y) {
     static_assert(sizeof(Fp) == 32 && sizeof(Fp2T) == 64, "an Fp2 element is two consecutive Fp elements");
-    Fp t[2]; // (c, -2d)
-    t[0] = y.m_a;
-    Fp::Dbl(t[1], y.m_b);
-    Fp::Neg(t[1], t[1]);
+    Fp t[2];
+    RealAndMinusTwoImag(t, y);
     std::uint64_t re[4], im[4];
     detail::MontgomeryMulSumAdx<P, 0, 4>(re, x.m_a.Limbs(), t[0].Limbs()); // a c + b (-2d)
     detail::MontgomeryMulSumAdx<P, 4, 0>(im, x.m_a.Limbs(), y.m_a.Limbs()); // a d + b c
@@ -211,8 +225,28 @@ template <class P> inline void Fp2T<P>::MulFused(Fp2T& z, const Fp2T& x, const F
 }
 #endif
 
-// ac, bd, (a + b)(c + d) unreduced; ad + bc = (a + b)(c + d) - ac - bd and ac - 2bd modulo q R.
 template <class P> inline void Fp2T<P>::MulWide(Wide& z, const Fp2T& x, const Fp2T& y) {
+#if defined(__x86_64__)
+    if (detail::kMulxAdx) {
+        MulWideFused(z, x, y);
+        return;
+    }
+#endif
+    MulWideKaratsuba(z, x, y);
+}
+
+#if defined(__x86_64__)
+// The kernel reads the two coefficients of an element as eight consecutive words, as in MulFused.
+template <class P> inline void Fp2T<P>::MulWideFused(Wide& z, const Fp2T& x, const Fp2T& y) {
+    Fp t[2];
+    RealAndMinusTwoImag(t, y);
+    detail::MulSumWideAdx<P, 0, 4>(z.re.v, x.m_a.Limbs(), t[0].Limbs()); // a c + b (-2d)
+    detail::MulSumWideAdx<P, 4, 0>(z.im.v, x.m_a.Limbs(), y.m_a.Limbs()); // a d + b c
+}
+#endif
+
+// ac, bd, (a + b)(c + d) unreduced; ad + bc = (a + b)(c + d) - ac - bd and ac - 2bd modulo q R.
+template <class P> inline void Fp2T<P>::MulWideKaratsuba(Wide& z, const Fp2T& x, const Fp2T& y) {
     typename Fp::Wide bd;
     Fp s, t;
     Fp::MulWide(z.re, x.m_a, y.m_a);
@@ -266,8 +300,7 @@ template <class P> inline void Fp2T<P>::MulFp(Fp2T& z, const Fp2T& x, const Fp& 
 // (a + bi) i = -2b + a i
 template <class P> inline void Fp2T<P>::MulI(Fp2T& z, const Fp2T& x) {
     Fp minusTwoB;
-    Fp::Dbl(minusTwoB, x.m_b);
-    Fp::Neg(minusTwoB, minusTwoB);
+    Fp::NegDbl(minusTwoB, x.m_b);
     z.m_b = x.m_a;
     z.m_a = minusTwoB;
 }

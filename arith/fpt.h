@@ -94,6 +94,8 @@ public:
     }
     [[gnu::always_inline]] static void Neg(FpT& z, const FpT& x) { detail::ModNeg<P>(z.m_v, x.m_v); }
     [[gnu::always_inline]] static void Dbl(FpT& z, const FpT& x) { detail::ModDbl<P>(z.m_v, x.m_v); }
+    // z = -2x, in one step (the real part of a product by i in Fp2, whose i^2 = -2).
+    [[gnu::always_inline]] static void NegDbl(FpT& z, const FpT& x) { detail::ModNegDbl<P>(z.m_v, x.m_v); }
     static void Mul(FpT& z, const FpT& x, const FpT& y) { detail::MontgomeryMul<P>(z.m_v, x.m_v, y.m_v); }
     static void Sqr(FpT& z, const FpT& x) { detail::MontgomerySqr<P>(z.m_v, x.m_v); }
 

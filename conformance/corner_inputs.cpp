@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// The standard's example inputs and the identities and messages that reach the corners.
+// The standard's example inputs, the identities and messages that reach the corners, and the keys and points
+// of the corner cases several files share.
 #include <string>
 
 #include "conformance/families.h"
@@ -80,6 +81,42 @@ std::vector<NamedBytes> CornerMessages(SuiteRandom& random) {
     }
     out.push_back({"a 20000-byte message", random.Next(20000)});
     return out;
+}
+
+MasterKey MasterKeyWithZeroFirstByte(SuiteRandom& random, Bytes MasterKey::*ppub) {
+    MasterKey mk = MakeMasterKey(random.Scalar());
+    while ((mk.*ppub)[0] != 0) {
+        mk = MakeMasterKey(random.Scalar());
+    }
+    return mk;
+}
+
+Recipient RecipientOf(const MasterKey& mk, const Bytes& id) {
+    return Recipient{mk, id, DeriveUserKeys(mk.msk, id)->de03};
+}
+
+Recipient RecipientWithZeroFirstByte(const MasterKey& mk) {
+    for (int i = 0;; ++i) {
+        Recipient r = RecipientOf(mk, Text("leading-zero-" + std::to_string(i)));
+        if (r.de03[0] == 0) {
+            return r;
+        }
+    }
+}
+
+std::vector<RefusedPoint> RefusedG1Points(const std::string& name, const Bytes& point,
+                                          const std::vector<std::string>& plusQFlags) {
+    std::vector<RefusedPoint> points{
+        {name + " at infinity", {"PointAtInfinity"}, Infinity(64)},
+        {name + " off the curve", {"PointNotOnCurve"}, OffCurve(point)},
+        {name + " with x = q", {"CoordinateOutOfRange"}, CoordinateSetTo(point, 0, FieldQ())}};
+    if (const auto p = CoordinatePlusQ(point, 0)) {
+        points.push_back({name + " with x + q in place of x", plusQFlags, *p});
+    }
+    if (const auto p = CoordinatePlusQ(point, 32)) {
+        points.push_back({name + " with y + q in place of y", plusQFlags, *p});
+    }
+    return points;
 }
 
 } // namespace quorvane::conformance

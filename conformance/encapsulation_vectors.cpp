@@ -9,11 +9,6 @@ namespace quorvane::conformance {
 
 namespace {
 
-struct Recipient {
-    MasterKey mk;
-    Bytes id, de03;
-};
-
 void AddNotes(SuiteFile& f) {
     f.Note("StandardExample", kBasicCase, "The key encapsulation example of GM/T 0044-2016 (identity Bob).");
     f.Note("Valid", kBasicCase, "An encapsulation made by the standard's algorithm.");
@@ -51,14 +46,8 @@ SuiteFile EncapsulationFile(SuiteRandom& random) {
                  "the 32 bytes of K. Every value is hexadecimal."});
     AddNotes(f);
     const StandardInputs& std = Standard();
-    auto recipientOf = [](const MasterKey& mk, const Bytes& id) {
-        return Recipient{mk, id, DeriveUserKeys(mk.msk, id)->de03};
-    };
     const MasterKey seeded = MakeMasterKey(random.Scalar());
-    MasterKey zeroPpube = MakeMasterKey(random.Scalar());
-    while (zeroPpube.ppube[0] != 0) {
-        zeroPpube = MakeMasterKey(random.Scalar());
-    }
+    const MasterKey zeroPpube = MasterKeyWithZeroFirstByte(random, &MasterKey::ppube);
     struct Base {
         std::string what;
         std::vector<std::string> flags;
@@ -66,26 +55,20 @@ SuiteFile EncapsulationFile(SuiteRandom& random) {
         Bytes r;
     };
     std::vector<Base> bases;
-    bases.push_back({"the standard's example", {"StandardExample"}, recipientOf(MakeMasterKey(std.encMsk), std.encId),
+    bases.push_back({"the standard's example", {"StandardExample"}, RecipientOf(MakeMasterKey(std.encMsk), std.encId),
                      std.kemR});
     for (const NamedBytes& id : CornerIdentities()) {
-        bases.push_back({id.name, {"IdentityCorner"}, recipientOf(seeded, id.bytes), random.Scalar()});
+        bases.push_back({id.name, {"IdentityCorner"}, RecipientOf(seeded, id.bytes), random.Scalar()});
     }
-    const Recipient plain = recipientOf(seeded, Text("recipient@example.org"));
+    const Recipient plain = RecipientOf(seeded, Text("recipient@example.org"));
     for (const auto& [name, r] : std::vector<std::pair<std::string, Bytes>>{
              {"r = 1", Number(1)}, {"r = 2", Number(2)}, {"r = N - 2", Minus(OrderN(), Number(2))},
              {"r = N - 1", Minus(OrderN(), Number(1))}}) {
         bases.push_back({name, {"EdgeR"}, plain, r});
     }
     bases.push_back({"Ppub-e with a zero first byte", {"LeadingZero"},
-                     recipientOf(zeroPpube, Text("recipient@example.org")), random.Scalar()});
-    for (int i = 0;; ++i) {
-        Recipient r = recipientOf(seeded, Text("leading-zero-" + std::to_string(i)));
-        if (r.de03[0] == 0) {
-            bases.push_back({"de with a zero first byte", {"LeadingZero"}, r, random.Scalar()});
-            break;
-        }
-    }
+                     RecipientOf(zeroPpube, Text("recipient@example.org")), random.Scalar()});
+    bases.push_back({"de with a zero first byte", {"LeadingZero"}, RecipientWithZeroFirstByte(seeded), random.Scalar()});
     for (;;) {
         const Bytes r = random.Scalar();
         if (WrapWithR(r, plain.mk, plain.id)->enc[0] == 0) {
@@ -94,7 +77,7 @@ SuiteFile EncapsulationFile(SuiteRandom& random) {
         }
     }
     for (int i = 0; i < 6; ++i) {
-        bases.push_back({"a random identity", {"Valid"}, recipientOf(seeded, random.Next(1 + random.Below(64))),
+        bases.push_back({"a random identity", {"Valid"}, RecipientOf(seeded, random.Next(1 + random.Below(64))),
                          random.Scalar()});
     }
 
@@ -109,14 +92,8 @@ SuiteFile EncapsulationFile(SuiteRandom& random) {
             f.Add(g, what + " (" + b.what + ")", flags, Inputs(id ? *id : rc.id, enc, K), result);
         };
         add("a valid encapsulation", b.flags, C, "valid");
-        add("C at infinity", {"PointAtInfinity"}, Infinity(64));
-        add("C off the curve", {"PointNotOnCurve"}, OffCurve(C));
-        add("C with x = q", {"CoordinateOutOfRange"}, CoordinateSetTo(C, 0, FieldQ()));
-        if (const auto p = CoordinatePlusQ(C, 0)) {
-            add("C with x + q in place of x", {"CoordinateOutOfRange"}, *p);
-        }
-        if (const auto p = CoordinatePlusQ(C, 32)) {
-            add("C with y + q in place of y", {"CoordinateOutOfRange"}, *p);
+        for (const RefusedPoint& p : RefusedG1Points("C", C)) {
+            add(p.what, p.flags, p.point);
         }
         add("-C in place of C", {"ModifiedEncapsulation"}, NegateG1(C));
         add("C = P1", {"ModifiedEncapsulation"}, GeneratorP1());

@@ -9,11 +9,6 @@ namespace quorvane::conformance {
 
 namespace {
 
-struct Recipient {
-    MasterKey mk;
-    Bytes id, de03;
-};
-
 struct Base {
     std::string what;
     std::vector<std::string> flags;
@@ -88,14 +83,8 @@ void AddMutations(SuiteFile& f, std::size_t g, const Base& b, const Bytes& ct, i
         f.Add(g, what + " (" + b.what + ")", flags, Inputs(id ? *id : rc.id, b.msg, changed), "invalid");
     };
     auto with = [&](const Bytes& c1, const Bytes& c3, const Bytes& c2) { return Concat({&c1, &c3, &c2}); };
-    add("C1 at infinity", {"PointAtInfinity"}, with(Infinity(64), C3, C2));
-    add("C1 off the curve", {"PointNotOnCurve"}, with(OffCurve(C1), C3, C2));
-    add("C1 with x = q", {"CoordinateOutOfRange"}, with(CoordinateSetTo(C1, 0, FieldQ()), C3, C2));
-    if (const auto p = CoordinatePlusQ(C1, 0)) {
-        add("C1 with x + q in place of x", {"CoordinateOutOfRange"}, with(*p, C3, C2));
-    }
-    if (const auto p = CoordinatePlusQ(C1, 32)) {
-        add("C1 with y + q in place of y", {"CoordinateOutOfRange"}, with(*p, C3, C2));
+    for (const RefusedPoint& p : RefusedG1Points("C1", C1)) {
+        add(p.what, p.flags, with(p.point, C3, C2));
     }
     add("-C1 in place of C1", {"ModifiedCiphertext"}, with(NegateG1(C1), C3, C2));
     add("C1 = P1", {"ModifiedCiphertext"}, with(GeneratorP1(), C3, C2));
@@ -206,30 +195,18 @@ SuiteFile EncryptionFile(SuiteRandom& random, bool hmac) {
                  "Every value is hexadecimal."});
     AddNotes(f, hmac);
     const StandardInputs& std = Standard();
-    auto recipientOf = [](const MasterKey& mk, const Bytes& id) {
-        return Recipient{mk, id, DeriveUserKeys(mk.msk, id)->de03};
-    };
     const MasterKey standardKey = MakeMasterKey(std.encMsk);
     const MasterKey seeded = MakeMasterKey(random.Scalar());
-    MasterKey zeroPpube = MakeMasterKey(random.Scalar());
-    while (zeroPpube.ppube[0] != 0) {
-        zeroPpube = MakeMasterKey(random.Scalar());
-    }
+    const MasterKey zeroPpube = MasterKeyWithZeroFirstByte(random, &MasterKey::ppube);
     std::vector<Recipient> recipients;
     recipients.reserve(32);
-    recipients.push_back(recipientOf(standardKey, std.encId));
+    recipients.push_back(RecipientOf(standardKey, std.encId));
     const Recipient* standard = &recipients.back();
-    recipients.push_back(recipientOf(seeded, Text("recipient@example.org")));
+    recipients.push_back(RecipientOf(seeded, Text("recipient@example.org")));
     const Recipient* plain = &recipients.back();
-    recipients.push_back(recipientOf(zeroPpube, Text("recipient@example.org")));
+    recipients.push_back(RecipientOf(zeroPpube, Text("recipient@example.org")));
     const Recipient* zeroMaster = &recipients.back();
-    for (int i = 0;; ++i) {
-        Recipient r = recipientOf(seeded, Text("leading-zero-" + std::to_string(i)));
-        if (r.de03[0] == 0) {
-            recipients.push_back(std::move(r));
-            break;
-        }
-    }
+    recipients.push_back(RecipientWithZeroFirstByte(seeded));
     const Recipient* zeroKey = &recipients.back();
 
     std::vector<Base> bases;
@@ -242,7 +219,7 @@ SuiteFile EncryptionFile(SuiteRandom& random, bool hmac) {
         if (id.bytes.size() > 1 && id.bytes.size() != 1000 && id.name.find("UTF-8") == std::string::npos) {
             continue;
         }
-        recipients.push_back(recipientOf(seeded, id.bytes));
+        recipients.push_back(RecipientOf(seeded, id.bytes));
         bases.push_back({id.name, {"IdentityCorner"}, &recipients.back(), Text("message"), random.Scalar(),
                          id.bytes.empty()});
     }

@@ -82,14 +82,8 @@ void AddBase(SuiteFile& f, const Base& b) {
         };
         const Bytes& peerR = initiator ? RB : RA;
         const Bytes& ownR = initiator ? RA : RB;
-        withPeer("the peer's R at infinity", {"PointAtInfinity"}, Infinity(64));
-        withPeer("the peer's R off the curve", {"PointNotOnCurve"}, OffCurve(peerR));
-        withPeer("the peer's R with x = q", {"CoordinateOutOfRange"}, CoordinateSetTo(peerR, 0, FieldQ()));
-        if (const auto p = CoordinatePlusQ(peerR, 0)) {
-            withPeer("the peer's R with x + q in place of x", {"CoordinateOutOfRange"}, *p);
-        }
-        if (const auto p = CoordinatePlusQ(peerR, 32)) {
-            withPeer("the peer's R with y + q in place of y", {"CoordinateOutOfRange"}, *p);
+        for (const RefusedPoint& p : RefusedG1Points("the peer's R", peerR)) {
+            withPeer(p.what, p.flags, p.point);
         }
         withPeer("-R in place of the peer's R", {"ModifiedExchangeValue"}, NegateG1(peerR));
         withPeer("P1 in place of the peer's R", {"ModifiedExchangeValue"}, GeneratorP1());

@@ -38,4 +38,28 @@ std::vector<NamedBytes> CornerIdentities();
 // Messages of 0, 1, 15, 16, 17, 31, 32, 33 and 64 bytes and one large one.
 std::vector<NamedBytes> CornerMessages(SuiteRandom& random);
 
+// A master key drawn from `random`, drawn again until the first byte of its Ppub-e or Ppub-s (`ppub`) is zero.
+MasterKey MasterKeyWithZeroFirstByte(SuiteRandom& random, Bytes MasterKey::*ppub);
+
+// The recipient of the encryption and encapsulation groups: a master key, an identity and its de (hid 03).
+struct Recipient {
+    MasterKey mk;
+    Bytes id, de03;
+};
+Recipient RecipientOf(const MasterKey& mk, const Bytes& id);
+// The first recipient under `mk` of the identities "leading-zero-0", "leading-zero-1", ... whose de starts
+// with a zero byte.
+Recipient RecipientWithZeroFirstByte(const MasterKey& mk);
+
+// The G1 point `point` (x || y) in the forms every input check must refuse, in this order, each named after
+// `name` ("C1"): at infinity, off the curve, x = q, and x + q in place of x, y + q in place of y (where the sum
+// still fits in 32 bytes). The last two carry `plusQFlags`.
+struct RefusedPoint {
+    std::string what;
+    std::vector<std::string> flags;
+    Bytes point;
+};
+std::vector<RefusedPoint> RefusedG1Points(const std::string& name, const Bytes& point,
+                                          const std::vector<std::string>& plusQFlags = {"CoordinateOutOfRange"});
+
 } // namespace quorvane::conformance

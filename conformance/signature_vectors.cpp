@@ -113,14 +113,8 @@ void AddRawMutations(SuiteFile& f, std::size_t g, const Base& b, const Bytes& si
     }
     add("h = 2^256 - 1", {"HOutOfRange"}, hs(AllOnes(), S));
     add("h with its last bit changed", {"ModifiedSignature"}, hs(FlipBit(h, 31, 0), S));
-    add("S at infinity", {"PointAtInfinity"}, hs(h, Infinity(64)));
-    add("S off the curve", {"PointNotOnCurve"}, hs(h, OffCurve(S)));
-    add("S with x = q", {"CoordinateOutOfRange"}, hs(h, CoordinateSetTo(S, 0, FieldQ())));
-    if (const auto p = CoordinatePlusQ(S, 0)) {
-        add("S with x + q in place of x", {"CoordinateOutOfRange", "Malleability"}, hs(h, *p));
-    }
-    if (const auto p = CoordinatePlusQ(S, 32)) {
-        add("S with y + q in place of y", {"CoordinateOutOfRange", "Malleability"}, hs(h, *p));
+    for (const RefusedPoint& p : RefusedG1Points("S", S, {"CoordinateOutOfRange", "Malleability"})) {
+        add(p.what, p.flags, hs(h, p.point));
     }
     add("-S in place of S", {"ModifiedSignature"}, hs(h, NegateG1(S)));
     add("S = P1", {"ModifiedSignature"}, hs(h, GeneratorP1()));
@@ -220,10 +214,7 @@ SuiteFile SignatureFile(SuiteRandom& random) {
     auto signerOf = [](const MasterKey& mk, const Bytes& id) { return Signer{mk, id, DeriveUserKeys(mk.msk, id)->ds}; };
     const MasterKey standardKey = MakeMasterKey(std.signMsk);
     const MasterKey seeded = MakeMasterKey(random.Scalar());
-    MasterKey zeroPpubs = MakeMasterKey(random.Scalar());
-    while (zeroPpubs.ppubs[0] != 0) {
-        zeroPpubs = MakeMasterKey(random.Scalar());
-    }
+    const MasterKey zeroPpubs = MasterKeyWithZeroFirstByte(random, &MasterKey::ppubs);
     std::vector<Signer> signers;
     signers.reserve(64);
     signers.push_back(signerOf(standardKey, std.signId));

@@ -14,6 +14,7 @@
 
 #include "arith/big.h"
 #include "arith/fp4.h"
+#include "arith/fr.h"
 
 namespace quorvane {
 
@@ -88,6 +89,9 @@ public:
     // on the bits of e. A unitary value outside GT gets a wrong power: Pow serves those. A value not marked
     // unitary takes Pow.
     friend Fp12 PowGt(const Fp12& x, const Big& e);
+    // The same power for an exponent modulo N held in Fr, with nothing that depends on its value, not even its
+    // length: the form for secret exponents. Only whether e is 0 (the result is then 1) is made public.
+    friend Fp12 PowGt(const Fp12& x, const Fr& e);
     void Wipe();
     // z <- x where mask is all ones, z unchanged where it is zero (values and flags), without branches.
     static void Select(Fp12& z, const Fp12& x, std::uint64_t mask);
@@ -99,8 +103,8 @@ private:
     void MulDense(const Fp12& y);
     // The constant-time power of Pow for a unitary x.
     static Fp12 PowUnitary(const Fp12& x, const Big& k, bool invert);
-    // The split power of PowGt for 0 < k < N.
-    static Fp12 PowSplit(const Fp12& x, const Big& k);
+    // The split power of PowGt for 0 < k < N given by its limbs, little-endian.
+    static Fp12 PowSplit(const Fp12& x, const std::uint64_t (&k)[4]);
     // The inverse of Inverse and InversePublic, the norm inverted by Fp4::Inverse or Fp4::InversePublic.
     static Fp12 InverseOf(const Fp12& x, Fp4 (Fp4::*invertNorm)() const);
     // The three squarings of x *= x.

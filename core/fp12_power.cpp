@@ -9,6 +9,7 @@
 #include "arith/fr.h"
 #include "arith/signed_window.h"
 #include "arith/table_read.h"
+#include "base/declassify.h"
 #include "base/wipe.h"
 #include "core/fp12.h"
 
@@ -309,12 +310,28 @@ Fp12 PowGt(const Fp12& x, const Big& e) {
     // e mod N in constant time: e may be secret (GMP's residue is variable-time).
     std::uint64_t limbs[4];
     Fr::ReduceToPlainLimbs(e, limbs);
-    const Big reduced = Big::FromLimbs4(limbs);
+    Fp12 power = Fp12::One();
+    if ((limbs[0] | limbs[1] | limbs[2] | limbs[3]) != 0) {
+        power = Fp12::PowSplit(x, limbs);
+    }
     SecureWipe(limbs);
-    if (reduced.IsZero()) {
+    return power;
+}
+
+Fp12 PowGt(const Fp12& x, const Fr& e) {
+    if (!x.m_unitary || x.m_miller) {
+        // No value of GT: the pairing's values are all marked unitary.
+        return Pow(x, e.ToBig());
+    }
+    // x^0 = 1, which the result shows: the test tells nothing more.
+    if (SM9Public(e.IsZeroMask()) != 0) {
         return Fp12::One();
     }
-    return Fp12::PowSplit(x, reduced);
+    std::uint64_t limbs[4];
+    e.ToPlainLimbs(limbs);
+    Fp12 power = Fp12::PowSplit(x, limbs);
+    SecureWipe(limbs);
+    return power;
 }
 
 // With x_j = x^(q^j) inverted (conjugated) by a mask when k_j < 0, and the magnitudes m_j of the parts, the
@@ -326,13 +343,12 @@ Fp12 PowGt(const Fp12& x, const Big& e) {
 // between two products, so the compressed form (which pays for runs of two dozen) has no place here. An even
 // m0 is run as m0 + 1 and the result multiplied by conj(x0), the two chosen by a mask. The value returned is
 // built in place and the temporaries are wiped.
-Fp12 Fp12::PowSplit(const Fp12& x, const Big& k) {
+Fp12 Fp12::PowSplit(const Fp12& x, const std::uint64_t (&k)[4]) {
     using arith::detail::kGsColumns;
     static constexpr ZZn2 kX(ZZn::FromPlainLimbs(arith::SM9Frobenius::kX), ZZn::Zero());
     constexpr int kEntries = 8;
-    std::uint64_t limbs[4], parts[4][4], negative[4];
-    k.ToLimbs4(limbs);
-    arith::detail::GsSplit(limbs, parts, negative);
+    std::uint64_t parts[4][4], negative[4];
+    arith::detail::GsSplit(k, parts, negative);
     const std::uint64_t evenMask = arith::detail::GsMakeOdd(parts[0]);
     arith::detail::GsDigits digits;
     arith::detail::GsRecode(parts, digits);
@@ -381,7 +397,6 @@ Fp12 Fp12::PowSplit(const Fp12& x, const Big& k) {
     corrected.Wipe();
     digits.Wipe();
     SecureWipe(parts);
-    SecureWipe(limbs);
     return u;
 }
 

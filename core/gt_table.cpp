@@ -5,6 +5,7 @@
 
 #include "arith/signed_window.h"
 #include "arith/table_read.h"
+#include "base/wipe.h"
 
 namespace quorvane {
 
@@ -47,10 +48,24 @@ Fp12 SM9FixedBaseGT::Pow(const Big& k) const {
     if (k.Sign() <= 0 || k.Bits() > kExponentBits) {
         return TowerPow(m_base, k);
     }
+    std::uint64_t limbs[4];
+    k.ToLimbs4(limbs);
+    Fp12 u = PowLimbs(limbs);
+    SecureWipe(limbs);
+    return u;
+}
+
+Fp12 SM9FixedBaseGT::Pow(const Fr& k) const {
+    std::uint64_t limbs[4];
+    k.ToPlainLimbs(limbs);
+    Fp12 u = PowLimbs(limbs);
+    SecureWipe(limbs);
+    return u;
+}
+
+Fp12 SM9FixedBaseGT::PowLimbs(const std::uint64_t (&k)[4]) const {
     const arith::SignedWindow window(k, kWidth, kExponentBits);
-    if (window.Count() != kWindows) {
-        return TowerPow(m_base, k);
-    }
+    static_assert((kExponentBits + kWidth - 1) / kWidth == kWindows, "one digit for each row of the table");
     Fp12 u = m_top;
     Fp12 entry;
     Fp12 conjugate;

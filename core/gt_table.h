@@ -22,11 +22,17 @@ public:
     const Fp12& Base() const { return m_base; }
     // g^k for 0 < k < 2^256 in constant time; other k (0, negative, longer) take PowGt.
     Fp12 Pow(const Big& k) const;
+    // g^k for an exponent modulo N held in Fr, the same walk with nothing that depends on k's length: the form
+    // for secret exponents.
+    Fp12 Pow(const Fr& k) const;
     // The same power in variable time, for a public k (a verifier's h): the entries read directly, without the
     // scan of their rows.
     Fp12 PowPublic(const Big& k) const;
 
 private:
+    // g^k for k < 2^256 given by its limbs, little-endian.
+    Fp12 PowLimbs(const std::uint64_t (&k)[4]) const;
+
     static constexpr int kWidth = 5;
     static constexpr int kEntries = 1 << (kWidth - 1);
     static constexpr int kWindows = (256 + kWidth - 1) / kWidth;

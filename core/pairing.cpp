@@ -281,8 +281,7 @@ LinePoint MakeLinePoint(const ZZn& xP, const ZZn& yP) {
     LinePoint lineP;
     ZZn::Neg(lineP.minusX, xP);
     lineP.y = yP;
-    ZZn::Dbl(lineP.minusTwoY, yP);
-    ZZn::Neg(lineP.minusTwoY, lineP.minusTwoY);
+    ZZn::NegDbl(lineP.minusTwoY, yP);
     return lineP;
 }
 

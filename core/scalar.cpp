@@ -51,17 +51,58 @@ void ToFr(const Big& k, Fr& z) {
     z = Fr::FromPlainLimbs(limbs.Get());
 }
 
+// All ones when 1 <= k <= N - 1 for k < 2^256 given by its limbs, zero otherwise.
+std::uint64_t InRangeMask(const std::uint64_t k[4]) {
+    std::uint64_t any = k[0] | k[1] | k[2] | k[3];
+    // (any | -any) has its top bit set exactly when any != 0.
+    std::uint64_t nonZero = 0 - ((any | (0 - any)) >> 63);
+    asm("" : "+r"(nonZero));
+    return Fr::BelowModulusMask(k) & nonZero;
+}
+
 } // namespace
+
+std::uint64_t SM9ScalarFromBytes(const std::uint8_t* in, std::size_t length, Fr& k) {
+    // The number is right-aligned in 32 bytes; the bytes above them must all be zero.
+    std::uint8_t bytes[Fr::kBytes] = {};
+    const std::size_t low = length < Fr::kBytes ? length : Fr::kBytes;
+    std::uint8_t above = 0;
+    for (std::size_t i = 0; i + low < length; ++i) {
+        above |= in[i];
+    }
+    for (std::size_t i = 0; i < low; ++i) {
+        bytes[Fr::kBytes - low + i] = in[length - low + i];
+    }
+    std::uint64_t limbs[4];
+    for (int i = 0; i < 4; ++i) {
+        std::uint64_t limb = 0;
+        for (int j = 0; j < 8; ++j) {
+            limb = (limb << 8) | bytes[Fr::kBytes - 8 * static_cast<std::size_t>(i + 1) + static_cast<std::size_t>(j)];
+        }
+        limbs[i] = limb;
+    }
+    // All ones when no byte above the 32 is set: above - 1 borrows exactly when above is 0.
+    std::uint64_t fits = 0 - ((static_cast<std::uint64_t>(above) - 1) >> 63);
+    asm("" : "+r"(fits));
+    const std::uint64_t mask = InRangeMask(limbs) & fits;
+    k = Fr::FromPlainLimbs(limbs);
+    SecureWipe(bytes);
+    SecureWipe(limbs);
+    return mask;
+}
+
+Fr SM9ScalarOf(const Big& k) {
+    Fr z;
+    ToFr(k, z);
+    return z;
+}
 
 std::uint64_t SM9ScalarInRangeMask(const Big& k) {
     if (!FitsLimbs(k)) {
         return 0;
     }
     const ScalarLimbs limbs(k);
-    Fr value = Fr::FromPlainLimbs(limbs.Get());
-    const WipeFrOnExit wipeValue(value);
-    // Below N and not zero: the residue of a k below N is k itself.
-    return Fr::BelowModulusMask(limbs.Get()) & ~value.IsZeroMask();
+    return InRangeMask(limbs.Get());
 }
 
 bool SM9UserKeyScalars(const Big& h1, const Big& ks, Big& t1, Big& t2) {
@@ -81,14 +122,13 @@ bool SM9UserKeyScalars(const Big& h1, const Big& ks, Big& t1, Big& t2) {
     return true;
 }
 
-bool SM9UserKeyScalarsOfThree(const Big (&h1)[3], const Big& ks, Big (&t2)[3]) {
-    Fr key, t1[3], prefix, inverse, quotient;
-    const WipeFrOnExit wipeKey(key), wipeT10(t1[0]), wipeT11(t1[1]), wipeT12(t1[2]), wipePrefix(prefix),
-        wipeInverse(inverse), wipeQuotient(quotient);
-    ToFr(ks, key);
+bool SM9UserKeyScalarsOfThree(const Big (&h1)[3], const Fr& ks, Fr (&t2)[3]) {
+    Fr t1[3], prefix, inverse, quotient;
+    const WipeFrOnExit wipeT10(t1[0]), wipeT11(t1[1]), wipeT12(t1[2]), wipePrefix(prefix), wipeInverse(inverse),
+        wipeQuotient(quotient);
     for (int i = 0; i < 3; ++i) {
         ToFr(h1[i], t1[i]);
-        Fr::Add(t1[i], t1[i], key);
+        Fr::Add(t1[i], t1[i], ks);
     }
     // The product is 0 exactly when one of the t1 is: the one branch, on a condition the caller reports.
     Fr::Mul(prefix, t1[0], t1[1]);
@@ -97,42 +137,36 @@ bool SM9UserKeyScalarsOfThree(const Big (&h1)[3], const Big& ks, Big (&t2)[3]) {
         return false;
     }
     inverse = inverse.Inverse(); // (t1[0] t1[1] t1[2])^-1
-    Fr results[3];
-    const WipeFrOnExit wipeR0(results[0]), wipeR1(results[1]), wipeR2(results[2]);
     Fr::Mul(quotient, inverse, prefix); // t1[2]^-1
-    Fr::Mul(results[2], quotient, key);
+    Fr::Mul(t2[2], quotient, ks);
     Fr::Mul(inverse, inverse, t1[2]);  // (t1[0] t1[1])^-1
     Fr::Mul(quotient, inverse, t1[0]); // t1[1]^-1
-    Fr::Mul(results[1], quotient, key);
+    Fr::Mul(t2[1], quotient, ks);
     Fr::Mul(quotient, inverse, t1[1]); // t1[0]^-1
-    Fr::Mul(results[0], quotient, key);
-    for (int i = 0; i < 3; ++i) {
-        t2[i] = results[i].ToBig();
-    }
+    Fr::Mul(t2[0], quotient, ks);
     return true;
 }
 
-bool SM9SignatureScalar(const Big& r, const Big& h, Big& l) {
+bool SM9SignatureScalar(const Fr& r, const Big& h, Fr& l) {
     Fr difference, hash;
     const WipeFrOnExit wipeDifference(difference), wipeHash(hash);
-    ToFr(r, difference);
     ToFr(h, hash);
-    Fr::Sub(difference, difference, hash);
+    Fr::Sub(difference, r, hash);
     // l = 0 makes the signer draw another r: public, as the retry is (probability 1/N).
     if (SM9Public(difference.IsZeroMask()) != 0) {
         return false;
     }
-    l = difference.ToBig();
+    l = difference;
     return true;
 }
 
-Big SM9ScalarProduct(const Big& a, const Big& b) {
-    Fr x, y;
-    const WipeFrOnExit wipeX(x), wipeY(y);
-    ToFr(a, x);
+Fr SM9ScalarProduct(const Fr& a, const Big& b) {
+    Fr y;
+    const WipeFrOnExit wipeY(y);
     ToFr(b, y);
-    Fr::Mul(x, x, y);
-    return x.ToBig();
+    Fr product;
+    Fr::Mul(product, a, y);
+    return product;
 }
 
 } // namespace quorvane

@@ -46,8 +46,8 @@ void XorKeyStream(SM9KeyStream& key, std::uint64_t offset, const std::uint8_t* i
 } // namespace
 
 int SM9EncryptMessage(const SM9Context& ctx, const std::uint8_t* identity, const std::uint8_t* message,
-                      const SM9CurveParams_SW& params, const SM9ProxyMPK_SW& mpk, int identityLength, int messageLength,
-                      SM9ProxyCipher_SW& ciphertext, int mode, SM9IntegrityMac mac) {
+                      const SM9CurveParams_SW& /*params*/, const SM9ProxyMPK_SW& mpk, int identityLength,
+                      int messageLength, SM9ProxyCipher_SW& ciphertext, int mode, SM9IntegrityMac mac) {
     if (!SM9ValidBytes(identity, identityLength) || !SM9ValidBytes(message, messageLength) ||
         messageLength > kSM9LongestMessage) {
         return 0;
@@ -72,7 +72,8 @@ bool SM9PrepareSending(const SM9Context& ctx, const std::uint8_t* identity, std:
 void SM9DrawPointAndKey(const SM9Context& ctx, const SM9Steps& steps, const SM9IdentityMultiples& QB,
                         const SM9PreparedGt& ge, const std::uint8_t* identity, std::size_t identityLength,
                         const char* label, ECn& C, SM9KeyStream& key) {
-    const Big r = SM9DrawEphemeral(ctx);
+    Fr r = SM9DrawEphemeralScalar(ctx);
+    SM9WipeOnExit<Fr> wipeR(r);
     C = QB.Multiply(r);
     steps.Trace(label, [&] { return SM9Text(C); });
     Fp12 w = ge.Pow(r);
@@ -146,7 +147,7 @@ int SM9EncryptWithDraw(const std::uint8_t* message, int messageLength, int mode,
     return 1;
 }
 
-int SM9DecryptMessage(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const SM9CurveParams_SW& params,
+int SM9DecryptMessage(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const SM9CurveParams_SW& /*params*/,
                       const SM9ProxySK_SW& userKey, const std::uint8_t* identity, int identityLength,
                       const SM9ProxyCipher_SW& ciphertext, int mode, SM9IntegrityMac mac) {
     return SM9DecryptWithKey(ctx, plaintext, identity, identityLength, ciphertext, mode,

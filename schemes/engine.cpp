@@ -36,10 +36,12 @@ SM9EngineUserKey::~SM9EngineUserKey() {
 
 std::unique_ptr<const SM9MasterEngine> SM9MasterEngine::Create(const SM9Context& ctx, const ECn2* ppubs,
                                                                const ECn* ppube) {
-    std::unique_ptr<SM9MasterEngine> engine(new SM9MasterEngine());
-    if (engine->m_params.Setup(ctx) != 1) {
+    // The set-up's check (and its trace); the engine computes with the system curve, as the schemes do.
+    SM9CurveParams_SW params;
+    if (params.Setup(ctx) != 1) {
         return nullptr;
     }
+    std::unique_ptr<SM9MasterEngine> engine(new SM9MasterEngine());
     const SM9SystemCurve& curve = SM9System();
     // The tables of P1 and P2 are the same for every engine: function-local statics, made by the first engine
     // (thread-safe) and constant afterwards.
@@ -70,6 +72,11 @@ std::unique_ptr<const SM9MasterEngine> SM9MasterEngine::Create(const SM9Context&
 int SM9MasterEngine::ExtractUserKey(const SM9Context& ctx, const SM9ProxyMSK_SW& msk, const std::uint8_t* id, int idLen,
                                     SM9ProxySK_SW& sk) const {
     return SM9ExtractUserKeyWith(ctx, SM9PreparedG1(*m_p1), SM9PreparedG2(*m_p2), msk, id, idLen, sk);
+}
+
+int SM9MasterEngine::ExtractUserKey(const SM9Context& ctx, const Fr& ks, const std::uint8_t* id, int idLen,
+                                    SM9ProxySK_SW& sk) const {
+    return SM9ExtractUserKeyWith(ctx, SM9PreparedG1(*m_p1), SM9PreparedG2(*m_p2), ks, id, idLen, sk);
 }
 
 int SM9MasterEngine::Sign(const SM9Context& ctx, const SM9EngineUserKey& userKey, const std::uint8_t* message,

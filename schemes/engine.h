@@ -65,7 +65,6 @@ public:
     // set-up or a pairing fails.
     static std::unique_ptr<const SM9MasterEngine> Create(const SM9Context& ctx, const ECn2* ppubs, const ECn* ppube);
 
-    const SM9CurveParams_SW& Params() const { return m_params; }
     const SM9ProxyMPK_SW& MasterPublicKey() const { return m_mpk; }
     bool HasSigningKey() const { return m_gs.has_value(); }
     bool HasEncryptionKey() const { return m_ge.has_value(); }
@@ -73,6 +72,9 @@ public:
     // As SM9ExtractUserKey, with the tables of P1 and P2.
     [[nodiscard]] int ExtractUserKey(const SM9Context& ctx, const SM9ProxyMSK_SW& msk, const std::uint8_t* id,
                                      int idLen, SM9ProxySK_SW& sk) const;
+    // The same for ks in [1, N - 1] held in Fr (as the entry points read it from its bytes).
+    [[nodiscard]] int ExtractUserKey(const SM9Context& ctx, const Fr& ks, const std::uint8_t* id, int idLen,
+                                     SM9ProxySK_SW& sk) const;
     // As SM9SignMessage with the ds of `userKey`.
     [[nodiscard]] int Sign(const SM9Context& ctx, const SM9EngineUserKey& userKey, const std::uint8_t* message,
                            int messageLength, SM9ProxySGN_SW& signature) const;
@@ -113,7 +115,6 @@ public:
 private:
     SM9MasterEngine() = default;
 
-    SM9CurveParams_SW m_params;
     SM9ProxyMPK_SW m_mpk;
     // The tables of P1 and P2 (for the user keys and C) and the lines of P2 are the same for every engine:
     // made once per process, on first use, and shared.

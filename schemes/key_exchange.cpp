@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "schemes/key_exchange.h"
 
+#include "base/declassify.h"
 #include "base/error.h"
 #include "base/wipe.h"
 #include "core/fp12.h"
 #include "core/fp12_bytes.h"
+#include "core/scalar.h"
 #include "core/system_curve.h"
 #include "core/text_form.h"
 #include "objects/fixed_width.h"
@@ -80,10 +82,11 @@ void Derive(const std::uint8_t* ida, std::size_t idaBytes, const std::uint8_t* i
 
 int SM9KeyExchangeInitWith(const SM9Context& ctx, const SM9Steps& steps, const SM9IdentityMultiples& Q,
                            SM9ProxyEXR_SW& R, SM9ProxyDATA_SW& r) {
-    const Big rValue = SM9DrawEphemeral(ctx);
+    Fr rValue = SM9DrawEphemeralScalar(ctx);
+    SM9WipeOnExit<Fr> wipeR(rValue);
     R.point = Q.Multiply(rValue);
     SM9SecretBytes rBytes(kSM9Big32Bytes);
-    EncodeBig32(rValue, rBytes.data());
+    rValue.ToBytes(rBytes.data());
     r.bytes.Set(kSM9Big32Bytes, rBytes.data());
     steps.Trace("R:", [&] { return SM9Text(R.point); });
     return 1;
@@ -101,8 +104,12 @@ int SM9KeyExchangeFinishWith(const SM9Context& ctx, const SM9Steps& steps, const
     }
     // RA or RB at infinity makes one pairing value 1 whatever the keys. de at infinity makes the peer's pairing
     // value 1; r = 0 or N makes the own one 1. A larger r is no ephemeral value of the pre-processing.
-    const Big rValue = Big::FromBytes(r.bytes.Bytes(), static_cast<std::size_t>(r.bytes.Length()));
-    if (RA.point.IsInfinity() || RB.point.IsInfinity() || de.IsInfinity() || !SM9ScalarInRange(rValue)) {
+    // r is read into Fr on the fixed limbs, never into a Big; whether it is in range is public.
+    Fr rValue;
+    SM9WipeOnExit<Fr> wipeR(rValue);
+    const bool rInRange =
+        SM9Public(SM9ScalarFromBytes(r.bytes.Bytes(), static_cast<std::size_t>(r.bytes.Length()), rValue)) != 0;
+    if (RA.point.IsInfinity() || RB.point.IsInfinity() || de.IsInfinity() || !rInRange) {
         return 0;
     }
     const auto idaBytes = static_cast<std::size_t>(idaLength);

@@ -37,11 +37,11 @@ int CheckedInt(std::size_t length) {
 }
 
 // The multiple of a fixed point outside its table: P2 generates G2, so the Galbraith-Scott split serves.
-ECn PlainMultiple(const Big& k, const ECn& p) {
+template <class Scalar> ECn PlainMultiple(const Scalar& k, const ECn& p) {
     return ECn::Multiply(k, p);
 }
 
-ECn2 PlainMultiple(const Big& k, const ECn2& p) {
+template <class Scalar> ECn2 PlainMultiple(const Scalar& k, const ECn2& p) {
     return ECn2::MultiplyG2(k, p);
 }
 
@@ -63,6 +63,11 @@ Big SM9DrawEphemeral(const SM9Context& ctx) {
         r = ctx.RandomBelow(N);
     }
     return r;
+}
+
+Fr SM9DrawEphemeralScalar(const SM9Context& ctx) {
+    const Big r = SM9DrawEphemeral(ctx);
+    return SM9ScalarOf(r);
 }
 
 Big SM9HashIdentity(const SM9Context& ctx, const std::uint8_t* identity, std::size_t identityLength, std::uint8_t hid,
@@ -222,6 +227,10 @@ Fp12 SM9PreparedGt::Pow(const Big& k) const {
     return m_table != nullptr ? m_table->Pow(k) : PowGt(*m_g, k);
 }
 
+Fp12 SM9PreparedGt::Pow(const Fr& k) const {
+    return m_table != nullptr ? m_table->Pow(k) : PowGt(*m_g, k);
+}
+
 Fp12 SM9PreparedGt::PowPublic(const Big& k) const {
     // Without a table the split power serves a public k too: its one constant-time pass over a quarter of the
     // bits is faster than the variable-time window over all of them.
@@ -232,6 +241,10 @@ template <class Point, class Table> Point SM9PreparedPoint<Point, Table>::Multip
     return m_table != nullptr ? m_table->Multiply(k) : PlainMultiple(k, *m_point);
 }
 
+template <class Point, class Table> Point SM9PreparedPoint<Point, Table>::Multiply(const Fr& k) const {
+    return m_table != nullptr ? m_table->Multiply(k) : PlainMultiple(k, *m_point);
+}
+
 template <class Point, class Table> Point SM9PreparedPoint<Point, Table>::MultiplyPublic(const Big& k) const {
     return m_table != nullptr ? m_table->MultiplyPublic(k) : PlainMultiple(k, *m_point);
 }
@@ -239,12 +252,15 @@ template <class Point, class Table> Point SM9PreparedPoint<Point, Table>::Multip
 template class SM9PreparedPoint<ECn, SM9FixedBaseG1>;
 template class SM9PreparedPoint<ECn2, SM9FixedBaseG2>;
 
-ECn SM9IdentityMultiples::Multiply(const Big& r) const {
+ECn SM9IdentityMultiples::Multiply(const Fr& r) const {
     if (m_q != nullptr) {
         return r * *m_q;
     }
     // r h1 mod N on the fixed limbs in constant time: r is secret.
-    return m_p1->Multiply(SM9ScalarProduct(r, *m_h1)) + m_ppube->Multiply(r);
+    Fr product = SM9ScalarProduct(r, *m_h1);
+    ECn sum = m_p1->Multiply(product) + m_ppube->Multiply(r);
+    product.Wipe();
+    return sum;
 }
 
 bool SM9PreparedG2Key::Pair(const ECn& P, Fp12& w) const {

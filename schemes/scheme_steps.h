@@ -41,6 +41,9 @@ constexpr std::uint8_t kSM9HidEncrypt = 0x03;
 
 // r drawn with ctx.RandomBelow(N), again while r = 0, so r lies in [1, N - 1].
 Big SM9DrawEphemeral(const SM9Context& ctx);
+// The same r on the fixed limbs of Fr, the form the operations take it in (the random source hands it over as
+// a Big, whose length GMP made from the value).
+Fr SM9DrawEphemeralScalar(const SM9Context& ctx);
 
 // h1 = H1(ID || hid, N) with N in its 32-byte form.
 Big SM9HashIdentity(const SM9Context& ctx, const std::uint8_t* identity, std::size_t identityLength, std::uint8_t hid,
@@ -123,8 +126,9 @@ public:
     explicit SM9PreparedGt(const Fp12& g) : m_g(&g) {}
     explicit SM9PreparedGt(const SM9FixedBaseGT& table) : m_g(&table.Base()), m_table(&table) {}
     const Fp12& Value() const { return *m_g; }
-    // g^k in a time that does not depend on k.
+    // g^k in a time that does not depend on k; for a secret k, the form of Fr, whose length is not its value's.
     Fp12 Pow(const Big& k) const;
+    Fp12 Pow(const Fr& k) const;
     // g^k for a public k (a verifier's h).
     Fp12 PowPublic(const Big& k) const;
 
@@ -140,8 +144,9 @@ public:
     explicit SM9PreparedPoint(const Point& p) : m_point(&p) {}
     explicit SM9PreparedPoint(const Table& table) : m_point(&table.Base()), m_table(&table) {}
     const Point& Value() const { return *m_point; }
-    // [k]P in a time that does not depend on k.
+    // [k]P in a time that does not depend on k; for a secret k, the form of Fr, whose length is not its value's.
     Point Multiply(const Big& k) const;
+    Point Multiply(const Fr& k) const;
     // [k]P for a public k (a verifier's h1).
     Point MultiplyPublic(const Big& k) const;
 
@@ -163,7 +168,7 @@ public:
     SM9IdentityMultiples(const Big& h1, const SM9FixedBaseG1& p1, const SM9FixedBaseG1& ppube)
         : m_h1(&h1), m_p1(&p1), m_ppube(&ppube) {}
     // [r]Q in a time that does not depend on r.
-    ECn Multiply(const Big& r) const;
+    ECn Multiply(const Fr& r) const;
 
 private:
     const ECn* m_q = nullptr;

@@ -33,16 +33,19 @@ int SM9SignWith(const SM9Context& ctx, const SM9PreparedGt& gs, const ECn& ds, c
     }
     const Big& N = SM9System().N;
     Big h;
-    Big l;
+    // r and l stay on the fixed limbs of Fr: they are secret.
+    Fr l;
+    SM9WipeOnExit<Fr> wipeL(l);
     // GM/T 0044-2016 draws a new r when l = 0: S would be the point at infinity, which verifies for no h.
     bool drawn = false;
     do {
-        const Big r = SM9DrawEphemeral(ctx);
+        Fr r = SM9DrawEphemeralScalar(ctx);
+        SM9WipeOnExit<Fr> wipeR(r);
         // Initialised, not assigned: the power is built in w itself and no copy of it stays behind.
         Fp12 w = gs.Pow(r);
         SM9WipeOnExit<Fp12> wipeW(w);
         h = SM9HashMessagePairing(ctx, message, w, N);
-        // l = (r - h) mod N on the fixed limbs in constant time: r is secret.
+        // l = (r - h) mod N in constant time.
         drawn = SM9SignatureScalar(r, h, l);
     } while (!drawn);
 

@@ -24,10 +24,14 @@ namespace quorvane {
 [[nodiscard]] bool SM9UserKeyExponents(const SM9Context& ctx, const std::uint8_t* id, int idLen, std::uint8_t hid, const Big& N, const Big& ks,
                                        Big& h1, Big& t1, Big& t2);
 
-// The body, over the prepared generators P1 and P2 (scheme_steps.h): the three H1 values (their trace lines
-// included), the three t2 with one inverse for the three, in constant time, and ds = [t2]P1, de02 and de03 =
-// [t2]P2. Returns 1; 0 when ks is not in [1, N - 1] or when t1 = 0 (mod N) for one of the three hids (sk is
-// then left unchanged).
+// The body, over the prepared generators P1 and P2 (scheme_steps.h), for ks in [1, N - 1] held in Fr: the
+// three H1 values (their trace lines included), the three t2 with one inverse for the three, and ds = [t2]P1,
+// de02 and de03 = [t2]P2, all on the fixed limbs in constant time. Returns 1; 0 when t1 = 0 (mod N) for one of
+// the three hids (sk is then left unchanged).
+[[nodiscard]] int SM9ExtractUserKeyWith(const SM9Context& ctx, const SM9PreparedG1& p1, const SM9PreparedG2& p2,
+                                        const Fr& ks, const std::uint8_t* id, int idLen, SM9ProxySK_SW& sk);
+// The same for the master key object: 0 also when its ks is not in [1, N - 1]. Its ks is a Big, whose length
+// GMP made from the value.
 [[nodiscard]] int SM9ExtractUserKeyWith(const SM9Context& ctx, const SM9PreparedG1& p1, const SM9PreparedG2& p2,
                                         const SM9ProxyMSK_SW& msk, const std::uint8_t* id, int idLen,
                                         SM9ProxySK_SW& sk);
@@ -37,5 +41,8 @@ namespace quorvane {
 // Writes only the trace lines of H1.
 [[nodiscard]] int SM9ExtractUserKey(const SM9Context& ctx, const std::uint8_t* id, int idLen, const SM9CurveParams_SW& params,
                                     const SM9ProxyMSK_SW& msk, SM9ProxySK_SW& sk);
+// The same for ks in [1, N - 1] held in Fr (as the entry points read it from its bytes).
+[[nodiscard]] int SM9ExtractUserKey(const SM9Context& ctx, const std::uint8_t* id, int idLen, const Fr& ks,
+                                    SM9ProxySK_SW& sk);
 
 } // namespace quorvane

@@ -168,6 +168,55 @@ template <class P> [[gnu::always_inline]] inline void ModNeg(std::uint64_t z[4],
     z[2] = d2;
     z[3] = d3;
 }
+// z = -2x mod q in one block: 2x mod q as in ModDbl, held in registers, then q minus it with zero put back for
+// zero as in ModNeg. It serves the operand -2d of the fused Fp2 products and the product by i (-2b + a i),
+// where a doubling followed by a negation would store and reload the value in between.
+template <class P> [[gnu::always_inline]] inline void ModNegDbl(std::uint64_t z[4], const std::uint64_t x[4]) {
+    using C = FieldConstants<P>;
+    std::uint64_t s0 = x[0], s1 = x[1], s2 = x[2], s3 = x[3], d0, d1, d2, d3, c;
+    asm("addq %[s0], %[s0]\n\t"
+        "adcq %[s1], %[s1]\n\t"
+        "adcq %[s2], %[s2]\n\t"
+        "adcq %[s3], %[s3]\n\t"
+        "sbbq %[c], %[c]\n\t"
+        "movq %[s0], %[d0]\n\t"
+        "subq %[q0], %[d0]\n\t"
+        "movq %[s1], %[d1]\n\t"
+        "sbbq %[q1], %[d1]\n\t"
+        "movq %[s2], %[d2]\n\t"
+        "sbbq %[q2], %[d2]\n\t"
+        "movq %[s3], %[d3]\n\t"
+        "sbbq %[q3], %[d3]\n\t"
+        "sbbq $0, %[c]\n\t"
+        "cmovcq %[s0], %[d0]\n\t"
+        "cmovcq %[s1], %[d1]\n\t"
+        "cmovcq %[s2], %[d2]\n\t"
+        "cmovcq %[s3], %[d3]\n\t" /* d = 2x mod q */
+        "movq %[q0], %[s0]\n\t"
+        "subq %[d0], %[s0]\n\t"
+        "movq %[q1], %[s1]\n\t"
+        "sbbq %[d1], %[s1]\n\t"
+        "movq %[q2], %[s2]\n\t"
+        "sbbq %[d2], %[s2]\n\t"
+        "movq %[q3], %[s3]\n\t"
+        "sbbq %[d3], %[s3]\n\t" /* s = q - d */
+        "movl $0, %k[c]\n\t"
+        "orq %[d1], %[d0]\n\t"
+        "orq %[d2], %[d0]\n\t"
+        "orq %[d3], %[d0]\n\t"
+        "cmovzq %[c], %[s0]\n\t"
+        "cmovzq %[c], %[s1]\n\t"
+        "cmovzq %[c], %[s2]\n\t"
+        "cmovzq %[c], %[s3]\n\t"
+        : [s0] "+&r"(s0), [s1] "+&r"(s1), [s2] "+&r"(s2), [s3] "+&r"(s3), [d0] "=&r"(d0), [d1] "=&r"(d1),
+          [d2] "=&r"(d2), [d3] "=&r"(d3), [c] "=&r"(c)
+        : [q0] "m"(C::kQ[0]), [q1] "m"(C::kQ[1]), [q2] "m"(C::kQ[2]), [q3] "m"(C::kQ[3])
+        : "cc");
+    z[0] = s0;
+    z[1] = s1;
+    z[2] = s2;
+    z[3] = s3;
+}
 #else
 template <class P>
 [[gnu::always_inline]] inline void MontgomeryFinalSubtract(std::uint64_t z[4], std::uint64_t t0, std::uint64_t t1,
@@ -187,6 +236,11 @@ template <class P>
 }
 template <class P> [[gnu::always_inline]] inline void ModNeg(std::uint64_t z[4], const std::uint64_t x[4]) {
     ModNegPortable<P>(z, x);
+}
+template <class P> [[gnu::always_inline]] inline void ModNegDbl(std::uint64_t z[4], const std::uint64_t x[4]) {
+    std::uint64_t twice[4];
+    ModAddPortable<P>(twice, x, x);
+    ModNegPortable<P>(z, twice);
 }
 #endif
 

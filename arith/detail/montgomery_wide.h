@@ -121,6 +121,69 @@ inline void MulWideAdx(std::uint64_t z[8], const std::uint64_t x[4], const std::
 }
 #undef QV_WIDE_ROW
 
+// One row of the sum of two 512-bit products: a0..a5 += x[0..3] y0[i] + x[4..7] y1[i] (a5, the word above the
+// window, starts at zero), then a0 is final and stored as z[i]; the next row names the registers one place
+// on. y0 and y1 are the words at the byte offsets o0 and o1 from y.
+#define QV_WIDE_SUM_ROW(i, a0, a1, a2, a3, a4, a5)                                                                     \
+    "movq %c[o0]+" #i "*8(%[y]), %%rdx\n\t"                                                                            \
+    "xorl %k[" #a5 "], %k[" #a5 "]\n\t" /* a5 = 0, CF = OF = 0 */                                                      \
+    QV_ADX_MUL4(0, a0, a1, a2, a3, a4)                                                                                 \
+    "adcxq %[" #a5 "], %[" #a4 "]\n\t"                                                                                 \
+    "movl $0, %k[hi]\n\t"                                                                                              \
+    "adoxq %[hi], %[" #a5 "]\n\t"                                                                                      \
+    "adcxq %[hi], %[" #a5 "]\n\t"                                                                                      \
+    "movq %c[o1]+" #i "*8(%[y]), %%rdx\n\t"                                                                            \
+    "xorl %k[hi], %k[hi]\n\t" /* CF = OF = 0 */                                                                        \
+    QV_ADX_MUL4(32, a0, a1, a2, a3, a4)                                                                                \
+    "movl $0, %k[lo]\n\t"                                                                                              \
+    "adcxq %[lo], %[" #a4 "]\n\t"                                                                                      \
+    "adoxq %[lo], %[" #a5 "]\n\t"                                                                                      \
+    "adcxq %[lo], %[" #a5 "]\n\t"                                                                                      \
+    "movq %[" #a0 "], " #i "*8(%[z])\n\t"
+
+// z = x0 y0 + x1 y1 mod q R in one kernel, for x0 = x[0..3], x1 = x[4..7] and y0, y1 the four words at word
+// offsets kY0 and kY1 of y (0 or 4), all below q: the double-width value of a sum of two products, with one
+// correction instead of the two that a sum of two separate products takes (only for a processor with BMI2
+// and ADX). The sum lies below 2 q^2 < 2 q R, so its high half (with the carry word) is below 2q and one
+// subtraction of q by cmov brings it below q; the pointers x and y, dead after the rows, hold two words of
+// the difference. Eleven register operands; x and y are read under a "memory" clobber, as in
+// MontgomeryMulSumAdx, and z is the memory output that keeps the block.
+template <class P, int kY0, int kY1>
+[[gnu::always_inline]] inline void MulSumWideAdx(std::uint64_t z[8], const std::uint64_t x[8],
+                                                 const std::uint64_t y[8]) {
+    using C = FieldConstants<P>;
+    std::uint64_t r0 = 0, r1 = 0, r2 = 0, r3 = 0, r4 = 0, r5 = 0, lo, hi;
+    const std::uint64_t* xp = x;
+    const std::uint64_t* yp = y;
+    asm(QV_WIDE_SUM_ROW(0, r0, r1, r2, r3, r4, r5) QV_WIDE_SUM_ROW(1, r1, r2, r3, r4, r5, r0)
+            QV_WIDE_SUM_ROW(2, r2, r3, r4, r5, r0, r1) QV_WIDE_SUM_ROW(3, r3, r4, r5, r0, r1, r2)
+        // The high half is r4, r5, r0, r1 with its carry word in r2 (r3 is free): take q off unless that
+        // borrows.
+        "movq %[r4], %[lo]\n\t"
+        "subq %[q0], %[lo]\n\t"
+        "movq %[r5], %[hi]\n\t"
+        "sbbq %[q1], %[hi]\n\t"
+        "movq %[r0], %[x]\n\t"
+        "sbbq %[q2], %[x]\n\t"
+        "movq %[r1], %[y]\n\t"
+        "sbbq %[q3], %[y]\n\t"
+        "sbbq $0, %[r2]\n\t"
+        "cmovncq %[lo], %[r4]\n\t"
+        "cmovncq %[hi], %[r5]\n\t"
+        "cmovncq %[x], %[r0]\n\t"
+        "cmovncq %[y], %[r1]\n\t"
+        "movq %[r4], 32(%[z])\n\t"
+        "movq %[r5], 40(%[z])\n\t"
+        "movq %[r0], 48(%[z])\n\t"
+        "movq %[r1], 56(%[z])\n\t"
+        : [r0] "+&r"(r0), [r1] "+&r"(r1), [r2] "+&r"(r2), [r3] "+&r"(r3), [r4] "+&r"(r4), [r5] "+&r"(r5),
+          [lo] "=&r"(lo), [hi] "=&r"(hi), [x] "+&r"(xp), [y] "+&r"(yp), "=m"(*reinterpret_cast<WideOut>(z))
+        : [z] "r"(z), [o0] "n"(kY0 * 8), [o1] "n"(kY1 * 8), [q0] "m"(C::kQ[0]), [q1] "m"(C::kQ[1]),
+          [q2] "m"(C::kQ[2]), [q3] "m"(C::kQ[3])
+        : "rdx", "cc", "memory");
+}
+#undef QV_WIDE_SUM_ROW
+
 // One round of the reduction on the window a0..a3 = w[i..i+3]: m = a0 (-q^-1), a0..a3 += m q (a0 becomes
 // zero), then a0 takes w[i+4] plus the high word of m q3, both carry chains and the carry k of the round
 // before; k takes the carries out of this round.

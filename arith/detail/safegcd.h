@@ -28,6 +28,16 @@ struct Signed62 {
 inline constexpr std::uint64_t kMask62 = (std::uint64_t{1} << 62) - 1;
 using I128 = __int128;
 
+// The number of divsteps that is proven to bring g to 0 for every 0 <= x < M < 2^256, M odd: Bernstein and
+// Yang's Theorem 11.2, floor((49 * 256 + 57) / 17) = 741. A convex-hull computation over the real numbers gives
+// 724 without proof, and the most any known input of the system's q needs is 615 (tests/arith/test_field.cpp):
+// neither is a bound to rely on, so the batches cover 741, and this fails to build with fewer.
+inline constexpr int kDivstepsBound = 741;
+inline constexpr int kDivstepsPerBatch = 62; // one divstep for each bit of the 62-bit limbs
+inline constexpr int kDivstepsBatches = 12;
+static_assert(kDivstepsBatches * kDivstepsPerBatch >= kDivstepsBound,
+              "the batches of divsteps must cover the proven bound of 741");
+
 constexpr Signed62 ToSigned62(const Limbs4& a) {
     Signed62 r{};
     r.v[0] = static_cast<std::int64_t>(a[0] & kMask62);
@@ -49,7 +59,7 @@ struct Divsteps {
 // additions, and (u, v) is doubled where g is halved. |u| + |v| and |q| + |r| stay at most 2^i after i steps.
 inline std::int64_t RunDivsteps62(std::int64_t delta, std::uint64_t f, std::uint64_t g, Divsteps& t) {
     std::uint64_t u = 1, v = 0, q = 0, r = 1;
-    for (int i = 0; i < 62; ++i) {
+    for (int i = 0; i < kDivstepsPerBatch; ++i) {
         // delta > 0 exactly when -delta is negative (|delta| stays below 800)
         std::uint64_t c1 = static_cast<std::uint64_t>((-delta) >> 63);
         const std::uint64_t c2 = 0 - (g & 1);
@@ -184,13 +194,13 @@ template <class P> void InverseByDivsteps(std::uint64_t z[4], const std::uint64_
     Signed62 d{}, e{};
     e.v[0] = 1;
     std::int64_t delta = 1;
-    for (int batch = 0; batch < 12; ++batch) {
+    for (int batch = 0; batch < kDivstepsBatches; ++batch) {
         Divsteps t;
         delta = RunDivsteps62(delta, Low64(f), Low64(g), t);
         ApplyToDE(d, e, t, kM, kMInv);
         ApplyToFG(f, g, t);
     }
-    // The 744 divsteps cover the bound of 741: g has reached zero (checked in debug builds).
+    // The batches cover the bound: g has reached zero (checked in builds with assertions).
     assert((g.v[0] | g.v[1] | g.v[2] | g.v[3] | g.v[4]) == 0);
     // f = +-1 (or M for x = 0, where d = 0): x^-1 = d f = +-d.
     const std::int64_t negative = f.v[4] >> 63;

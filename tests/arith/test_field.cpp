@@ -231,6 +231,16 @@ TYPED_TEST(ZZnModulus, MontgomeryKernelOnRawLimbs) {
     }
 }
 
+// A 512-bit value as 8 limbs and back.
+void ToLimbs8(const Big& v, std::uint64_t z[8]) {
+    Big::Mod(v, R256()).ToLimbs4(z);
+    (v / R256()).ToLimbs4(z + 4);
+}
+
+Big FromLimbs8(const std::uint64_t z[8]) {
+    return Big::FromLimbs4(z + 4) * R256() + Big::FromLimbs4(z);
+}
+
 #if defined(__x86_64__)
 // The fused kernel of the Fp2 product, (x0 y0 + x1 y1) R^-1 mod q with one reduction, against mpz on raw
 // limbs below q: 0, 1, the largest limbs, and random ones, with both word offsets of y. Its value before the
@@ -284,6 +294,54 @@ TYPED_TEST(ZZnModulus, FusedSumOfProductsKernelMatchesMpz) {
 }
 #endif
 
+#if defined(__x86_64__)
+// The fused kernel of the double-width Fp2 product, x0 y0 + x1 y1 mod q R with one correction, against mpz
+// on the same operands, with both word offsets of y. The sum before the correction lies in [0, 2 q R); both
+// sides of q R must occur among the cases for a modulus of 256 bits, so that the correction is seen to fire
+// and to hold back.
+TYPED_TEST(ZZnModulus, FusedWideSumOfProductsKernelMatchesMpz) {
+    if (!arith::detail::kMulxAdx) {
+        GTEST_SKIP() << "the fused kernel runs only with mulx and adcx/adox";
+    }
+    const Big& q = this->m_q;
+    const Big qR = q * R256();
+    Random rng(0x5EED000C);
+    std::vector<Big> raw = {Big(0), Big(1), q - Big(1), q - Big(2), q - Big(3)};
+    for (int i = 0; i < 12; ++i) {
+        raw.push_back(rng.Below(q));
+        raw.push_back(q - Big(1) - rng.Below(RefMod(rng.Bits(250), q) + Big(1))); // near the top
+    }
+    bool seen[2] = {false, false};
+    const std::size_t n = raw.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            const Big& x0 = raw[i];
+            const Big& x1 = raw[j];
+            const Big& y0 = raw[(i + 3 * j) % n];
+            const Big& y1 = raw[(5 * i + j + 1) % n];
+            std::uint64_t x[8], y[8], swapped[8], z[8];
+            x0.ToLimbs4(x);
+            x1.ToLimbs4(x + 4);
+            y0.ToLimbs4(y);
+            y1.ToLimbs4(y + 4);
+            y1.ToLimbs4(swapped);
+            y0.ToLimbs4(swapped + 4);
+            const Big t = x0 * y0 + x1 * y1;
+            ASSERT_LT(t, qR + qR);
+            seen[t < qR ? 0 : 1] = true;
+            const Big expected = RefMod(t, qR);
+            arith::detail::MulSumWideAdx<TypeParam, 0, 4>(z, x, y);
+            ASSERT_EQ(FromLimbs8(z), expected) << x0.ToHex() << " " << x1.ToHex() << " " << y0.ToHex();
+            arith::detail::MulSumWideAdx<TypeParam, 4, 0>(z, x, swapped);
+            ASSERT_EQ(FromLimbs8(z), expected) << x0.ToHex() << " " << x1.ToHex() << " " << y0.ToHex();
+        }
+    }
+    if (q.Bits() == 256) {
+        EXPECT_TRUE(seen[0] && seen[1]);
+    }
+}
+#endif
+
 // The slow reference of the modular addition kernels: GMP's mpn routines with a compare, as the field
 // operations were first written.
 void RefModAdd(mp_limb_t z[4], const mp_limb_t x[4], const mp_limb_t y[4], const mp_limb_t q[4]) {
@@ -326,6 +384,10 @@ TYPED_TEST(ZZnModulus, AdditionKernelsOnRawLimbsMatchMpn) {
         RefModAdd(expected, reinterpret_cast<const mp_limb_t*>(x), reinterpret_cast<const mp_limb_t*>(x), q);
         arith::detail::ModDbl<TypeParam>(z, x);
         ASSERT_EQ(Big::FromLimbs4(z), Big::FromLimbs4(reinterpret_cast<std::uint64_t*>(expected))) << a.ToHex();
+        // -2x: the negation of that doubling, in one kernel.
+        RefModSub(expected, zero, expected, q);
+        arith::detail::ModNegDbl<TypeParam>(z, x);
+        ASSERT_EQ(Big::FromLimbs4(z), Big::FromLimbs4(reinterpret_cast<std::uint64_t*>(expected))) << a.ToHex();
         for (const Big& b : raw) {
             std::uint64_t y[4];
             b.ToLimbs4(y);
@@ -350,16 +412,6 @@ TYPED_TEST(ZZnModulus, AdditionKernelsOnRawLimbsMatchMpn) {
         arith::detail::ModSub<TypeParam>(w, w, w);
         ASSERT_TRUE(Big::FromLimbs4(w).IsZero()) << a.ToHex();
     }
-}
-
-// A 512-bit value as 8 limbs and back.
-void ToLimbs8(const Big& v, std::uint64_t z[8]) {
-    Big::Mod(v, R256()).ToLimbs4(z);
-    (v / R256()).ToLimbs4(z + 4);
-}
-
-Big FromLimbs8(const std::uint64_t z[8]) {
-    return Big::FromLimbs4(z + 4) * R256() + Big::FromLimbs4(z);
 }
 
 // The double-width kernels of lazy reduction (arith/detail/montgomery_wide.h), the dispatched form and the
@@ -495,12 +547,14 @@ int DivstepsToZero(const Big& m, const Big& x) {
 
 // The inverse runs 12 batches of 62 divsteps, 744, for every input. It relies on the bound of Bernstein and
 // Yang (Theorem 11.2 of "Fast constant-time gcd computation and modular inversion"): for 0 <= x < m < 2^256,
-// m odd, floor((49 * 256 + 57) / 17) = 741 divsteps reach g = 0. (A convex-hull computation lowers that to 724,
-// still above the 682 of 11 batches, so 11 are not known to be enough.) The inputs below are the ones needing
-// the most steps that a search found for the system's q, as Montgomery forms (what the divsteps see): the most by forcing the first 242 steps of g's bits
-// into the 14-step cycle that shrinks (f, g) slowest (2.83 steps a bit, against about 2.2 for random inputs),
-// and the best of a hill climb over bit flips. No input is known that needs more than 682 for this q, so an
-// inverse cut to 11 batches would still pass here; the debug builds check g = 0 after the last batch.
+// m odd, floor((49 * 256 + 57) / 17) = 741 divsteps reach g = 0; arith/detail/safegcd.h fails to build with
+// fewer batches. The inputs below are the ones needing the most steps that a search found for the system's q, as
+// Montgomery forms (what the divsteps see): the most by forcing the first 242 steps of g's bits into the 14-step
+// cycle that shrinks (f, g) slowest (2.83 steps a bit, against about 2.1 for random inputs), and the best of a
+// hill climb over bit flips. None needs more than the 682 steps of 11 batches, and likely none exists: over all
+// x < m for moduli of 16 to 32 bits the maximum grows by about 2.5 steps a bit (40 steps at 16 bits, 81 at 32),
+// which leads to about 640 at 256 bits; the convex-hull bound of 724 holds for real numbers, whose steps can
+// follow the slowest cycle throughout. The builds with assertions check g = 0 after the last batch.
 TEST(DivstepsInverse, InputsNeedingTheMostStepsInvert) {
     using F = arith::FpT<SystemModulus>;
     const Big q = HexBig(SystemModulus::kHex);
@@ -692,6 +746,18 @@ TEST_F(FieldTower, LazyFp2ProductMatchesThePlainProduct) {
             ZZn2::MulLazy(lazy, x, y);
             ZZn2::MulPlain(plain, x, y);
             ASSERT_EQ(lazy, plain);
+            // Both double-width forms, whichever MulLazy takes here.
+            ZZn2::Wide wide;
+            ZZn2::MulWideKaratsuba(wide, x, y);
+            ZZn2::Reduce(lazy, wide);
+            ASSERT_EQ(lazy, plain);
+#if defined(__x86_64__)
+            if (arith::detail::kMulxAdx) {
+                ZZn2::MulWideFused(wide, x, y);
+                ZZn2::Reduce(lazy, wide);
+                ASSERT_EQ(lazy, plain);
+            }
+#endif
 #if defined(__x86_64__)
             if (arith::detail::kMulxAdx) {
                 ZZn2 fused;

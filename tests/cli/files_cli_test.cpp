@@ -6,7 +6,6 @@
 // standing in for a full disk) leaves no file; an unknown option last on the line is named.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <openssl/evp.h>
 #include <openssl/objects.h>
 #include <openssl/pem.h>
@@ -18,51 +17,17 @@
 #include <cstring>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/scratch_directory.h"
 #include "sm9_process.h"
 
 namespace clitest {
 namespace {
 
-class Scratch {
-public:
-    Scratch() {
-        char path[] = "/tmp/quorvane-files-XXXXXX";
-        m_path = mkdtemp(path);
-    }
-    ~Scratch() {
-        for (const std::string& name : Entries()) {
-            unlink((m_path + "/" + name).c_str());
-        }
-        rmdir(m_path.c_str());
-    }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        DIR* dir = opendir(m_path.c_str());
-        while (dirent* e = readdir(dir)) {
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") {
-                names.emplace_back(e->d_name);
-            }
-        }
-        closedir(dir);
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::string m_path;
-};
-
-std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::FileContents;
+using testsupport::ScratchDirectory;
 
 void Put(const std::string& path, const std::string& data) {
     std::ofstream(path, std::ios::binary) << data;
@@ -115,7 +80,7 @@ TEST(FilesInPieces, EncryptAndDecryptFilesAndStandardInputInBothModes) {
     const std::string message = LargeMessage();
     for (const std::string mode : {"kdf", "sm4"}) {
         SCOPED_TRACE(mode);
-        Scratch dir;
+        ScratchDirectory dir("quorvane-files");
         Put(dir / "m", message);
         const mode_t old = umask(022);
         RunResult r = RunSm9(Encrypt(mode, {"--msg-file", dir / "m", "--out-file", dir / "ct"}));
@@ -123,11 +88,11 @@ TEST(FilesInPieces, EncryptAndDecryptFilesAndStandardInputInBothModes) {
         EXPECT_EQ(ModeOf(dir / "ct"), 0644u);
         // C1 || C3 || C2 with C2 as long as the message, or padded to whole blocks.
         const std::size_t c2 = mode == "kdf" ? message.size() : (message.size() / 16 + 1) * 16;
-        EXPECT_EQ(Contents(dir / "ct").size(), 96 + c2);
+        EXPECT_EQ(FileContents(dir / "ct").size(), 96 + c2);
         r = RunSm9(Decrypt(mode, {"--ct-file", dir / "ct", "--out-file", dir / "p"}));
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(ModeOf(dir / "p"), 0600u);
-        EXPECT_TRUE(Contents(dir / "p") == message);
+        EXPECT_TRUE(FileContents(dir / "p") == message);
         // Standard input on both sides: the message spooled, the ciphertext read as it comes.
         r = RunSm9(Encrypt(mode, {"--msg-file", "-", "--out-file", "-"}), message);
         ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -140,7 +105,7 @@ TEST(FilesInPieces, EncryptAndDecryptFilesAndStandardInputInBothModes) {
 }
 
 TEST(FilesInPieces, SignAndVerifyAFileAndStandardInput) {
-    Scratch dir;
+    ScratchDirectory dir("quorvane-files");
     const std::string message = LargeMessage();
     Put(dir / "m", message);
     const RunResult s = RunSm9({"sign", "--ppubs", Bob().ppubs, "--key", Bob().hid01, "--msg-file", dir / "m"});
@@ -163,11 +128,11 @@ TEST(FilesInPieces, SignAndVerifyAFileAndStandardInput) {
 }
 
 TEST(FilesInPieces, AChangedByteOfC2LeavesNothingBehind) {
-    Scratch dir;
+    ScratchDirectory dir("quorvane-files");
     Put(dir / "m", LargeMessage());
     for (const std::string mode : {"kdf", "sm4"}) {
         ASSERT_EQ(RunSm9(Encrypt(mode, {"--msg-file", dir / "m", "--out-file", dir / "ct"})).exitCode, 0);
-        std::string ct = Contents(dir / "ct");
+        std::string ct = FileContents(dir / "ct");
         ct[96 + ct.size() / 2] ^= 0x10;
         Put(dir / "ct", ct);
         const RunResult r = RunSm9(Decrypt(mode, {"--ct-file", dir / "ct", "--out-file", dir / "p"}));
@@ -179,24 +144,24 @@ TEST(FilesInPieces, AChangedByteOfC2LeavesNothingBehind) {
 }
 
 TEST(FilesWrittenSafely, ExistingTargetsLinksAndFailedWrites) {
-    Scratch dir;
+    ScratchDirectory dir("quorvane-files");
     Put(dir / "p", "mine");
     const std::string ct = Value(RunSm9(Encrypt("kdf", {"--msg-text", "secret"})).out, "ct");
     // Kept without --force (exit 2), replaced with it.
     RunResult r = RunSm9(Decrypt("kdf", {"--ct", ct, "--out-file", dir / "p"}));
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("exists (give --force to replace it)"), std::string::npos) << r.err;
-    EXPECT_EQ(Contents(dir / "p"), "mine");
+    EXPECT_EQ(FileContents(dir / "p"), "mine");
     r = RunSm9(Decrypt("kdf", {"--ct", ct, "--out-file", dir / "p", "--force"}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(Contents(dir / "p"), "secret");
+    EXPECT_EQ(FileContents(dir / "p"), "secret");
     EXPECT_EQ(ModeOf(dir / "p"), 0600u);
     // A symbolic link, even with --force: what it names is untouched.
     ASSERT_EQ(symlink((dir / "p").c_str(), (dir / "link").c_str()), 0);
     r = RunSm9(Decrypt("kdf", {"--ct", ct, "--out-file", dir / "link", "--force"}));
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("symbolic link"), std::string::npos) << r.err;
-    EXPECT_EQ(Contents(dir / "p"), "secret");
+    EXPECT_EQ(FileContents(dir / "p"), "secret");
     // A write that fails: a file size limit of 64 KiB (ulimit -f counts 512-byte blocks in sh) for a ciphertext
     // of 2 MiB.
     Put(dir / "m", LargeMessage());
@@ -209,7 +174,7 @@ TEST(FilesWrittenSafely, ExistingTargetsLinksAndFailedWrites) {
 
 // The tool reads what it writes: kx-pre's file on both sides of kx, userkey's lines as key files.
 TEST(OwnOutputs, KxPreFilesFeedKxOnBothSidesAndTheKeysAgree) {
-    Scratch dir;
+    ScratchDirectory dir("quorvane-files");
     const RunResult master = RunSm9({"genmaster"});
     const std::string ppube = Value(master.out, "ppube");
     Put(dir / "alice.keys", RunSm9({"userkey", "--msk", Value(master.out, "msk"), "--id-text", "Alice"}).out);
@@ -227,8 +192,8 @@ TEST(OwnOutputs, KxPreFilesFeedKxOnBothSidesAndTheKeysAgree) {
     ASSERT_EQ(a.exitCode, 0) << a.err;
     const RunResult b = kx("bob.keys", "b.pre", "responder", "skb", "24");
     ASSERT_EQ(b.exitCode, 0) << b.err;
-    EXPECT_EQ(Contents(dir / "ska").size(), 24u);
-    EXPECT_TRUE(Contents(dir / "ska") == Contents(dir / "skb"));
+    EXPECT_EQ(FileContents(dir / "ska").size(), 24u);
+    EXPECT_TRUE(FileContents(dir / "ska") == FileContents(dir / "skb"));
     EXPECT_EQ(ModeOf(dir / "ska"), 0600u);
     // The confirmation values agree too: S1 = SB and SA = S2.
     EXPECT_EQ(Value(a.out, "s1"), Value(b.out, "sb"));
@@ -248,7 +213,7 @@ TEST(OwnOutputs, KxPreFilesFeedKxOnBothSidesAndTheKeysAgree) {
 }
 
 TEST(OwnOutputs, KeyFilesOfAnotherIdentityOrKindAndEmptyPasswords) {
-    Scratch dir;
+    ScratchDirectory dir("quorvane-files");
     const RunResult master = RunSm9({"genmaster"});
     const std::string ppube = Value(master.out, "ppube");
     Put(dir / "bob.keys", RunSm9({"userkey", "--msk", Value(master.out, "msk"), "--id-text", "Bob"}).out);
@@ -322,7 +287,7 @@ std::vector<std::pair<std::string, std::string>> OpenBlocks(const std::string& p
 }
 
 TEST(KeyFiles, GenmasterAndUserkeyFilesOpenInTheToolAndBlockByBlockInOpenSSL) {
-    Scratch dir;
+    ScratchDirectory dir("quorvane-files");
     RunResult r = RunSm9(
         {"genmaster", "--out-file", dir / "master.pem", "--out-pass", "pass:m-pw", "--pub-out", dir / "master.pub"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -356,7 +321,7 @@ TEST(KeyFiles, GenmasterAndUserkeyFilesOpenInTheToolAndBlockByBlockInOpenSSL) {
     for (const auto& [file, password] : {std::pair{"master.pem", "pass:m-pw"}, std::pair{"bob.pem", "pass:b-pw"}}) {
         r = RunSm9({"convert", "--in-file", dir / file, "--pass", password, "--pub"});
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.out, Contents(dir / "master.pub")) << file;
+        EXPECT_EQ(r.out, FileContents(dir / "master.pub")) << file;
     }
     EXPECT_EQ(
         Value(RunSm9({"convert", "--in-file", dir / "master.pem", "--pass", "pass:m-pw", "--pub", "--to", "raw"}).out,

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// The secret scalars modulo N (core/scalar.h) against GMP's arithmetic (Big): the range check, t1 and t2 of
-// user key extraction and l of signing, for every pair of a table of edge values (0, 1, N - 1, N, N + 1,
+// The secret scalars modulo N (core/scalar.h) against GMP's arithmetic (Big): the range checks (of a Big and of
+// bytes), t1 and t2 of user key extraction and l of signing, for every pair of a table of edge values (0, 1, N - 1, N, N + 1,
 // 2^256 - 1, and numbers beyond the fixed limbs) and seeded random numbers below N and below 2^256.
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "arith/big.h"
+#include "arith/fr.h"
 #include "core/scalar.h"
 #include "core_test_util.h"
 
@@ -58,6 +59,33 @@ TEST(SecretScalar, RangeCheckIsOneToNMinusOne) {
     }
 }
 
+// The bytes of every value of the table, at its own length, left-padded to 32 bytes and to 40 bytes (the
+// padding a number above 2^256 cannot have), against the number GMP reads from them.
+TEST(SecretScalar, ScalarFromBytesIsInRangeOneToNMinusOne) {
+    std::vector<Big> values = Values();
+    for (const Big& k : values) {
+        const std::size_t own = k.ByteLength();
+        for (const std::size_t length : {own, std::size_t{32}, std::size_t{40}}) {
+            if (length < own) {
+                continue;
+            }
+            std::vector<std::uint8_t> bytes(length);
+            ASSERT_TRUE(k.ToBytes(bytes.data(), length));
+            Fr value;
+            const std::uint64_t mask = SM9ScalarFromBytes(bytes.data(), length, value);
+            const std::string at = k.ToHex() + " in " + std::to_string(length) + " bytes";
+            const bool inRange = k.Sign() > 0 && k < N();
+            EXPECT_EQ(mask, inRange ? kAllOnes : 0) << at;
+            if (inRange) {
+                EXPECT_EQ(value.ToBig(), k) << at;
+            }
+        }
+    }
+    // No bytes: 0.
+    Fr value;
+    EXPECT_EQ(SM9ScalarFromBytes(nullptr, 0, value), 0U);
+}
+
 TEST(SecretScalar, UserKeyScalarsMatchGmp) {
     const std::vector<Big> values = Values();
     for (const Big& h1 : values) {
@@ -89,8 +117,8 @@ TEST(SecretScalar, UserKeyScalarsOfThreeMatchGmp) {
     for (const Big& ks : values) {
         for (std::size_t i = 0; i < values.size(); ++i) {
             const Big h1[3] = {values[i], values[(i + 1) % values.size()], values[(i + 2) % values.size()]};
-            Big t2[3] = {kUnset, kUnset, kUnset};
-            const bool made = SM9UserKeyScalarsOfThree(h1, ks, t2);
+            Fr t2[3] = {Fr(kUnset), Fr(kUnset), Fr(kUnset)};
+            const bool made = SM9UserKeyScalarsOfThree(h1, Fr(ks), t2);
             const std::string at = ks.ToHex() + " at " + std::to_string(i);
             bool anyZero = false;
             for (int j = 0; j < 3; ++j) {
@@ -98,8 +126,8 @@ TEST(SecretScalar, UserKeyScalarsOfThreeMatchGmp) {
             }
             if (anyZero) {
                 EXPECT_FALSE(made) << at;
-                for (const Big& t : t2) {
-                    EXPECT_EQ(t, kUnset) << at;
+                for (const Fr& t : t2) {
+                    EXPECT_EQ(t.ToBig(), kUnset) << at;
                 }
                 continue;
             }
@@ -107,7 +135,7 @@ TEST(SecretScalar, UserKeyScalarsOfThreeMatchGmp) {
             for (int j = 0; j < 3; ++j) {
                 Big inverse;
                 ASSERT_TRUE(Big::InverseMod(Big::Mod(h1[j] + ks, N()), N(), inverse)) << at;
-                EXPECT_EQ(t2[j], Big::Mod(ks * inverse, N())) << at << " key " << j;
+                EXPECT_EQ(t2[j].ToBig(), Big::Mod(ks * inverse, N())) << at << " key " << j;
             }
         }
     }
@@ -118,11 +146,11 @@ TEST(SecretScalar, SignatureScalarMatchesGmp) {
     for (const Big& r : values) {
         for (const Big& h : values) {
             const Big lRef = Big::Mod(r - h, N());
-            Big l = kUnset;
-            const bool made = SM9SignatureScalar(r, h, l);
+            Fr l(kUnset);
+            const bool made = SM9SignatureScalar(Fr(r), h, l);
             const std::string at = r.ToHex() + " - " + h.ToHex();
             EXPECT_EQ(made, !lRef.IsZero()) << at;
-            EXPECT_EQ(l, made ? lRef : kUnset) << at;
+            EXPECT_EQ(l.ToBig(), made ? lRef : kUnset) << at;
         }
     }
 }

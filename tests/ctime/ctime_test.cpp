@@ -10,7 +10,8 @@
 //
 // The secrets: the master private key (user-key derivation), ds and the random r (signing), de03 (decryption
 // in both modes, decapsulation), de02 and r (the key exchange), the SM4 key and block, and the scalars of the
-// scalar arithmetic (Fr products and inverse, the constant-time multiples in G1 and G2).
+// scalar arithmetic (Fr products and inverse, the constant-time multiples in G1 and G2 and powers in GT of a
+// scalar held in Fr).
 #include <valgrind/memcheck.h>
 
 #include <gmp.h>
@@ -24,10 +25,15 @@
 #include "arith/big.h"
 #include "arith/ecn.h"
 #include "arith/ecn2.h"
+#include "arith/fixed_base.h"
 #include "arith/fr.h"
 #include "core/context.h"
 #include "core/random.h"
 #include "core/curve_params.h"
+#include "core/fp12.h"
+#include "core/gt_table.h"
+#include "core/pairing.h"
+#include "core/system_curve.h"
 #include "core/testing/test_context.h"
 #include "core/trace.h"
 #include "primitives/sm4.h"
@@ -267,18 +273,36 @@ void ScalarArithmetic(const SM9CurveParameters& params) {
     Public(a, sizeof a);
     Check(std::memcmp(back, a, 32) == 0, "Fr sum");
 
-    // [k]P1 and [k]P2 for a secret k, by the constant-time multiplications (the plain one and the split one of
-    // G2); the multiples are public here (as [r]P1 is when it is sent).
+    // [k]P1, [k]P2 and g^k for a secret k held in Fr, by the constant-time multiplications and power (the split
+    // ones of G1, G2 and GT, and the fixed-base tables); the results are public here (as [r]P1 is when it is
+    // sent), and are checked against the same on the public k.
+    const SM9SystemCurve& curve = SM9System();
+    ECn p1 = params.P1;
+    ECn2 p2 = params.P2;
+    Fp12 g;
+    Check(SM9Pairing(p2, p1, curve.t, curve.X, g) == 1, "the pairing e(P1, P2)");
     Secret(a, sizeof a);
-    const Big k = Big::FromBytes(a, sizeof a);
-    SecretBig(k);
+    const Fr k = Fr::FromBytes(a);
     ECn g1 = ECn::Multiply(k, params.P1);
-    ECn2 g2 = ECn2::Multiply(k, params.P2);
-    ECn2 g2Split = ECn2::MultiplyG2(k, params.P2);
-    Public(g1);
-    Public(g2);
-    Public(g2Split);
-    Check(g2 == g2Split, "the two multiples in G2");
+    ECn2 g2 = ECn2::MultiplyG2(k, params.P2);
+    ECn g1Table = SM9FixedBaseG1(params.P1).Multiply(k);
+    ECn2 g2Table = SM9FixedBaseG2(params.P2).Multiply(k);
+    Fp12 gt = PowGt(g, k);
+    Fp12 gtTable = SM9FixedBaseGT(g).Pow(k);
+    for (auto* value : {static_cast<void*>(&g1), static_cast<void*>(&g1Table)}) {
+        Public(value, sizeof g1);
+    }
+    for (auto* value : {static_cast<void*>(&g2), static_cast<void*>(&g2Table)}) {
+        Public(value, sizeof g2);
+    }
+    for (auto* value : {static_cast<void*>(&gt), static_cast<void*>(&gtTable)}) {
+        Public(value, sizeof gt);
+    }
+    Public(a, sizeof a);
+    const Big kPublic = Big::FromBytes(a, sizeof a);
+    Check(g1 == ECn::Multiply(kPublic, params.P1) && g1Table == g1, "the multiples in G1");
+    Check(g2 == ECn2::Multiply(kPublic, params.P2) && g2Table == g2, "the multiples in G2");
+    Check(gt == Pow(g, kPublic) && gtTable == gt, "the powers in GT");
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 // size limit standing in for a full disk) leaving neither the target nor a temporary file.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,53 +11,18 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/scratch_directory.h"
 #include "toolsupport/safe_file.h"
 
 using namespace quorvane;
 
 namespace {
 
-// A fresh directory, removed with what is in it.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        char path[] = "/tmp/quorvane-safe-file-XXXXXX";
-        m_path = mkdtemp(path);
-    }
-    ~ScratchDirectory() {
-        for (const std::string& name : Entries()) {
-            unlink((m_path + "/" + name).c_str());
-        }
-        rmdir(m_path.c_str());
-    }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        DIR* dir = opendir(m_path.c_str());
-        while (dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") {
-                names.push_back(name);
-            }
-        }
-        closedir(dir);
-        return names;
-    }
-
-private:
-    std::string m_path;
-};
-
-std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::FileContents;
+using testsupport::ScratchDirectory;
 
 mode_t ModeOf(const std::string& path) {
     struct stat st {};
@@ -92,34 +56,34 @@ TEST(SafeFile, ModesFollowTheKindOfFileAndTheUmask) {
                           {022, SM9FileAccess::Public, 0644},   {027, SM9FileAccess::Public, 0640},
                           {0, SM9FileAccess::Public, 0666}};
     for (const Case& c : cases) {
-        ScratchDirectory dir;
+        ScratchDirectory dir("quorvane-safe-file");
         const ScopedUmask mask(c.umask);
         std::string error;
         SM9FileRefusal refusal{};
         ASSERT_TRUE(Write(dir / "out", "data", c.access, false, error, refusal)) << error;
         EXPECT_EQ(ModeOf(dir / "out"), c.expected) << "umask " << std::oct << c.umask;
-        EXPECT_EQ(Contents(dir / "out"), "data");
+        EXPECT_EQ(FileContents(dir / "out"), "data");
         EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out"});
     }
 }
 
 TEST(SafeFile, AnExistingTargetIsReplacedOnlyWhenAllowed) {
-    ScratchDirectory dir;
+    ScratchDirectory dir("quorvane-safe-file");
     std::string error;
     SM9FileRefusal refusal{};
     ASSERT_TRUE(Write(dir / "out", "old", SM9FileAccess::Public, false, error, refusal));
     EXPECT_FALSE(Write(dir / "out", "new", SM9FileAccess::Private, false, error, refusal));
     EXPECT_EQ(refusal, SM9FileRefusal::Target);
     EXPECT_NE(error.find("exists (give --force to replace it)"), std::string::npos) << error;
-    EXPECT_EQ(Contents(dir / "out"), "old");
+    EXPECT_EQ(FileContents(dir / "out"), "old");
     ASSERT_TRUE(Write(dir / "out", "new", SM9FileAccess::Private, true, error, refusal)) << error;
-    EXPECT_EQ(Contents(dir / "out"), "new");
+    EXPECT_EQ(FileContents(dir / "out"), "new");
     EXPECT_EQ(ModeOf(dir / "out"), 0600u);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out"});
 }
 
 TEST(SafeFile, ATargetThatAppearsWhileWritingIsKept) {
-    ScratchDirectory dir;
+    ScratchDirectory dir("quorvane-safe-file");
     std::string error;
     SM9FileRefusal refusal{};
     auto file = SM9SafeFile::Create(dir / "out", SM9FileAccess::Public, false, error, refusal);
@@ -128,12 +92,12 @@ TEST(SafeFile, ATargetThatAppearsWhileWritingIsKept) {
     std::ofstream(dir / "out") << "theirs";
     EXPECT_FALSE(file->Commit(error, refusal));
     EXPECT_EQ(refusal, SM9FileRefusal::Target);
-    EXPECT_EQ(Contents(dir / "out"), "theirs");
+    EXPECT_EQ(FileContents(dir / "out"), "theirs");
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out"});
 }
 
 TEST(SafeFile, ASymbolicLinkIsRefusedAndWhatItNamesIsUntouched) {
-    ScratchDirectory dir;
+    ScratchDirectory dir("quorvane-safe-file");
     std::ofstream(dir / "real") << "kept";
     ASSERT_EQ(symlink((dir / "real").c_str(), (dir / "link").c_str()), 0);
     ASSERT_EQ(symlink((dir / "nowhere").c_str(), (dir / "dangling").c_str()), 0);
@@ -146,12 +110,12 @@ TEST(SafeFile, ASymbolicLinkIsRefusedAndWhatItNamesIsUntouched) {
             EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
         }
     }
-    EXPECT_EQ(Contents(dir / "real"), "kept");
+    EXPECT_EQ(FileContents(dir / "real"), "kept");
     EXPECT_EQ(dir.Entries().size(), 3u);
 }
 
 TEST(SafeFile, AFailedWriteLeavesNoFile) {
-    ScratchDirectory dir;
+    ScratchDirectory dir("quorvane-safe-file");
     // A file size limit fails the write as a full disk would (EFBIG instead of ENOSPC).
     struct rlimit old {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -172,7 +136,7 @@ TEST(SafeFile, AFailedWriteLeavesNoFile) {
 }
 
 TEST(SafeFile, AMissingDirectoryAndADirectoryTarget) {
-    ScratchDirectory dir;
+    ScratchDirectory dir("quorvane-safe-file");
     std::string error;
     SM9FileRefusal refusal{};
     EXPECT_FALSE(Write(dir / "missing/out", "x", SM9FileAccess::Public, false, error, refusal));
