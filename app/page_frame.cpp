@@ -422,6 +422,7 @@ CSM9PageDlg::CSM9PageDlg(const PageTemplate& pageTemplate, const char* objectNam
     auto* cancel = new QPushButton(UiText::tr("取消"), m_progress);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setAutoDefault(false);
+    cancel->setToolTip(QStringLiteral("Esc"));
     connect(cancel, &QPushButton::clicked, this, &CSM9PageDlg::CancelOperation);
     auto* progressLayout = new QHBoxLayout(m_progress);
     progressLayout->setContentsMargins(0, 0, 0, 0);

@@ -229,6 +229,20 @@ void CquorvaneDlg::OnInitDialog() {
     m_about->setAutoDefault(false);
     placeBottom(m_about, units.ToPixels(DlgRect{282, 294, 90, 14}), true);
 
+    // English texts are often longer than the Chinese ones the template was made for: the labels and
+    // drop-downs of the row take the width their texts need, pushing the next ones right.
+    std::vector<std::pair<const QWidget*, QRect*>> row;
+    for (Placed& placed : m_bottomRow) {
+        row.emplace_back(placed.widget, &placed.rect);
+    }
+    FitTexts(row, m_defaultSize.width(), units, [this](const QWidget* widget) {
+        return std::any_of(m_bottomRow.begin(), m_bottomRow.end(),
+                           [widget](const Placed& placed) { return placed.widget == widget && placed.right; });
+    });
+    for (const Placed& placed : m_bottomRow) {
+        placed.widget->setGeometry(placed.rect);
+    }
+
     // The trace panel, below everything else: the lines of the last operation as the library wrote them.
     m_tracePanel = new QGroupBox(UiText::tr("运算过程"), m_splitter);
     m_tracePanel->setObjectName(QStringLiteral("tracePanel"));
@@ -353,8 +367,12 @@ void CquorvaneDlg::PlaceAsInstance(int slot) {
 }
 
 void CquorvaneDlg::keyPressEvent(QKeyEvent* event) {
-    // Escape would end the dialog and with it the program: here it does nothing.
+    // Escape would end the dialog and with it the program: here it cancels a running operation, as 取消 does,
+    // and otherwise does nothing.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        for (CSM9PageDlg* page : m_pages) {
+            page->CancelOperation();
+        }
         event->accept();
         return;
     }

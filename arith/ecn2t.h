@@ -310,15 +310,7 @@ template <class C> ECn2T<C> ECn2T<C>::MultiplyG2(const Big& k, const ECn2T& q) {
 }
 
 template <class C> ECn2T<C> ECn2T<C>::MultiplyG2(const FpT<SM9Fr>& k, const ECn2T& q) {
-    // [0]Q is the point at infinity, which the result shows: the test tells nothing more.
-    if (SM9Public(k.IsZeroMask()) != 0 || q.IsInfinity()) {
-        return ECn2T();
-    }
-    std::uint64_t limbs[4];
-    k.ToPlainLimbs(limbs);
-    ECn2T r = MultiplyG2Reduced(limbs, q);
-    SecureWipe(limbs);
-    return r;
+    return detail::MultiplyByFr(k, q, [&q](const std::uint64_t (&limbs)[4]) { return MultiplyG2Reduced(limbs, q); });
 }
 
 template <class C> ECn2T<C> ECn2T<C>::MultiplyG2Reduced(const std::uint64_t (&k)[4], const ECn2T& q) {

@@ -190,17 +190,26 @@ template <class C> ECnT<C> ECnT<C>::MultiplyGlv(const Big& k, const ECnT& p) {
     return r;
 }
 
-template <class C> ECnT<C> ECnT<C>::Multiply(const FpT<SM9Fr>& k, const ECnT& p) {
-    static_assert(std::is_same_v<C, SM9Curve>, "the scalars of Fr are those of the SM9 curve");
-    // [0]P is the point at infinity, which the result shows: the test tells nothing more.
+namespace detail {
+
+// [k]P for a scalar k of Fr by `multiply` of its limbs (k below N, P not at infinity). [0]P and [k]O are the
+// point at infinity, which the result shows: the test of k = 0 tells nothing more.
+template <class Point, class Multiply> Point MultiplyByFr(const FpT<SM9Fr>& k, const Point& p, Multiply multiply) {
     if (SM9Public(k.IsZeroMask()) != 0 || p.IsInfinity()) {
-        return ECnT();
+        return Point();
     }
     std::uint64_t limbs[4];
     k.ToPlainLimbs(limbs);
-    ECnT r = MultiplyGlvReduced(limbs, p);
+    Point r = multiply(limbs);
     SecureWipe(limbs);
     return r;
+}
+
+} // namespace detail
+
+template <class C> ECnT<C> ECnT<C>::Multiply(const FpT<SM9Fr>& k, const ECnT& p) {
+    static_assert(std::is_same_v<C, SM9Curve>, "the scalars of Fr are those of the SM9 curve");
+    return detail::MultiplyByFr(k, p, [&p](const std::uint64_t (&limbs)[4]) { return MultiplyGlvReduced(limbs, p); });
 }
 
 template <class C> ECnT<C> ECnT<C>::MultiplyGlvReduced(const std::uint64_t (&k)[4], const ECnT& p) {
