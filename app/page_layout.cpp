@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -471,6 +472,10 @@ void CSM9PageDlg::LayoutControls() {
     for (const auto& [widget, r] : placed) {
         const_cast<QWidget*>(widget)->setGeometry(r);
     }
+    // The progress row ends before 复制命令 however far a longer text has moved the button.
+    QRect progress = m_progress->geometry();
+    progress.setRight(std::min(progress.right(), m_commandButton->x() - DialogUnits(font()).ToPixelsX(4)));
+    m_progress->setGeometry(progress);
 
     // The caption row of each group: the byte count, then the text switch and the file button at the right.
     for (auto& [id, box] : m_boxes) {
