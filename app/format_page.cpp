@@ -125,13 +125,13 @@ CSM9ConvertDlg::CSM9ConvertDlg(QWidget* parent) : CSM9PageDlg(kConvertTemplate, 
     m_password->setObjectName(QStringLiteral("passwordEdit"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setToolTip(UiText::tr("私钥写成 DER 或 PEM 时以此口令加密（PBKDF2-HMAC-SM3，SM4-CBC）"));
-    PlaceControl(m_password, DlgRect{26, 238, 64, 12});
+    PlaceControl(m_password, DlgRect{26, 238, 56, 12});
     passwordLabel->setBuddy(m_password);
 
     m_plain = new QCheckBox(UiText::tr("明文私钥"));
     m_plain->setObjectName(QStringLiteral("plainCheck"));
     m_plain->setToolTip(UiText::tr("不设口令，把私钥以明文写成 PEM"));
-    PlaceControl(m_plain, DlgRect{94, 238, 60, 12});
+    PlaceControl(m_plain, DlgRect{86, 238, 60, 12});
 
     m_save = new QPushButton(UiText::tr("保存结果…"));
     m_save->setObjectName(QStringLiteral("saveButton"));

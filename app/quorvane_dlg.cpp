@@ -71,6 +71,9 @@ const char kPageKey[] = "window/page";
 constexpr int kTracePanelHeight = 110;
 constexpr int kMinimumHeight = 160;
 constexpr int kInstanceOffset = 40;
+// What a window lower than its template takes from each of the gaps above and below the selector rows (dialog
+// units of the 8 each has).
+constexpr int kRowGapGiven = 6;
 
 QSettings Settings() {
     return QSettings(QStringLiteral("quorvane"), QStringLiteral("quorvane"));
@@ -417,9 +420,12 @@ void CquorvaneDlg::LayoutControls() {
     const int panel = m_tracePanel->isVisibleTo(this) ? 1 : 0;
     const int extraWidth = std::max(0, width() - m_defaultSize.width());
     const int extraHeight = height() - m_defaultSize.height();
-    m_splitter->setGeometry(m_tabsRect.adjusted(0, 0, extraWidth, extraHeight));
+    // A window lower than its template (a small screen, a large scale) first gives up most of the gaps above
+    // and below the selector rows, so that the pages keep what room there is.
+    const int squeeze = std::clamp(-extraHeight, 0, DialogUnits(font()).ToPixelsY(2 * kRowGapGiven));
+    m_splitter->setGeometry(m_tabsRect.adjusted(0, 0, extraWidth, extraHeight + squeeze));
     for (const Placed& placed : m_bottomRow) {
-        placed.widget->move(placed.rect.topLeft() + QPoint(placed.right ? extraWidth : 0, extraHeight));
+        placed.widget->move(placed.rect.topLeft() + QPoint(placed.right ? extraWidth : 0, extraHeight + squeeze / 2));
     }
     if (panel > 0) {
         // The trace shows whole lines, as the value boxes do.

@@ -111,6 +111,7 @@ private slots:
     void textsFitTheirControls();
     void noHorizontalScrollBar_data();
     void noHorizontalScrollBar();
+    void resultsComeIntoView();
     void selfTestShowsItsDescriptions_data();
     void selfTestShowsItsDescriptions();
 };
@@ -173,8 +174,12 @@ void LayoutFitTest::textsFitTheirControls() {
     QFETCH(QString, locale);
     auto window = WindowIn(locale);
     QStringList clipped;
-    for (int i = 0; i < CquorvaneDlg::kPageCount; ++i) {
-        CSM9PageDlg* page = OpenPage(*window, i);
+    // At the default size, and at the smallest, where every page scrolls and is a scroll bar narrower.
+    for (int i = 0; i < 2 * CquorvaneDlg::kPageCount; ++i) {
+        if (i == CquorvaneDlg::kPageCount) {
+            window->resize(window->minimumSize());
+        }
+        CSM9PageDlg* page = OpenPage(*window, i % CquorvaneDlg::kPageCount);
         QApplication::processEvents();
         clipped << ClippedIn(page, page->objectName());
         // The byte count beside each caption is cut short (with an ellipsis) only for a long reading of the
@@ -220,6 +225,36 @@ void LayoutFitTest::noHorizontalScrollBar() {
             }
         }
     }
+}
+
+// Where a page scrolls (the smallest window), the status line comes into view with a result, and a refused
+// input's box with the refusal.
+void LayoutFitTest::resultsComeIntoView() {
+    auto window = MakeWindow();
+    window->resize(window->minimumSize());
+    MessageRecorder recorder;
+    const auto inView = [](CSM9PageDlg* page, const QWidget* widget) {
+        const auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("pageScroll"));
+        const QRect at(widget->mapTo(scroll->viewport(), QPoint(0, 0)), widget->size());
+        return scroll->viewport()->rect().contains(at);
+    };
+    CSM9PageDlg* gen = OpenPage(*window, 0);
+    QApplication::processEvents();
+    const auto* status = gen->findChild<QWidget*>(QStringLiteral("statusLine"));
+    QVERIFY(status != nullptr && !inView(gen, status));
+    gen->ConfirmButton()->click();
+    QTRY_COMPARE(recorder.Messages().size(), 1);
+    QVERIFY(inView(gen, status));
+
+    // The key exchange page scrolled down to its button: the empty key length at the top is the box at fault.
+    CSM9PageDlg* exchange = OpenPage(*window, 9);
+    QApplication::processEvents();
+    exchange->findChild<QScrollArea*>(QStringLiteral("pageScroll"))->ensureWidgetVisible(exchange->ConfirmButton());
+    QVERIFY(!inView(exchange, exchange->Edit(1012)));
+    recorder.Clear();
+    exchange->ConfirmButton()->click();
+    QCOMPARE(recorder.Messages(), QStringList{QStringLiteral("未设置协商密钥长度！")});
+    QVERIFY(inView(exchange, exchange->Edit(1012)));
 }
 
 void LayoutFitTest::selfTestShowsItsDescriptions_data() {
