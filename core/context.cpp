@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "core/scalar.h"
 
 namespace quorvane {
 
@@ -12,6 +13,10 @@ Big SM9Context::RandomBelow(const Big& n) const {
         throw SM9Failure("random bound must be positive");
     }
     return m_random.Below(n);
+}
+
+Fr SM9RandomSource::BelowN() {
+    return SM9ScalarOf(Below(Fr::Modulus()));
 }
 
 void SM9TraceSink::WriteLine(std::string_view label, std::string_view value) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "arith/big.h"
+#include "arith/fr.h"
 
 namespace quorvane {
 
@@ -17,6 +18,9 @@ public:
     [[nodiscard]] virtual bool Ready() = 0;
     // A number drawn uniformly from [0, n - 1] (n > 0). Throws SM9Failure (base/error.h) when the source fails.
     virtual Big Below(const Big& n) = 0;
+    // A number drawn uniformly from [0, N - 1] (N the group order) as Fr, the form of a secret scalar. By
+    // default Below(N), taken onto the limbs; a source that draws bytes keeps the number out of GMP.
+    virtual Fr BelowN();
 };
 
 // Where the trace goes: labelled lines of public values ("label" then the value then a line end), each
@@ -39,6 +43,7 @@ public:
     SM9Context WithoutTrace() const { return SM9Context(m_random, nullptr); }
     [[nodiscard]] bool RandomReady() const { return m_random.Ready(); }
     Big RandomBelow(const Big& n) const;
+    Fr RandomBelowN() const { return m_random.BelowN(); }
     // Writes label, value and '\n' as one piece.
     void Trace(std::string_view label, std::string_view value) const;
     // Writes text as it stands (no line end).

@@ -7,6 +7,7 @@
 #include <sys/random.h>
 #include <vector>
 
+#include "base/declassify.h"
 #include "base/error.h"
 #include "base/wipe.h"
 
@@ -59,6 +60,30 @@ Big SM9SystemRandom::Below(const Big& n) {
         if (candidate < n) {
             SecureWipe(bytes.data(), bytes.size());
             return candidate;
+        }
+    }
+}
+
+Fr SM9SystemRandom::BelowN() {
+    std::uint8_t bytes[Fr::kBytes];
+    std::uint64_t limbs[4];
+    for (;;) {
+        if (!FillFromSystem(bytes, sizeof bytes)) {
+            SecureWipe(bytes);
+            throw SM9Failure("the operating system's random source failed");
+        }
+        for (int i = 0; i < 4; ++i) {
+            std::uint64_t limb = 0;
+            for (int j = 0; j < 8; ++j) {
+                limb = (limb << 8) | bytes[Fr::kBytes - 8 * static_cast<std::size_t>(i + 1) + static_cast<std::size_t>(j)];
+            }
+            limbs[i] = limb;
+        }
+        if (SM9Public(Fr::BelowModulusMask(limbs)) != 0) {
+            const Fr value = Fr::FromPlainLimbs(limbs);
+            SecureWipe(bytes);
+            SecureWipe(limbs);
+            return value;
         }
     }
 }

@@ -11,6 +11,9 @@ public:
     [[nodiscard]] bool Ready() override;
     // Throws SM9Failure when the operating system's source fails.
     Big Below(const Big& n) override;
+    // The same rejection sampling for N on 32 bytes read onto the limbs, with no Big: the test against N on the
+    // limbs, whose outcome (a discarded draw) is public.
+    Fr BelowN() override;
 };
 
 // The source of the entry points' default context: the operating system's. The test hooks library, which

@@ -66,8 +66,12 @@ Big SM9DrawEphemeral(const SM9Context& ctx) {
 }
 
 Fr SM9DrawEphemeralScalar(const SM9Context& ctx) {
-    const Big r = SM9DrawEphemeral(ctx);
-    return SM9ScalarOf(r);
+    Fr r = ctx.RandomBelowN();
+    // r = 0 is drawn again: public, as the retry is (probability 1/N).
+    while (SM9Public(r.IsZeroMask()) != 0) {
+        r = ctx.RandomBelowN();
+    }
+    return r;
 }
 
 Big SM9HashIdentity(const SM9Context& ctx, const std::uint8_t* identity, std::size_t identityLength, std::uint8_t hid,

@@ -41,8 +41,8 @@ constexpr std::uint8_t kSM9HidEncrypt = 0x03;
 
 // r drawn with ctx.RandomBelow(N), again while r = 0, so r lies in [1, N - 1].
 Big SM9DrawEphemeral(const SM9Context& ctx);
-// The same r on the fixed limbs of Fr, the form the operations take it in (the random source hands it over as
-// a Big, whose length GMP made from the value).
+// The same r drawn into Fr (ctx.RandomBelowN), the form the operations take it in: with the system's source it
+// never passes through GMP.
 Fr SM9DrawEphemeralScalar(const SM9Context& ctx);
 
 // h1 = H1(ID || hid, N) with N in its 32-byte form.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Setup with its trace, the generator check and its failure, the random source with its test override,
 // and the trace sink.
+#include <cstdint>
 #include <set>
 #include <sstream>
 #include <string>
@@ -160,6 +161,22 @@ TEST(Random, UniformBelowBound) {
     }
     EXPECT_EQ(small, (std::set<long>{0, 1, 2, 3, 4}));
     EXPECT_THROW(ctx.RandomBelow(Big(0)), SM9Failure);
+    // The draws into Fr (on the limbs, no Big): below N by their type, so what can fail is the byte order or a
+    // limb left out, which would repeat values or leave a limb at zero.
+    std::set<std::string> scalars;
+    std::uint64_t limbsOr[4] = {};
+    for (int i = 0; i < 64; ++i) {
+        std::uint64_t limbs[4];
+        ctx.RandomBelowN().ToPlainLimbs(limbs);
+        scalars.insert(Big::FromLimbs4(limbs).ToHex());
+        for (int j = 0; j < 4; ++j) {
+            limbsOr[j] |= limbs[j];
+        }
+    }
+    EXPECT_EQ(scalars.size(), 64u);
+    for (const std::uint64_t limb : limbsOr) {
+        EXPECT_TRUE(limb >> 56 != 0 && (limb & 0xFF) != 0) << "every limb gets random bytes at both ends";
+    }
 }
 
 TEST(Random, QueuedSourceReturnsItsValues) {
@@ -173,6 +190,9 @@ TEST(Random, QueuedSourceReturnsItsValues) {
     EXPECT_THROW(ctx.RandomBelow(n), SM9Failure) << "exhausted";
     queued.Push(Big(9));
     EXPECT_EQ(ctx.RandomBelow(n), Big(9));
+    // A source of Big values gives its value as Fr too, so that a queued r reaches the operations unchanged.
+    queued.Push(r1);
+    EXPECT_EQ(ctx.RandomBelowN().ToBig(), r1);
     // Another context draws from its own source: the queued one is not shared.
     SM9SystemRandom system;
     const SM9Context other(system, nullptr);

@@ -61,13 +61,19 @@ void SecretBig(const Big& value) {
     Secret(z->_mp_d, sizeof(mp_limb_t) * static_cast<std::size_t>(z->_mp_size < 0 ? -z->_mp_size : z->_mp_size));
 }
 
-// The random source of the operations: the system's values, each returned as a secret.
+// The random source of the operations: the system's values, each returned as a secret (the draw itself is not
+// checked: the system's bytes come in defined).
 class SecretRandom final : public SM9RandomSource {
 public:
     [[nodiscard]] bool Ready() override { return m_system.Ready(); }
     Big Below(const Big& n) override {
         Big value = m_system.Below(n);
         SecretBig(value);
+        return value;
+    }
+    Fr BelowN() override {
+        Fr value = m_system.BelowN();
+        Secret(&value, sizeof value);
         return value;
     }
 
