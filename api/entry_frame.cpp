@@ -8,6 +8,7 @@
 #include "core/scalar.h"
 #include "objects/fixed_width.h"
 #include "primitives/sm4.h"
+#include "quorvane/sm9_api_profiles.h"
 #include "schemes/encryption.h"
 #include "schemes/key_exchange.h"
 
@@ -73,6 +74,14 @@ bool SM9TakeOutputLength(int* length, int required) {
     const bool fits = *length >= required;
     *length = required;
     return fits;
+}
+
+bool SM9IntegrityMacOf(int mac, SM9IntegrityMac& out) {
+    if (mac != SM9_MAC_SM3 && mac != SM9_MAC_HMAC_SM3) {
+        return false;
+    }
+    out = mac == SM9_MAC_SM3 ? SM9IntegrityMac::SM3 : SM9IntegrityMac::HmacSM3;
+    return true;
 }
 
 void SM9CopyOut(unsigned char* out, const std::uint8_t* bytes, int count) {

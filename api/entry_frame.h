@@ -79,6 +79,10 @@ Big SM9DecodeInputBig32(const unsigned char* in);
 // Writes `count` bytes into an output buffer (nothing into a null one).
 void SM9CopyOut(unsigned char* out, const std::uint8_t* bytes, int count);
 
+// The C3 computation argument (SM9_MAC_SM3 or SM9_MAC_HMAC_SM3 of sm9_api_profiles.h) as the scheme's choice;
+// false for another value.
+[[nodiscard]] bool SM9IntegrityMacOf(int mac, SM9IntegrityMac& out);
+
 // The byte form of a signature h || S (that of a ciphertext, C1 || C3 || C2, and the longest message are the
 // scheme's, schemes/encryption.h).
 constexpr int kSM9SignatureBytes = kSM9Big32Bytes + kSM9G1Bytes;

@@ -34,15 +34,6 @@ bool DecodeEncryptMasterKey(const unsigned char* ppube, MasterKeyUse use, std::u
     return use == MasterKeyUse::Used ? SM9DecodeKeyG1(ppube, mpk->ppube) : SM9DecodeInputG1(ppube, mpk->ppube);
 }
 
-// SM9_MAC_SM3 or SM9_MAC_HMAC_SM3 of sm9_api_profiles.h as the scheme's choice; false for another value.
-bool IntegrityMacOf(int mac, SM9IntegrityMac& out) {
-    if (mac != SM9_MAC_SM3 && mac != SM9_MAC_HMAC_SM3) {
-        return false;
-    }
-    out = mac == SM9_MAC_SM3 ? SM9IntegrityMac::SM3 : SM9IntegrityMac::HmacSM3;
-    return true;
-}
-
 } // namespace
 
 int SM9SignIn(const SM9Context& ctx, const unsigned char* ppubs, const unsigned char* ds, const unsigned char* msg, int msgLen,
@@ -97,7 +88,7 @@ int SM9EncryptWithMacIn(const SM9Context& ctx, int mode, int mac, const unsigned
                         int idLen, const unsigned char* msg, int msgLen, unsigned char* ct, int* ctLen) {
     return SM9RunEntryPoint([&] {
         SM9IntegrityMac integrity{};
-        if (!IntegrityMacOf(mac, integrity)) {
+        if (!SM9IntegrityMacOf(mac, integrity)) {
             return SM9_BAD_INPUT;
         }
         const auto params = SM9SetUpParameters(ctx);
@@ -141,7 +132,7 @@ int SM9DecryptWithMacIn(const SM9Context& ctx, int mode, int mac, const unsigned
                         int* msgLen) {
     return SM9RunEntryPoint([&] {
         SM9IntegrityMac integrity{};
-        if (!IntegrityMacOf(mac, integrity)) {
+        if (!SM9IntegrityMacOf(mac, integrity)) {
             return SM9_BAD_INPUT;
         }
         const auto params = SM9SetUpParameters(ctx);

@@ -29,14 +29,6 @@ SM9Context Untraced(const SM9Context& ctx) {
     return ctx.WithoutTrace();
 }
 
-bool IntegrityMacOf(int mac, SM9IntegrityMac& out) {
-    if (mac != SM9_MAC_SM3 && mac != SM9_MAC_HMAC_SM3) {
-        return false;
-    }
-    out = mac == SM9_MAC_SM3 ? SM9IntegrityMac::SM3 : SM9IntegrityMac::HmacSM3;
-    return true;
-}
-
 // The longest C2 of a decryption stream in a mode.
 std::uint64_t LongestBody(int mode) {
     return SM9CiphertextBodyLength(mode, kSM9StreamLongestMessage);
@@ -186,7 +178,7 @@ int NewEncryption(const SM9Context& ctx, const unsigned char* id, int idLen, int
                   unsigned char* c1, int* c1Len, SM9_EncryptStream** stream, Begin&& begin) {
     return NewStream(ctx, stream, [&](SM9_EncryptStream& s) {
         SM9IntegrityMac integrity{};
-        if (!IntegrityMacOf(mac, integrity) || !SM9UsableBytes(id, idLen) || msgLen > kSM9StreamLongestMessage) {
+        if (!SM9IntegrityMacOf(mac, integrity) || !SM9UsableBytes(id, idLen) || msgLen > kSM9StreamLongestMessage) {
             return SM9_BAD_INPUT;
         }
         // C1's room is checked before anything is drawn; a null c1 is a size query.
@@ -245,7 +237,7 @@ int NewDecryption(const unsigned char* id, int idLen, int mode, int mac, const u
                   SM9_DecryptStream** stream, KeySource&& keySource) {
     return NewStream(ProcessContext(), stream, [&](SM9_DecryptStream& s) {
         SM9IntegrityMac integrity{};
-        if (!IntegrityMacOf(mac, integrity) || !SM9UsableBytes(id, idLen) || head == nullptr ||
+        if (!SM9IntegrityMacOf(mac, integrity) || !SM9UsableBytes(id, idLen) || head == nullptr ||
             c2Len > LongestBody(mode)) {
             return SM9_BAD_INPUT;
         }

@@ -14,6 +14,7 @@
 #include "hex_codec.h"
 #include "quorvane/sm9_api.h"
 #include "quorvane/sm9_tools.h"
+#include "tool_text.h"
 #include "toolsupport/object_forms.h"
 #include "ui_text.h"
 
@@ -267,7 +268,7 @@ bool CSM9PageDlg::ReadObjectField(const PageField& field, std::map<int, ObjectVa
         }
         Refuse(field.editId, FormatErrorMessage(field.caption),
                UiText::tr("读作 %1 时：%2")
-                   .arg(pem ? QStringLiteral("PEM") : QStringLiteral("DER"), QString::fromStdString(error)));
+                   .arg(pem ? QStringLiteral("PEM") : QStringLiteral("DER"), ToolText(error)));
         return false;
     }
     if (material.form == SM9Form::Raw) {

@@ -119,6 +119,27 @@ int Pump(QFile& in, std::uint64_t length, SM9SafeFile* out, FileJob& job, Update
     }
 }
 
+// Pump over the whole of job.input for a stream that writes nothing as it goes (signing, verification):
+// update(data, n) for each piece, final() at the end.
+template <class Update, class Final>
+int PumpInput(FileJob& job, Update update, Final final) {
+    QFile in;
+    std::uint64_t length = 0;
+    if (!OpenInput(in, job, length)) {
+        return SM9_FAILED;
+    }
+    return Pump(
+        in, length, nullptr, job,
+        [&](const std::uint8_t* data, std::size_t n, std::uint8_t*, std::size_t* outLen) {
+            *outLen = 0;
+            return update(data, n);
+        },
+        [&](std::uint8_t*, std::size_t* outLen) {
+            *outLen = 0;
+            return final();
+        });
+}
+
 // Puts the output in place once the job has succeeded; SM9_FAILED with the reason when that fails.
 int Commit(int status, SM9SafeFile& out, FileJob& job) {
     if (status != SM9_OK) {
@@ -248,24 +269,12 @@ int DecryptFile(const unsigned char* ppube, const unsigned char* de03, const uns
 }
 
 int SignFile(const unsigned char* ppubs, const unsigned char* ds, unsigned char* sig, int* sigLen, FileJob& job) {
-    QFile in;
-    std::uint64_t length = 0;
-    if (!OpenInput(in, job, length)) {
-        return SM9_FAILED;
-    }
     SM9_SignStream* stream = nullptr;
     int status = SM9_SignStreamNew(ppubs, ds, &stream);
     if (status == SM9_OK) {
-        status = Pump(
-            in, length, nullptr, job,
-            [&](const std::uint8_t* data, std::size_t n, std::uint8_t*, std::size_t* oLen) {
-                *oLen = 0;
-                return SM9_SignStreamUpdate(stream, data, n);
-            },
-            [&](std::uint8_t*, std::size_t* oLen) {
-                *oLen = 0;
-                return SM9_SignStreamFinal(stream, sig, sigLen);
-            });
+        status = PumpInput(
+            job, [&](const std::uint8_t* data, std::size_t n) { return SM9_SignStreamUpdate(stream, data, n); },
+            [&] { return SM9_SignStreamFinal(stream, sig, sigLen); });
     }
     SM9_SignStreamFree(stream);
     return status;
@@ -273,24 +282,12 @@ int SignFile(const unsigned char* ppubs, const unsigned char* ds, unsigned char*
 
 int VerifyFile(const unsigned char* ppubs, const unsigned char* id, int idLen, const unsigned char* sig,
                FileJob& job) {
-    QFile in;
-    std::uint64_t length = 0;
-    if (!OpenInput(in, job, length)) {
-        return SM9_FAILED;
-    }
     SM9_VerifyStream* stream = nullptr;
     int status = SM9_VerifyStreamNew(ppubs, id, idLen, &stream);
     if (status == SM9_OK) {
-        status = Pump(
-            in, length, nullptr, job,
-            [&](const std::uint8_t* data, std::size_t n, std::uint8_t*, std::size_t* oLen) {
-                *oLen = 0;
-                return SM9_VerifyStreamUpdate(stream, data, n);
-            },
-            [&](std::uint8_t*, std::size_t* oLen) {
-                *oLen = 0;
-                return SM9_VerifyStreamFinal(stream, sig);
-            });
+        status = PumpInput(
+            job, [&](const std::uint8_t* data, std::size_t n) { return SM9_VerifyStreamUpdate(stream, data, n); },
+            [&] { return SM9_VerifyStreamFinal(stream, sig); });
     }
     SM9_VerifyStreamFree(stream);
     return status;

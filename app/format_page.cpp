@@ -10,6 +10,7 @@
 
 #include "quorvane/sm9_api.h"
 #include "quorvane/sm9_tools.h"
+#include "tool_text.h"
 #include "toolsupport/object_forms.h"
 #include "ui_text.h"
 
@@ -89,12 +90,14 @@ SM9Kind MasterPublicKindFor(SM9Kind key, SM9Kind given) {
 }
 
 QString Detail(const std::string& error) {
-    return QString::fromStdString(error);
+    return ToolText(error);
 }
 
 } // namespace
 
 CSM9ConvertDlg::CSM9ConvertDlg(QWidget* parent) : CSM9PageDlg(kConvertTemplate, "convertPage", parent) {
+    // The selectors on one row, the password with its check box below them, left of the buttons: each row
+    // has room for its English texts too.
     auto* typeLabel = new QLabel(UiText::tr("类型"));
     PlaceControl(typeLabel, DlgRect{7, 222, 18, 8});
     m_type = new SelectorBox(nullptr);
@@ -104,31 +107,31 @@ CSM9ConvertDlg::CSM9ConvertDlg(QWidget* parent) : CSM9PageDlg(kConvertTemplate, 
         m_type->addItem(UiText::tr(kTypeLabels[i]), QString::fromLatin1(kTypeNames[i]));
     }
     m_type->setToolTip(UiText::tr("原始形式的字节不说明自己是什么时，在此选择"));
-    PlaceControl(m_type, DlgRect{26, 220, 60, 12});
+    PlaceControl(m_type, DlgRect{26, 220, 74, 12});
     typeLabel->setBuddy(m_type);
 
     auto* formLabel = new QLabel(UiText::tr("转换为"));
-    PlaceControl(formLabel, DlgRect{91, 222, 25, 8});
+    PlaceControl(formLabel, DlgRect{104, 222, 22, 8});
     m_form = new SelectorBox(nullptr);
     m_form->setObjectName(QStringLiteral("formSelector"));
     m_form->addItems({UiText::tr("原始"), QStringLiteral("DER"), QStringLiteral("PEM")});
     m_form->setCurrentIndex(2);
-    PlaceControl(m_form, DlgRect{117, 220, 40, 12});
+    PlaceControl(m_form, DlgRect{128, 220, 40, 12});
     formLabel->setBuddy(m_form);
 
     auto* passwordLabel = new QLabel(UiText::tr("口令"));
-    PlaceControl(passwordLabel, DlgRect{182, 222, 18, 8});
+    PlaceControl(passwordLabel, DlgRect{7, 240, 18, 8});
     m_password = new QLineEdit;
     m_password->setObjectName(QStringLiteral("passwordEdit"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setToolTip(UiText::tr("私钥写成 DER 或 PEM 时以此口令加密（PBKDF2-HMAC-SM3，SM4-CBC）"));
-    PlaceControl(m_password, DlgRect{201, 220, 72, 12});
+    PlaceControl(m_password, DlgRect{26, 238, 56, 12});
     passwordLabel->setBuddy(m_password);
 
     m_plain = new QCheckBox(UiText::tr("明文私钥"));
     m_plain->setObjectName(QStringLiteral("plainCheck"));
     m_plain->setToolTip(UiText::tr("不设口令，把私钥以明文写成 PEM"));
-    PlaceControl(m_plain, DlgRect{280, 220, 68, 12});
+    PlaceControl(m_plain, DlgRect{86, 238, 60, 12});
 
     m_save = new QPushButton(UiText::tr("保存结果…"));
     m_save->setObjectName(QStringLiteral("saveButton"));
@@ -176,8 +179,7 @@ int CSM9ConvertDlg::Call(PageIo& io) {
         return SM9_BAD_INPUT;
     case SM9DecodeStatus::Invalid:
     case SM9DecodeStatus::Ok:
-        Edit(kInspect)->setPlainText(
-            QString::fromStdString(SM9InspectListing(material, dump, status == SM9DecodeStatus::Ok, error)));
+        Edit(kInspect)->setPlainText(ToolListing(SM9InspectListing(material, dump, status == SM9DecodeStatus::Ok, error)));
         break;
     }
     if (status != SM9DecodeStatus::Ok) {

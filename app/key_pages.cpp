@@ -87,7 +87,10 @@ const PageTemplate kCalcTemplate = {
 
 } // namespace
 
-CSM9GenDlg::CSM9GenDlg(QWidget* parent) : CSM9PageDlg(kGenTemplate, "genPage", parent) {}
+CSM9GenDlg::CSM9GenDlg(QWidget* parent) : CSM9PageDlg(kGenTemplate, "genPage", parent) {
+    ShowWholeValue(kGenPubG1, 64);
+    ShowWholeValue(kGenPubG2, 128);
+}
 
 int CSM9GenDlg::Call(PageIo& io) {
     PageIo::Output& msk = io.MakeOutput(kGenPrivate, 32);
@@ -104,7 +107,11 @@ bool CSM9GenDlg::MayRun() {
                                         UiText::tr("替换"));
 }
 
-CSM9CalcDlg::CSM9CalcDlg(QWidget* parent) : CSM9PageDlg(kCalcTemplate, "calcPage", parent) {}
+CSM9CalcDlg::CSM9CalcDlg(QWidget* parent) : CSM9PageDlg(kCalcTemplate, "calcPage", parent) {
+    ShowWholeValue(kCalcSignKey, 64);
+    ShowWholeValue(kCalcExchangeKey, 128);
+    ShowWholeValue(kCalcEncryptKey, 128);
+}
 
 int CSM9CalcDlg::Call(PageIo& io) {
     PageIo::Output& ds = io.MakeOutput(kCalcSignKey, 64);

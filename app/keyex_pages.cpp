@@ -26,6 +26,10 @@ enum KeyExId {
 constexpr int kVariableCapacity = 4096;
 // The agreed-key buffer holds 64 bytes: a longer key makes the entry point report a too-small buffer.
 constexpr int kAgreedKeyCapacity = 64;
+// The sizes of the values the boxes are made tall enough for: r is a number below N (32 bytes), each
+// confirmation value an SM3 hash.
+constexpr int kEphemeralSecretBytes = 32;
+constexpr int kConfirmationBytes = 32;
 
 // ---- "密钥交换预处理" (template 141) ---------------------------------------------------------------------
 const PageControl kPreControls[] = {
@@ -136,7 +140,10 @@ const PageTemplate kExchangeTemplate = {
 
 } // namespace
 
-CSM9KeyExPreDlg::CSM9KeyExPreDlg(QWidget* parent) : CSM9PageDlg(kPreTemplate, "keyExchangePrePage", parent) {}
+CSM9KeyExPreDlg::CSM9KeyExPreDlg(QWidget* parent) : CSM9PageDlg(kPreTemplate, "keyExchangePrePage", parent) {
+    ShowWholeValue(kBox1003, kEphemeralSecretBytes);
+    ShowWholeValue(kBox1002, 64);
+}
 
 int CSM9KeyExPreDlg::Call(PageIo& io) {
     PageIo::Output& r = io.MakeOutput(kBox1003, kVariableCapacity);
@@ -146,6 +153,10 @@ int CSM9KeyExPreDlg::Call(PageIo& io) {
 }
 
 CSM9KeyExDlg::CSM9KeyExDlg(QWidget* parent) : CSM9PageDlg(kExchangeTemplate, "keyExchangePage", parent) {
+    ShowWholeValue(kBox1003, kEphemeralSecretBytes);
+    ShowWholeValue(kBox1010, kAgreedKeyCapacity);
+    ShowWholeValue(kBox1009, kConfirmationBytes);
+    ShowWholeValue(kBox1011, kConfirmationBytes);
     // The labels name both readings of a box: which one holds depends on the role.
     const std::pair<int, const char*> readings[] = {
         {kBox1010, QT_TRANSLATE_NOOP("quorvane", "发起方算出 SKA，响应方算出 SKB；协商成功时两者相同。")},

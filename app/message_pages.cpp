@@ -14,6 +14,11 @@ enum MessageId { kConfirm = 4, kBox1002 = 1002, kBox1003 = 1003, kBox1004 = 1004
 constexpr int kVariableCapacity = 4096;
 // A ciphertext is C1 (64) || C3 (32) || C2, and C2 is at most the message padded to whole 16-byte blocks.
 constexpr int kCiphertextOverhead = 96 + 16;
+// The sizes of the values the boxes are made tall enough for: a signature is h (32) || S (64), an
+// encapsulation C (64), the encapsulated key 32 bytes.
+constexpr int kSignatureBytes = 96;
+constexpr int kEncapsulationBytes = 64;
+constexpr int kWrappedKeyBytes = 32;
 
 // ---- "加密" (template 135) ------------------------------------------------------------------------------
 const PageControl kEncryptControls[] = {
@@ -256,7 +261,9 @@ int CSM9DecryptDlg::CallOnFiles(PageIo& io, FileJob& job) {
     return DecryptFile(io.Bytes(kBox1005), io.Bytes(kBox1006), io.Bytes(kBox1004), io.Count(kBox1004), job);
 }
 
-CSM9SignDlg::CSM9SignDlg(QWidget* parent) : CSM9PageDlg(kSignTemplate, "signPage", parent) {}
+CSM9SignDlg::CSM9SignDlg(QWidget* parent) : CSM9PageDlg(kSignTemplate, "signPage", parent) {
+    ShowWholeValue(kBox1002, kSignatureBytes);
+}
 
 int CSM9SignDlg::Call(PageIo& io) {
     PageIo::Output& sig = io.MakeOutput(kBox1002, kVariableCapacity);
@@ -269,7 +276,9 @@ int CSM9SignDlg::CallOnFiles(PageIo& io, FileJob& job) {
     return SignFile(io.Bytes(kBox1005), io.Bytes(kBox1006), sig.buffer.data(), &sig.length, job);
 }
 
-CSM9VerifyDlg::CSM9VerifyDlg(QWidget* parent) : CSM9PageDlg(kVerifyTemplate, "verifyPage", parent) {}
+CSM9VerifyDlg::CSM9VerifyDlg(QWidget* parent) : CSM9PageDlg(kVerifyTemplate, "verifyPage", parent) {
+    ShowWholeValue(kBox1002, kSignatureBytes);
+}
 
 int CSM9VerifyDlg::Call(PageIo& io) {
     return SM9_Verify(io.Bytes(kBox1005), io.Bytes(kBox1004), io.Count(kBox1004), io.Bytes(kBox1003),
@@ -280,7 +289,10 @@ int CSM9VerifyDlg::CallOnFiles(PageIo& io, FileJob& job) {
     return VerifyFile(io.Bytes(kBox1005), io.Bytes(kBox1004), io.Count(kBox1004), io.Bytes(kBox1002), job);
 }
 
-CSM9WrapDlg::CSM9WrapDlg(QWidget* parent) : CSM9PageDlg(kWrapTemplate, "wrapPage", parent) {}
+CSM9WrapDlg::CSM9WrapDlg(QWidget* parent) : CSM9PageDlg(kWrapTemplate, "wrapPage", parent) {
+    ShowWholeValue(kBox1002, kWrappedKeyBytes);
+    ShowWholeValue(kBox1003, kEncapsulationBytes);
+}
 
 int CSM9WrapDlg::Call(PageIo& io) {
     PageIo::Output& key = io.MakeOutput(kBox1002, kVariableCapacity);
@@ -289,7 +301,10 @@ int CSM9WrapDlg::Call(PageIo& io) {
                     enc.buffer.data(), &enc.length);
 }
 
-CSM9UnwrapDlg::CSM9UnwrapDlg(QWidget* parent) : CSM9PageDlg(kUnwrapTemplate, "unwrapPage", parent) {}
+CSM9UnwrapDlg::CSM9UnwrapDlg(QWidget* parent) : CSM9PageDlg(kUnwrapTemplate, "unwrapPage", parent) {
+    ShowWholeValue(kBox1002, kWrappedKeyBytes);
+    ShowWholeValue(kBox1003, kEncapsulationBytes);
+}
 
 int CSM9UnwrapDlg::Call(PageIo& io) {
     PageIo::Output& key = io.MakeOutput(kBox1002, kVariableCapacity);

@@ -18,6 +18,7 @@
 
 #include "box_text.h"
 #include "toolsupport/safe_file.h"
+#include "tool_text.h"
 #include "ui_text.h"
 
 namespace quorvane {
@@ -222,7 +223,7 @@ bool CSM9PageDlg::SaveBytes(const QString& title, const QByteArray& data, const 
     if (!SM9WriteFileSafely(QFile::encodeName(path).toStdString(), reinterpret_cast<const std::uint8_t*>(data.constData()),
                             static_cast<std::size_t>(data.size()), secret ? SM9FileAccess::Private : SM9FileAccess::Public,
                             true, error, refusal)) {
-        ShowMessage(this, MessageKind::Failure, UiText::tr("无法写入文件！"), QString::fromLocal8Bit(error.c_str()));
+        ShowMessage(this, MessageKind::Failure, UiText::tr("无法写入文件！"), ToolText(QString::fromLocal8Bit(error.c_str())));
         return false;
     }
     return true;

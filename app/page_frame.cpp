@@ -422,6 +422,7 @@ CSM9PageDlg::CSM9PageDlg(const PageTemplate& pageTemplate, const char* objectNam
     auto* cancel = new QPushButton(UiText::tr("取消"), m_progress);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setAutoDefault(false);
+    cancel->setToolTip(QStringLiteral("Esc"));
     connect(cancel, &QPushButton::clicked, this, &CSM9PageDlg::CancelOperation);
     auto* progressLayout = new QHBoxLayout(m_progress);
     progressLayout->setContentsMargins(0, 0, 0, 0);
@@ -1093,11 +1094,18 @@ void CSM9PageDlg::Refuse(int editId, const QString& text, const QString& detail)
     const auto box = m_boxes.find(editId);
     if (box != m_boxes.end()) {
         box->second.edit->setFocus(Qt::OtherFocusReason);
+        // A page that scrolls brings the box at fault into view, its caption with it.
+        m_scroll->ensureWidgetVisible(box->second.group != nullptr ? static_cast<QWidget*>(box->second.group)
+                                                                   : box->second.edit,
+                                      0, 0);
+        m_scroll->ensureWidgetVisible(box->second.edit, 0, 0);
     }
 }
 
 void CSM9PageDlg::Report(MessageKind kind, const QString& text, const QString& detail) {
     SetStatus(kind, text, detail);
+    // A page that scrolls shows its status line.
+    m_scroll->ensureWidgetVisible(m_status, 0, 0);
     ShowMessage(this, kind, text, detail);
 }
 

@@ -153,6 +153,12 @@ QString BytesToBoxText(const QByteArray& bytes, bool* asText);
 // Quotes a word for a POSIX shell (single quotes where needed).
 QString ShellQuote(const QString& word);
 
+// Labels, drop-downs and check boxes as wide as their texts need: in each row of `controls` (rectangles in
+// one parent, changed in place) a control whose text needs more room grows, and the controls after it move
+// right, as far as the row's end or the first control that `staysRight` keeps in place.
+void FitTexts(std::vector<std::pair<const QWidget*, QRect*>>& controls, int rowEnd, const DialogUnits& units,
+              const std::function<bool(const QWidget*)>& staysRight);
+
 // A drop-down list that only a click or the keyboard changes: the mouse wheel passes over it, so scrolling
 // a page never changes a setting by accident.
 class SelectorBox final : public QComboBox {
@@ -172,6 +178,9 @@ public:
     explicit LineBox(QWidget* parent);
     // The height of the box that shows `lines` whole lines (with lines <= 0: as many as fit in `height`).
     int WholeLinesHeight(int height, int lines = 0) const;
+    // The width of the text in a box of the given width: less its frame, the room around the text and the
+    // vertical scroll bar when it has one.
+    int TextWidth(int width) const;
 };
 
 class CSM9PageDlg : public QWidget {
@@ -238,9 +247,10 @@ public:
     bool SetTextMode(int editId, bool text);
     bool CanShowText(int editId) const;
 
-    // Reads a file into a box (its bytes; a key box also takes a file of hexadecimal text as it stands) and
-    // writes a box to a file (a text box its bytes, any other box its hexadecimal text and a line end).
-    // Through the file dialog hook.
+    // Reads a file into a box (its bytes; a key box also takes a file of hexadecimal text as it stands; a file
+    // over kSummaryBytes in a box of any length is not read: the box stands for it) and writes a box to a file
+    // (a text box its bytes, any other box its hexadecimal text and a line end; a box that stands for a file
+    // copies it). Through the file dialog hook.
     bool OpenFromFile(int editId);
     bool SaveToFile(int editId);
     // SaveToFile of a box that stands for a file: a copy of the file.
@@ -338,10 +348,14 @@ protected:
     // The prompt of an encrypted key's password: `prompt` in the password dialog (or its hook).
     SM9PasswordPrompt PasswordPromptFor(const QString& prompt);
     QWidget* Canvas() const { return m_canvas; }
+    // The size in bytes of the whole value a box holds when it is full (a signature, a point): the box is made
+    // tall enough for all of its digits. The fixed-size inputs have theirs already.
+    void ShowWholeValue(int editId, int bytes);
     // A tooltip on a box and its caption, which is also the box's accessible description.
     void ExplainBox(int editId, const QString& text);
 
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Box {
@@ -358,6 +372,7 @@ private:
         QByteArray held;
         QString file;
         qint64 fileSize = 0;
+        int valueBytes = 0; // the size of its whole value, or 0 (ShowWholeValue)
     };
 
     // An object field's value in its raw form, when the box holds another form of the object.
@@ -398,7 +413,14 @@ private:
     void CopyCommandLine();
     void UpdateCount(int editId);
     void ShowBoxMenu(int editId, const QPoint& globalPos);
+    // Sizes the canvas to the page area (taller where the controls need it, then it scrolls) and lays it out.
+    void FitCanvas();
     void LayoutControls();
+    // Where every control goes on a canvas of the given size; returns the height the controls need (more
+    // than the canvas's: it scrolls).
+    int ArrangeControls(QSize canvas, std::map<const QWidget*, QRect>& placed) const;
+    // The lines a box needs for its whole value at the given width (1 where its value has no fixed size).
+    int ValueLines(int editId, int width) const;
     void SetTabOrder();
     void BuildBoxExtras(Box& box, int editId);
     QString BoxValueForCommand(const Box& box) const;

@@ -26,8 +26,8 @@ namespace quorvane {
 
 namespace {
 
-// Writes page-0.png ... page-9.png (the window with that tab selected), page-9-large.png (the key
-// exchange page with its boxes filled in a larger window), trace.png (the key-exchange
+// Writes page-0.png ... page-9.png (the window with that tab selected), page-9-filled.png and
+// page-9-large.png (the key exchange page with its boxes filled, at the window's size and in a larger window), trace.png (the key-exchange
 // pre-processing page after one run, with the trace panel open), large-running.png and large.png (the
 // encryption page during and after a 100 MB encryption from a file), selftest.png (the self-test window after
 // its run) and about.png into directory. The window
@@ -52,6 +52,9 @@ bool WriteScreenshots(CquorvaneDlg& window, const QString& directory) {
     for (const int id : {1002, 1003, 1005, 1007, 1008, 1009, 1010, 1011}) {
         window.Page(9)->Edit(id)->setPlainText(QStringLiteral("0123456789ABCDEF").repeated(id == 1007 ? 16 : 8));
     }
+    // At the window's size first: each box shows its whole value, and the page scrolls where it needs to.
+    QApplication::processEvents();
+    ok = window.grab().save(QDir(directory).filePath(QStringLiteral("page-9-filled.png"))) && ok;
     window.resize(normal * 3 / 2);
     QApplication::processEvents();
     ok = window.grab().save(QDir(directory).filePath(QStringLiteral("page-9-large.png"))) && ok;

@@ -71,6 +71,9 @@ const char kPageKey[] = "window/page";
 constexpr int kTracePanelHeight = 110;
 constexpr int kMinimumHeight = 160;
 constexpr int kInstanceOffset = 40;
+// What a window lower than its template takes from each of the gaps above and below the selector rows (dialog
+// units of the 8 each has).
+constexpr int kRowGapGiven = 6;
 
 QSettings Settings() {
     return QSettings(QStringLiteral("quorvane"), QStringLiteral("quorvane"));
@@ -229,6 +232,20 @@ void CquorvaneDlg::OnInitDialog() {
     m_about->setAutoDefault(false);
     placeBottom(m_about, units.ToPixels(DlgRect{282, 294, 90, 14}), true);
 
+    // English texts are often longer than the Chinese ones the template was made for: the labels and
+    // drop-downs of the row take the width their texts need, pushing the next ones right.
+    std::vector<std::pair<const QWidget*, QRect*>> row;
+    for (Placed& placed : m_bottomRow) {
+        row.emplace_back(placed.widget, &placed.rect);
+    }
+    FitTexts(row, m_defaultSize.width(), units, [this](const QWidget* widget) {
+        return std::any_of(m_bottomRow.begin(), m_bottomRow.end(),
+                           [widget](const Placed& placed) { return placed.widget == widget && placed.right; });
+    });
+    for (const Placed& placed : m_bottomRow) {
+        placed.widget->setGeometry(placed.rect);
+    }
+
     // The trace panel, below everything else: the lines of the last operation as the library wrote them.
     m_tracePanel = new QGroupBox(UiText::tr("运算过程"), m_splitter);
     m_tracePanel->setObjectName(QStringLiteral("tracePanel"));
@@ -353,8 +370,12 @@ void CquorvaneDlg::PlaceAsInstance(int slot) {
 }
 
 void CquorvaneDlg::keyPressEvent(QKeyEvent* event) {
-    // Escape would end the dialog and with it the program: here it does nothing.
+    // Escape would end the dialog and with it the program: here it cancels a running operation, as 取消 does,
+    // and otherwise does nothing.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        for (CSM9PageDlg* page : m_pages) {
+            page->CancelOperation();
+        }
         event->accept();
         return;
     }
@@ -399,9 +420,12 @@ void CquorvaneDlg::LayoutControls() {
     const int panel = m_tracePanel->isVisibleTo(this) ? 1 : 0;
     const int extraWidth = std::max(0, width() - m_defaultSize.width());
     const int extraHeight = height() - m_defaultSize.height();
-    m_splitter->setGeometry(m_tabsRect.adjusted(0, 0, extraWidth, extraHeight));
+    // A window lower than its template (a small screen, a large scale) first gives up most of the gaps above
+    // and below the selector rows, so that the pages keep what room there is.
+    const int squeeze = std::clamp(-extraHeight, 0, DialogUnits(font()).ToPixelsY(2 * kRowGapGiven));
+    m_splitter->setGeometry(m_tabsRect.adjusted(0, 0, extraWidth, extraHeight + squeeze));
     for (const Placed& placed : m_bottomRow) {
-        placed.widget->move(placed.rect.topLeft() + QPoint(placed.right ? extraWidth : 0, extraHeight));
+        placed.widget->move(placed.rect.topLeft() + QPoint(placed.right ? extraWidth : 0, extraHeight + squeeze / 2));
     }
     if (panel > 0) {
         // The trace shows whole lines, as the value boxes do.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
 # Starts the desktop tool under Xvfb and writes PNGs of its main window: each of the eleven pages
-# (page-0.png ... page-10.png), the key exchange page filled in a larger window (page-9-large.png), one page
+# (page-0.png ... page-10.png), the key exchange page filled (page-9-filled.png) and in a larger window
+# (page-9-large.png), one page
 # after an operation with the trace panel open (trace.png), the encryption page during and after a 100 MB
 # message from a file with the panel open (large-running.png, large.png), the format conversion page after a conversion (page-10-converted.png), the
 # self-test window (selftest.png) and the about box (about.png), on a 1366x768 and a 1920x1080 screen at
@@ -40,5 +41,5 @@ for screen in 1366x768 1920x1080; do
         done
     done
 done
-echo "screenshots: wrote page-0.png ... page-10.png, page-9-large.png, trace.png, large.png (after a 100 MB" \
+echo "screenshots: wrote page-0.png ... page-10.png, page-9-filled.png, page-9-large.png, trace.png, large.png (after a 100 MB" \
     "encryption), page-10-converted.png, selftest.png and about.png into $out_dir/<screen>-scale-<scale> (Chinese) and -en (English)"

@@ -6,10 +6,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 #include <string_view>
 
@@ -70,7 +72,8 @@ CSelfTestDlg::CSelfTestDlg(QWidget* parent) : QDialog(parent) {
         item->setText(1, chinese != kChecksInChinese.end()
                              ? UiText::tr(chinese->second)
                              : QString::fromUtf8(check.summary.data(), static_cast<qsizetype>(check.summary.size())));
-        item->setToolTip(1, QString::fromUtf8(check.summary.data(), static_cast<qsizetype>(check.summary.size())));
+        // The whole description where the column cuts it short.
+        item->setToolTip(1, item->text(1));
         item->setText(2, UiText::tr(kPending));
     }
     m_results->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -89,8 +92,25 @@ CSelfTestDlg::CSelfTestDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_results, 1);
     layout->addWidget(m_summary);
     layout->addWidget(buttons);
-    // Wide and tall enough for every check and its description without scrolling.
-    resize(units.ToPixels(380, 225));
+    // Wide and tall enough for every check and its description without scrolling (the English ones are
+    // longer than the Chinese), as far as the screen allows.
+    QSize size = units.ToPixels(380, 225);
+    int columns = 0;
+    const QFontMetrics metrics(m_results->font());
+    for (int column = 0; column < m_results->columnCount(); ++column) {
+        int widest = m_results->header()->sectionSizeHint(column);
+        for (int row = 0; row < m_results->topLevelItemCount(); ++row) {
+            widest = std::max(widest, metrics.horizontalAdvance(m_results->topLevelItem(row)->text(column)) +
+                                          2 * metrics.averageCharWidth());
+        }
+        columns += widest;
+    }
+    const int chrome = size.width() - units.ToPixelsX(380 - 16);
+    size.setWidth(std::max(size.width(), columns + chrome + units.ToPixelsX(8)));
+    if (const QScreen* screen = parent != nullptr ? parent->screen() : QApplication::primaryScreen()) {
+        size.setWidth(std::min(size.width(), screen->availableGeometry().width() - units.ToPixelsX(8)));
+    }
+    resize(size);
 }
 
 int CSelfTestDlg::Run() {

@@ -48,14 +48,19 @@ const Label kLabels[] = {
 
 // DER of the objects starts with one of their three tags; other bytes whose first element spans the whole
 // input are taken as DER too, so that a wrong tag is reported as such.
-bool LooksLikeDer(const std::uint8_t* data, std::size_t size) {
-    if (size >= 2 && (data[0] == der::kSequence || data[0] == der::kInteger || data[0] == der::kBitString)) {
-        return true;
-    }
+// One DER element that spans the input exactly.
+bool IsOneDerElement(const std::uint8_t* data, std::size_t size) {
     der::Reader reader(data, size);
     der::Element element;
     std::string ignored;
     return reader.NextAny("", element, ignored) && reader.AtEnd();
+}
+
+bool LooksLikeDer(const std::uint8_t* data, std::size_t size) {
+    if (size >= 2 && (data[0] == der::kSequence || data[0] == der::kInteger || data[0] == der::kBitString)) {
+        return true;
+    }
+    return IsOneDerElement(data, size);
 }
 
 // The DER or EncryptedPrivateKeyInfo part of a decoding.
@@ -229,7 +234,14 @@ SM9DecodeStatus SM9DecodeObject(const std::uint8_t* data, std::size_t size, SM9K
         }
         return SM9DecodeStatus::Invalid;
     }
-    return DecodeDerOrEncrypted(data, size, expected, password, params, out, error, dump);
+    const SM9DecodeStatus status = DecodeDerOrEncrypted(data, size, expected, password, params, out, error, dump);
+    if (status == SM9DecodeStatus::Invalid && rawSize != 0 && !IsOneDerElement(data, size)) {
+        // Raw bytes of the wrong length can start like DER (a 33-byte key whose first byte is 30): the length is
+        // what the user most likely got wrong, so it comes first.
+        error = SM9KindDescription(expected) + " is " + std::to_string(rawSize) + " bytes (" +
+                std::to_string(2 * rawSize) + " hex digits), got " + std::to_string(size) + "; read as DER, " + error;
+    }
+    return status;
 }
 
 bool SM9EncodeDer(const SM9Material& material, SM9Bytes& out, std::string& error) {

@@ -46,8 +46,8 @@ void XorKeyStream(SM9KeyStream& key, std::uint64_t offset, const std::uint8_t* i
 } // namespace
 
 int SM9EncryptMessage(const SM9Context& ctx, const std::uint8_t* identity, const std::uint8_t* message,
-                      const SM9CurveParams_SW& params, const SM9ProxyMPK_SW& mpk, int identityLength, int messageLength,
-                      SM9ProxyCipher_SW& ciphertext, int mode, SM9IntegrityMac mac) {
+                      const SM9CurveParams_SW& /*params*/, const SM9ProxyMPK_SW& mpk, int identityLength,
+                      int messageLength, SM9ProxyCipher_SW& ciphertext, int mode, SM9IntegrityMac mac) {
     if (!SM9ValidBytes(identity, identityLength) || !SM9ValidBytes(message, messageLength) ||
         messageLength > kSM9LongestMessage) {
         return 0;
@@ -147,7 +147,7 @@ int SM9EncryptWithDraw(const std::uint8_t* message, int messageLength, int mode,
     return 1;
 }
 
-int SM9DecryptMessage(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const SM9CurveParams_SW& params,
+int SM9DecryptMessage(const SM9Context& ctx, SM9ProxyDATA_SW& plaintext, const SM9CurveParams_SW& /*params*/,
                       const SM9ProxySK_SW& userKey, const std::uint8_t* identity, int identityLength,
                       const SM9ProxyCipher_SW& ciphertext, int mode, SM9IntegrityMac mac) {
     return SM9DecryptWithKey(ctx, plaintext, identity, identityLength, ciphertext, mode,

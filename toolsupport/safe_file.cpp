@@ -78,6 +78,27 @@ std::string Errno(int error) {
     return std::strerror(error);
 }
 
+// Writes all `size` bytes with put(data, n, done), where done counts what is already written (write, or pwrite
+// at an offset plus done), again after an interruption. False with the reason when a write fails.
+template <class Put>
+bool WriteAll(const std::string& target, const std::uint8_t* data, std::size_t size, std::string& error, Put put) {
+    std::uint64_t done = 0;
+    while (size > 0) {
+        const ssize_t n = put(data, size, done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = "cannot write " + target + ": " + Errno(errno);
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        done += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
 // The target may be written: not a symbolic link, not present unless it may be replaced, not a directory.
 bool TargetAllowed(const std::string& target, bool replace, std::string& error) {
     struct stat st {};
@@ -185,36 +206,15 @@ void SM9SafeFile::Discard() {
 }
 
 bool SM9SafeFile::Write(const std::uint8_t* data, std::size_t size, std::string& error) {
-    while (size > 0) {
-        const ssize_t n = write(m_fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error = "cannot write " + m_target + ": " + Errno(errno);
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return WriteAll(m_target, data, size, error,
+                    [this](const std::uint8_t* d, std::size_t n, std::uint64_t) { return write(m_fd, d, n); });
 }
 
 bool SM9SafeFile::WriteAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size, std::string& error) {
-    while (size > 0) {
-        const ssize_t n = pwrite(m_fd, data, size, static_cast<off_t>(offset));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error = "cannot write " + m_target + ": " + Errno(errno);
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        offset += static_cast<std::uint64_t>(n);
-    }
-    return true;
+    return WriteAll(m_target, data, size, error,
+                    [this, offset](const std::uint8_t* d, std::size_t n, std::uint64_t done) {
+                        return pwrite(m_fd, d, n, static_cast<off_t>(offset + done));
+                    });
 }
 
 bool SM9SafeFile::Commit(std::string& error, SM9FileRefusal& refusal) {

@@ -6,7 +6,8 @@
 #   /usr/lib/qt6/bin/lupdate -locations none -no-obsolete app/*.cpp app/*.h -target-language en \
 #       -ts app/translations/quorvane_en.ts
 #   app/translations/fill_ts.py app/translations/quorvane_en.ts app/translations/quorvane_en.txt
-# It prints the sources the table does not translate (for quorvane_zh.ts: the Chinese ones, as intended).
+# It prints the sources the table does not translate: for quorvane_zh.ts the Chinese ones, for quorvane_en.ts
+# the tools' English phrasings (context sm9tools, app/tool_text.cpp), as intended.
 import sys
 import xml.etree.ElementTree as ET
 

@@ -257,7 +257,7 @@
     </message>
     <message>
         <source>私钥的 PEM 以口令加密：请输入口令，或勾选“明文私钥”。</source>
-        <translation>The PEM of a private key is encrypted with a password: enter one, or tick "Unencrypted private key".</translation>
+        <translation>The PEM of a private key is encrypted with a password: enter one, or tick "No password".</translation>
     </message>
     <message>
         <source>保存：转换结果</source>
@@ -369,11 +369,11 @@
     </message>
     <message>
         <source>发起方用户ID（IDA）</source>
-        <translation>Initiator's user ID (IDA)</translation>
+        <translation>Initiator ID (IDA)</translation>
     </message>
     <message>
         <source>响应方用户ID（IDB）</source>
-        <translation>Responder's user ID (IDB)</translation>
+        <translation>Responder ID (IDB)</translation>
     </message>
     <message>
         <source>己方私钥（hid02）</source>
@@ -605,7 +605,7 @@
     </message>
     <message>
         <source>本方角色</source>
-        <translation>Role</translation>
+        <translation>Own role</translation>
     </message>
     <message>
         <source>发起方</source>
@@ -767,11 +767,11 @@ Save it with "File" → "Save to file…"; after "Clear" (right click) it can be
     </message>
     <message>
         <source>结合KDF</source>
-        <translation>SM4 with KDF</translation>
+        <translation>KDF + SM4</translation>
     </message>
     <message>
         <source>基于KDF</source>
-        <translation>KDF key stream</translation>
+        <translation>KDF stream</translation>
     </message>
     <message>
         <source>（在窗口下方选择，双方须一致）</source>
@@ -919,11 +919,11 @@ Save it with "File" → "Save to file…"; after "Clear" (right click) it can be
     </message>
     <message>
         <source>基于KDF：C2 为明文与 KDF 密钥流逐字节异或（序列密码方式）</source>
-        <translation>KDF key stream: C2 is the plaintext XORed byte by byte with a KDF key stream (a stream cipher)</translation>
+        <translation>KDF stream: C2 is the plaintext XORed byte by byte with a KDF key stream (a stream cipher)</translation>
     </message>
     <message>
         <source>结合KDF：C2 为以 KDF 导出的 128 位密钥做 SM4-ECB 分组加密的明文（填充到 16 字节的整数倍）</source>
-        <translation>SM4 with KDF: C2 is the plaintext (padded to a multiple of 16 bytes) encrypted with SM4-ECB under a 128-bit key derived with the KDF</translation>
+        <translation>KDF + SM4: C2 is the plaintext (padded to a multiple of 16 bytes) encrypted with SM4-ECB under a 128-bit key derived with the KDF</translation>
     </message>
     <message>
         <source>运算过程</source>
@@ -1003,11 +1003,11 @@ Save it with "File" → "Save to file…"; after "Clear" (right click) it can be
     </message>
     <message>
         <source>SM9 加密示例（基于KDF）：Bob 解密所载密文，得到原文</source>
-        <translation>SM9 encryption example (KDF key stream): Bob decrypts the published ciphertext to the message</translation>
+        <translation>SM9 encryption example (KDF stream): Bob decrypts the published ciphertext to the message</translation>
     </message>
     <message>
         <source>SM9 加密示例（结合KDF，SM4）：Bob 解密所载密文，得到原文</source>
-        <translation>SM9 encryption example (SM4 with KDF): Bob decrypts the published ciphertext to the message</translation>
+        <translation>SM9 encryption example (KDF + SM4): Bob decrypts the published ciphertext to the message</translation>
     </message>
     <message>
         <source>系统参数的双线性对 e(P1, P2) 等于其已知值</source>
@@ -1023,11 +1023,11 @@ Save it with "File" → "Save to file…"; after "Clear" (right click) it can be
     </message>
     <message>
         <source>加密与解密（基于KDF）；改动密文后解密失败</source>
-        <translation>Encrypt and decrypt (KDF key stream); decryption fails after the ciphertext is changed</translation>
+        <translation>Encrypt and decrypt (KDF stream); decryption fails after the ciphertext is changed</translation>
     </message>
     <message>
         <source>加密与解密（结合KDF，SM4）；改动密文后解密失败</source>
-        <translation>Encrypt and decrypt (SM4 with KDF); decryption fails after the ciphertext is changed</translation>
+        <translation>Encrypt and decrypt (KDF + SM4); decryption fails after the ciphertext is changed</translation>
     </message>
     <message>
         <source>密钥封装与解封，两边得到同一密钥</source>
@@ -1209,6 +1209,637 @@ Save it with "File" → "Save to file…"; after "Clear" (right click) it can be
     <message>
         <source>文件看来是 PEM 或十六进制文本；这样大的密文文件须为原始形式（C1‖C3‖C2）或 DER。</source>
         <translation>The file looks like PEM or hexadecimal text; a ciphertext file this large must be in the raw form (C1‖C3‖C2) or DER.</translation>
+    </message>
+</context>
+<context>
+    <name>sm9tools</name>
+    <message>
+        <source>object: %1 (%2)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>form: %1, encrypted, %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>form: %1, %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>offset</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>tag</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>length</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>field</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>value</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>verdict</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>valid (the mode is not part of the raw form)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>valid</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>valid: %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>invalid: %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>(secret, %1 bytes)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>in G2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>on the curve</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>in [1, N - 1]</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>EncryptedPrivateKeyInfo (PBES2: PBKDF2 with HMAC-SM3, %1 iterations; SM4-CBC) of %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>EncryptedPrivateKeyInfo (PBES2: PBKDF2 with HMAC-SM3, %1 iterations; SM4-CBC)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>PrivateKeyInfo { 0, %1, OCTET STRING { SEQUENCE { %2, master public key } } }</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>SEQUENCE { key, master public key }</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>raw bytes</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>raw</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>encrypted</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>not encrypted</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>master public key</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>key with its master public key</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>version</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>algorithm</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>user key</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>key derivation (PBKDF2)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>encryption scheme (SM4-CBC)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>encryption algorithm (PBES2)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>prf (hmacWithSM3)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>prf parameters</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>salt</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>signature</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>ciphertext</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the key</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the object</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the master public key</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the key SEQUENCE</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the IV</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the SM9 algorithm</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the algorithm parameters</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the prf parameters</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>a master private key</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>a sign master public key (Ppub-s)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>an encryption master public key (Ppub-e)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>a signing key (hid 01)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>an encryption key (hid 03)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>a key-exchange key (hid 02)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>a signature</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>a ciphertext</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>a key encapsulation</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>a G1 point (ppube, sign-key or enc)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>a G2 point (ppubs, enc-key or exch-key)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>an SM9 object</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>at offset %1: %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1: truncated, the length says %2 content bytes and %3 remain</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1: truncated inside the length</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1: truncated, the length is missing</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 is missing: the input ends</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1: indefinite length (BER), DER needs a definite length</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1: expected %2, found %3</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1: a high tag number (%2) does not occur here</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1: a negative INTEGER</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1: an INTEGER without content</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1: larger than 2^31 - 1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1: a BIT STRING without its count of unused bits</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1: a BIT STRING with %2 unused bits, a point has none</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1: not an uncompressed point (%2, expected 0x04)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>no point form byte</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>form %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 has a coordinate that is not below q</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 is a point of the twist curve outside G2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 is the point at infinity</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 is not a point on the twist curve</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 is not a point on the curve</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>a NULL with content</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>an empty SEQUENCE</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>expected SEQUENCE, INTEGER or BIT STRING, found %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>a key SEQUENCE starts with ks (INTEGER) or a user key (BIT STRING)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>a SEQUENCE that is none of the SM9 objects</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>h is %1 bytes, expected 32</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>h is not in [1, N - 1]</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>ks is not in [1, N - 1]</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>C3 is %1 bytes, expected 32</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>C2 of %1 bytes is not a whole number of SM4 blocks (EnType 1)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>EnType %1 is unknown: only 0 (key stream) and 1 (SM4-ECB) are</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>EnType %1 (%2) is not supported: only 0 (key stream) and 1 (SM4-ECB) are</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>this is a master key (ks), not %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>this is %1, not %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>an INTEGER (a master private key), not %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>an encrypted private key, not %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>a private key with its master public key, not %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>a master key under the key-exchange algorithm</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the master public key does not belong to ks</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>PrivateKeyInfo version %1, only 0 is supported</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the key file asks for %1 PBKDF2 iterations; at most %2 are accepted</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>more than 2^32</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>an iteration count of 0</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>an empty salt</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 is %2 bytes (%3 hex digits), got %4</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 is at least 96 bytes (C1 || C3 || C2), got %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>neither PEM nor DER, and raw bytes (%1) do not say what they are: give --type</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the input is empty</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the key is encrypted and needs its password</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>wrong password or damaged key file</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>PEM: a character that is not base64 in the body</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>PEM: line %1 is an encapsulated header, which is not supported</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>PEM: the END line is missing</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>PEM: the base64 body does not decode</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>PEM: the base64 body is empty or not a whole number of 4-character groups</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>PEM: the base64 body is not in its canonical form</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>PEM: the first line is not -----BEGIN &lt;label&gt;-----</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>PEM: the label %1 does not match the key's algorithm</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>PEM: the label '%1' is not one of an SM9 object</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>PEM: the last line is not -----END %1-----</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>PEM: the label says %1, the content is %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 has no PEM form: give --type</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>a PKCS#8 key carries its master public key: give %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Ppub-s or Ppub-e</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 goes with a private key, not %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 is not the master public key of this master private key</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 is not the master public key that the key carries</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1: %2 goes with %3</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>only a private key is written encrypted</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>nothing to encode</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>unknown form</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>SM4-CBC encryption failed</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the curve cannot be set up</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the random source failed</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>this ks has a 32-byte DER INTEGER, which would read back as the raw form: write it raw or with its master public key (PKCS#8)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>a DER ciphertext of a message of %1 bytes would need lengths longer than 4 bytes, which DER readers here refuse: write it raw</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>a DER ciphertext names its mode (EnType): give --mode kdf|sm4</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>a master public key is 128 bytes (Ppub-s) or 64 bytes (Ppub-e), got %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the master public key: %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>an OBJECT IDENTIFIER arc padded with a leading 0x80 byte</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>an OBJECT IDENTIFIER arc larger than 64 bits</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>an OBJECT IDENTIFIER whose last arc is cut short</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>an empty OBJECT IDENTIFIER</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 exists (give --force to replace it)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 is a directory</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 is a symbolic link: give the path of the file itself</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>cannot create a temporary file in %1: %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>cannot create a temporary file in %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>cannot create a file in %1: %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>cannot set the mode of %1: %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>cannot check %1: %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>'%1' names no file</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>(%1 bytes)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>(decrypted) %1</source>
+        <translation type="unfinished" />
     </message>
 </context>
 </TS>

@@ -1208,4 +1208,635 @@
         <translation type="unfinished" />
     </message>
 </context>
+<context>
+    <name>sm9tools</name>
+    <message>
+        <source>object: %1 (%2)</source>
+        <translation>对象：%1（%2）</translation>
+    </message>
+    <message>
+        <source>form: %1, encrypted, %2</source>
+        <translation>形式：%1，已加密，%2</translation>
+    </message>
+    <message>
+        <source>form: %1, %2</source>
+        <translation>形式：%1，%2</translation>
+    </message>
+    <message>
+        <source>offset</source>
+        <translation>偏移</translation>
+    </message>
+    <message>
+        <source>tag</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>length</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <source>field</source>
+        <translation>字段</translation>
+    </message>
+    <message>
+        <source>value</source>
+        <translation>值</translation>
+    </message>
+    <message>
+        <source>verdict</source>
+        <translation>结论</translation>
+    </message>
+    <message>
+        <source>valid (the mode is not part of the raw form)</source>
+        <translation>有效（原始形式不含加密模式）</translation>
+    </message>
+    <message>
+        <source>valid</source>
+        <translation>有效</translation>
+    </message>
+    <message>
+        <source>valid: %1</source>
+        <translation>有效：%1</translation>
+    </message>
+    <message>
+        <source>invalid: %1</source>
+        <translation>无效：%1</translation>
+    </message>
+    <message>
+        <source>(secret, %1 bytes)</source>
+        <translation>（机密，%1 字节）</translation>
+    </message>
+    <message>
+        <source>in G2</source>
+        <translation>属于 G2</translation>
+    </message>
+    <message>
+        <source>on the curve</source>
+        <translation>在曲线上</translation>
+    </message>
+    <message>
+        <source>in [1, N - 1]</source>
+        <translation>在 [1, N - 1] 内</translation>
+    </message>
+    <message>
+        <source>EncryptedPrivateKeyInfo (PBES2: PBKDF2 with HMAC-SM3, %1 iterations; SM4-CBC) of %2</source>
+        <translation>EncryptedPrivateKeyInfo（PBES2：PBKDF2 与 HMAC-SM3，%1 次迭代；SM4-CBC），内含 %2</translation>
+    </message>
+    <message>
+        <source>EncryptedPrivateKeyInfo (PBES2: PBKDF2 with HMAC-SM3, %1 iterations; SM4-CBC)</source>
+        <translation>EncryptedPrivateKeyInfo（PBES2：PBKDF2 与 HMAC-SM3，%1 次迭代；SM4-CBC）</translation>
+    </message>
+    <message>
+        <source>PrivateKeyInfo { 0, %1, OCTET STRING { SEQUENCE { %2, master public key } } }</source>
+        <translation>PrivateKeyInfo { 0, %1, OCTET STRING { SEQUENCE { %2, 主公钥 } } }</translation>
+    </message>
+    <message>
+        <source>SEQUENCE { key, master public key }</source>
+        <translation>SEQUENCE { 私钥, 主公钥 }</translation>
+    </message>
+    <message>
+        <source>raw bytes</source>
+        <translation>原始字节</translation>
+    </message>
+    <message>
+        <source>raw</source>
+        <translation>原始</translation>
+    </message>
+    <message>
+        <source>encrypted</source>
+        <translation>已加密</translation>
+    </message>
+    <message>
+        <source>not encrypted</source>
+        <translation>未加密</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>master public key</source>
+        <translation>主公钥</translation>
+    </message>
+    <message>
+        <source>key with its master public key</source>
+        <translation>私钥及其主公钥</translation>
+    </message>
+    <message>
+        <source>version</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>algorithm</source>
+        <translation>算法</translation>
+    </message>
+    <message>
+        <source>user key</source>
+        <translation>用户私钥</translation>
+    </message>
+    <message>
+        <source>key derivation (PBKDF2)</source>
+        <translation>密钥派生（PBKDF2）</translation>
+    </message>
+    <message>
+        <source>encryption scheme (SM4-CBC)</source>
+        <translation>加密方案（SM4-CBC）</translation>
+    </message>
+    <message>
+        <source>encryption algorithm (PBES2)</source>
+        <translation>加密算法（PBES2）</translation>
+    </message>
+    <message>
+        <source>prf (hmacWithSM3)</source>
+        <translation>伪随机函数（hmacWithSM3）</translation>
+    </message>
+    <message>
+        <source>prf parameters</source>
+        <translation>伪随机函数的参数</translation>
+    </message>
+    <message>
+        <source>salt</source>
+        <translation>盐值</translation>
+    </message>
+    <message>
+        <source>signature</source>
+        <translation>签名值</translation>
+    </message>
+    <message>
+        <source>ciphertext</source>
+        <translation>密文</translation>
+    </message>
+    <message>
+        <source>the key</source>
+        <translation>私钥</translation>
+    </message>
+    <message>
+        <source>the object</source>
+        <translation>对象</translation>
+    </message>
+    <message>
+        <source>the master public key</source>
+        <translation>主公钥</translation>
+    </message>
+    <message>
+        <source>the key SEQUENCE</source>
+        <translation>私钥的 SEQUENCE</translation>
+    </message>
+    <message>
+        <source>the IV</source>
+        <translation>初始向量</translation>
+    </message>
+    <message>
+        <source>the SM9 algorithm</source>
+        <translation>SM9 算法</translation>
+    </message>
+    <message>
+        <source>the algorithm parameters</source>
+        <translation>算法参数</translation>
+    </message>
+    <message>
+        <source>the prf parameters</source>
+        <translation>伪随机函数的参数</translation>
+    </message>
+    <message>
+        <source>a master private key</source>
+        <translation>主私钥</translation>
+    </message>
+    <message>
+        <source>a sign master public key (Ppub-s)</source>
+        <translation>签名主公钥（Ppub-s）</translation>
+    </message>
+    <message>
+        <source>an encryption master public key (Ppub-e)</source>
+        <translation>加密主公钥（Ppub-e）</translation>
+    </message>
+    <message>
+        <source>a signing key (hid 01)</source>
+        <translation>签名私钥（hid 01）</translation>
+    </message>
+    <message>
+        <source>an encryption key (hid 03)</source>
+        <translation>加密私钥（hid 03）</translation>
+    </message>
+    <message>
+        <source>a key-exchange key (hid 02)</source>
+        <translation>密钥交换私钥（hid 02）</translation>
+    </message>
+    <message>
+        <source>a signature</source>
+        <translation>签名值</translation>
+    </message>
+    <message>
+        <source>a ciphertext</source>
+        <translation>密文</translation>
+    </message>
+    <message>
+        <source>a key encapsulation</source>
+        <translation>密钥封装</translation>
+    </message>
+    <message>
+        <source>a G1 point (ppube, sign-key or enc)</source>
+        <translation>G1 点（ppube、sign-key 或 enc）</translation>
+    </message>
+    <message>
+        <source>a G2 point (ppubs, enc-key or exch-key)</source>
+        <translation>G2 点（ppubs、enc-key 或 exch-key）</translation>
+    </message>
+    <message>
+        <source>an SM9 object</source>
+        <translation>SM9 对象</translation>
+    </message>
+    <message>
+        <source>at offset %1: %2</source>
+        <translation>偏移 %1 处：%2</translation>
+    </message>
+    <message>
+        <source>%1: truncated, the length says %2 content bytes and %3 remain</source>
+        <translation>%1：数据不完整，长度说内容有 %2 字节，只剩 %3 字节</translation>
+    </message>
+    <message>
+        <source>%1: truncated inside the length</source>
+        <translation>%1：长度字段不完整</translation>
+    </message>
+    <message>
+        <source>%1: truncated, the length is missing</source>
+        <translation>%1：数据不完整，缺少长度</translation>
+    </message>
+    <message>
+        <source>%1 is missing: the input ends</source>
+        <translation>缺少%1：输入已结束</translation>
+    </message>
+    <message>
+        <source>%1: indefinite length (BER), DER needs a definite length</source>
+        <translation>%1：不定长度（BER），DER 须为确定长度</translation>
+    </message>
+    <message>
+        <source>%1: expected %2, found %3</source>
+        <translation>%1：应为 %2，实为 %3</translation>
+    </message>
+    <message>
+        <source>%1: a high tag number (%2) does not occur here</source>
+        <translation>%1：此处不应出现高位标签号（%2）</translation>
+    </message>
+    <message>
+        <source>%1: a negative INTEGER</source>
+        <translation>%1：INTEGER 为负数</translation>
+    </message>
+    <message>
+        <source>%1: an INTEGER without content</source>
+        <translation>%1：INTEGER 没有内容</translation>
+    </message>
+    <message>
+        <source>%1: larger than 2^31 - 1</source>
+        <translation>%1：大于 2^31 - 1</translation>
+    </message>
+    <message>
+        <source>%1: a BIT STRING without its count of unused bits</source>
+        <translation>%1：BIT STRING 缺少未用位数</translation>
+    </message>
+    <message>
+        <source>%1: a BIT STRING with %2 unused bits, a point has none</source>
+        <translation>%1：BIT STRING 有 %2 个未用位，点不应有</translation>
+    </message>
+    <message>
+        <source>%1: not an uncompressed point (%2, expected 0x04)</source>
+        <translation>%1：不是未压缩形式的点（%2，应为 0x04）</translation>
+    </message>
+    <message>
+        <source>no point form byte</source>
+        <translation>没有表示点的形式的字节</translation>
+    </message>
+    <message>
+        <source>form %1</source>
+        <translation>形式字节 %1</translation>
+    </message>
+    <message>
+        <source>%1 has a coordinate that is not below q</source>
+        <translation>%1有一个坐标不小于 q</translation>
+    </message>
+    <message>
+        <source>%1 is a point of the twist curve outside G2</source>
+        <translation>%1是扭曲线上 G2 之外的点</translation>
+    </message>
+    <message>
+        <source>%1 is the point at infinity</source>
+        <translation>%1是无穷远点</translation>
+    </message>
+    <message>
+        <source>%1 is not a point on the twist curve</source>
+        <translation>%1不是扭曲线上的点</translation>
+    </message>
+    <message>
+        <source>%1 is not a point on the curve</source>
+        <translation>%1不是曲线上的点</translation>
+    </message>
+    <message>
+        <source>a NULL with content</source>
+        <translation>NULL 带有内容</translation>
+    </message>
+    <message>
+        <source>an empty SEQUENCE</source>
+        <translation>SEQUENCE 为空</translation>
+    </message>
+    <message>
+        <source>expected SEQUENCE, INTEGER or BIT STRING, found %1</source>
+        <translation>应为 SEQUENCE、INTEGER 或 BIT STRING，实为 %1</translation>
+    </message>
+    <message>
+        <source>a key SEQUENCE starts with ks (INTEGER) or a user key (BIT STRING)</source>
+        <translation>私钥的 SEQUENCE 应以 ks（INTEGER）或用户私钥（BIT STRING）开始</translation>
+    </message>
+    <message>
+        <source>a SEQUENCE that is none of the SM9 objects</source>
+        <translation>此 SEQUENCE 不是任何一种 SM9 对象</translation>
+    </message>
+    <message>
+        <source>h is %1 bytes, expected 32</source>
+        <translation>h 为 %1 字节，应为 32 字节</translation>
+    </message>
+    <message>
+        <source>h is not in [1, N - 1]</source>
+        <translation>h 不在 [1, N - 1] 内</translation>
+    </message>
+    <message>
+        <source>ks is not in [1, N - 1]</source>
+        <translation>ks 不在 [1, N - 1] 内</translation>
+    </message>
+    <message>
+        <source>C3 is %1 bytes, expected 32</source>
+        <translation>C3 为 %1 字节，应为 32 字节</translation>
+    </message>
+    <message>
+        <source>C2 of %1 bytes is not a whole number of SM4 blocks (EnType 1)</source>
+        <translation>C2 为 %1 字节，不是整数个 SM4 分组（EnType 1）</translation>
+    </message>
+    <message>
+        <source>EnType %1 is unknown: only 0 (key stream) and 1 (SM4-ECB) are</source>
+        <translation>EnType %1 未知：只支持 0（密钥流）和 1（SM4-ECB）</translation>
+    </message>
+    <message>
+        <source>EnType %1 (%2) is not supported: only 0 (key stream) and 1 (SM4-ECB) are</source>
+        <translation>EnType %1（%2）不受支持：只支持 0（密钥流）和 1（SM4-ECB）</translation>
+    </message>
+    <message>
+        <source>this is a master key (ks), not %1</source>
+        <translation>这是主私钥（ks），不是%1</translation>
+    </message>
+    <message>
+        <source>this is %1, not %2</source>
+        <translation>这是%1，不是%2</translation>
+    </message>
+    <message>
+        <source>an INTEGER (a master private key), not %1</source>
+        <translation>这是 INTEGER（主私钥），不是%1</translation>
+    </message>
+    <message>
+        <source>an encrypted private key, not %1</source>
+        <translation>这是加密的私钥，不是%1</translation>
+    </message>
+    <message>
+        <source>a private key with its master public key, not %1</source>
+        <translation>这是带主公钥的私钥，不是%1</translation>
+    </message>
+    <message>
+        <source>a master key under the key-exchange algorithm</source>
+        <translation>密钥交换算法下的主私钥</translation>
+    </message>
+    <message>
+        <source>the master public key does not belong to ks</source>
+        <translation>主公钥与 ks 不对应</translation>
+    </message>
+    <message>
+        <source>PrivateKeyInfo version %1, only 0 is supported</source>
+        <translation>PrivateKeyInfo 的版本为 %1，只支持 0</translation>
+    </message>
+    <message>
+        <source>the key file asks for %1 PBKDF2 iterations; at most %2 are accepted</source>
+        <translation>密钥文件要求 %1 次 PBKDF2 迭代；至多接受 %2 次</translation>
+    </message>
+    <message>
+        <source>more than 2^32</source>
+        <translation>超过 2^32</translation>
+    </message>
+    <message>
+        <source>an iteration count of 0</source>
+        <translation>迭代次数为 0</translation>
+    </message>
+    <message>
+        <source>an empty salt</source>
+        <translation>盐值为空</translation>
+    </message>
+    <message>
+        <source>%1 is %2 bytes (%3 hex digits), got %4</source>
+        <translation>%1应为 %2 字节（%3 个十六进制数字），实为 %4 字节</translation>
+    </message>
+    <message>
+        <source>%1 is at least 96 bytes (C1 || C3 || C2), got %2</source>
+        <translation>%1至少为 96 字节（C1 || C3 || C2），实为 %2 字节</translation>
+    </message>
+    <message>
+        <source>neither PEM nor DER, and raw bytes (%1) do not say what they are: give --type</source>
+        <translation>既不是 PEM 也不是 DER，原始形式的 %1 字节说明不了自己是什么：请选择类型</translation>
+    </message>
+    <message>
+        <source>the input is empty</source>
+        <translation>输入为空</translation>
+    </message>
+    <message>
+        <source>the key is encrypted and needs its password</source>
+        <translation>私钥已加密，需要口令</translation>
+    </message>
+    <message>
+        <source>wrong password or damaged key file</source>
+        <translation>口令不对，或密钥文件已损坏</translation>
+    </message>
+    <message>
+        <source>PEM: a character that is not base64 in the body</source>
+        <translation>PEM：正文中有不是 base64 的字符</translation>
+    </message>
+    <message>
+        <source>PEM: line %1 is an encapsulated header, which is not supported</source>
+        <translation>PEM：第 %1 行是封装头，不受支持</translation>
+    </message>
+    <message>
+        <source>PEM: the END line is missing</source>
+        <translation>PEM：缺少 END 行</translation>
+    </message>
+    <message>
+        <source>PEM: the base64 body does not decode</source>
+        <translation>PEM：base64 正文无法解码</translation>
+    </message>
+    <message>
+        <source>PEM: the base64 body is empty or not a whole number of 4-character groups</source>
+        <translation>PEM：base64 正文为空，或不是整数个 4 字符组</translation>
+    </message>
+    <message>
+        <source>PEM: the base64 body is not in its canonical form</source>
+        <translation>PEM：base64 正文不是规范形式</translation>
+    </message>
+    <message>
+        <source>PEM: the first line is not -----BEGIN &lt;label&gt;-----</source>
+        <translation>PEM：第一行不是 -----BEGIN &lt;标签&gt;-----</translation>
+    </message>
+    <message>
+        <source>PEM: the label %1 does not match the key's algorithm</source>
+        <translation>PEM：标签 %1 与密钥的算法不符</translation>
+    </message>
+    <message>
+        <source>PEM: the label '%1' is not one of an SM9 object</source>
+        <translation>PEM：标签“%1”不是 SM9 对象的标签</translation>
+    </message>
+    <message>
+        <source>PEM: the last line is not -----END %1-----</source>
+        <translation>PEM：最后一行不是 -----END %1-----</translation>
+    </message>
+    <message>
+        <source>PEM: the label says %1, the content is %2</source>
+        <translation>PEM：标签说%1，内容却%2</translation>
+    </message>
+    <message>
+        <source>%1 has no PEM form: give --type</source>
+        <translation>%1没有 PEM 形式：请选择类型</translation>
+    </message>
+    <message>
+        <source>a PKCS#8 key carries its master public key: give %1</source>
+        <translation>PKCS#8 形式的私钥带有主公钥：请给出 %1</translation>
+    </message>
+    <message>
+        <source>Ppub-s or Ppub-e</source>
+        <translation>Ppub-s 或 Ppub-e</translation>
+    </message>
+    <message>
+        <source>%1 goes with a private key, not %2</source>
+        <translation>%1只随私钥写入，不随%2</translation>
+    </message>
+    <message>
+        <source>%1 is not the master public key of this master private key</source>
+        <translation>%1不是此主私钥的主公钥</translation>
+    </message>
+    <message>
+        <source>%1 is not the master public key that the key carries</source>
+        <translation>%1不是私钥所带的主公钥</translation>
+    </message>
+    <message>
+        <source>%1: %2 goes with %3</source>
+        <translation>%1：%2应配 %3</translation>
+    </message>
+    <message>
+        <source>only a private key is written encrypted</source>
+        <translation>只有私钥能以口令加密写出</translation>
+    </message>
+    <message>
+        <source>nothing to encode</source>
+        <translation>没有可编码的内容</translation>
+    </message>
+    <message>
+        <source>unknown form</source>
+        <translation>未知的形式</translation>
+    </message>
+    <message>
+        <source>SM4-CBC encryption failed</source>
+        <translation>SM4-CBC 加密失败</translation>
+    </message>
+    <message>
+        <source>the curve cannot be set up</source>
+        <translation>无法建立曲线</translation>
+    </message>
+    <message>
+        <source>the random source failed</source>
+        <translation>随机源出错</translation>
+    </message>
+    <message>
+        <source>this ks has a 32-byte DER INTEGER, which would read back as the raw form: write it raw or with its master public key (PKCS#8)</source>
+        <translation>此 ks 的 DER INTEGER 为 32 字节，读回时会被当作原始形式：请写成原始形式，或带上主公钥（PKCS#8）</translation>
+    </message>
+    <message>
+        <source>a DER ciphertext of a message of %1 bytes would need lengths longer than 4 bytes, which DER readers here refuse: write it raw</source>
+        <translation>%1 字节消息的 DER 密文需要超过 4 字节的长度，这里的 DER 读取拒绝这样的长度：请写成原始形式</translation>
+    </message>
+    <message>
+        <source>a DER ciphertext names its mode (EnType): give --mode kdf|sm4</source>
+        <translation>DER 密文标明其加密模式（EnType）：请给出 --mode kdf|sm4</translation>
+    </message>
+    <message>
+        <source>a master public key is 128 bytes (Ppub-s) or 64 bytes (Ppub-e), got %1</source>
+        <translation>主公钥应为 128 字节（Ppub-s）或 64 字节（Ppub-e），实为 %1 字节</translation>
+    </message>
+    <message>
+        <source>the master public key: %1</source>
+        <translation>主公钥：%1</translation>
+    </message>
+    <message>
+        <source>an OBJECT IDENTIFIER arc padded with a leading 0x80 byte</source>
+        <translation>OBJECT IDENTIFIER 的一段以 0x80 字节填充开头</translation>
+    </message>
+    <message>
+        <source>an OBJECT IDENTIFIER arc larger than 64 bits</source>
+        <translation>OBJECT IDENTIFIER 的一段大于 64 位</translation>
+    </message>
+    <message>
+        <source>an OBJECT IDENTIFIER whose last arc is cut short</source>
+        <translation>OBJECT IDENTIFIER 的最后一段不完整</translation>
+    </message>
+    <message>
+        <source>an empty OBJECT IDENTIFIER</source>
+        <translation>OBJECT IDENTIFIER 为空</translation>
+    </message>
+    <message>
+        <source>%1 exists (give --force to replace it)</source>
+        <translation>%1 已存在</translation>
+    </message>
+    <message>
+        <source>%1 is a directory</source>
+        <translation>%1 是目录</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link: give the path of the file itself</source>
+        <translation>%1 是符号链接：请给出文件本身的路径</translation>
+    </message>
+    <message>
+        <source>cannot create a temporary file in %1: %2</source>
+        <translation>无法在 %1 中建立临时文件：%2</translation>
+    </message>
+    <message>
+        <source>cannot create a temporary file in %1</source>
+        <translation>无法在 %1 中建立临时文件</translation>
+    </message>
+    <message>
+        <source>cannot create a file in %1: %2</source>
+        <translation>无法在 %1 中建立文件：%2</translation>
+    </message>
+    <message>
+        <source>cannot set the mode of %1: %2</source>
+        <translation>无法设置 %1 的权限：%2</translation>
+    </message>
+    <message>
+        <source>cannot check %1: %2</source>
+        <translation>无法检查 %1：%2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
+    <message>
+        <source>'%1' names no file</source>
+        <translation>“%1”不是文件名</translation>
+    </message>
+    <message>
+        <source>the %1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>(%1 bytes)</source>
+        <translation>（%1 字节）</translation>
+    </message>
+    <message>
+        <source>(decrypted) %1</source>
+        <translation>（解密后）%1</translation>
+    </message>
+</context>
 </TS>

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -106,6 +107,43 @@ QStringList EnglishWords(const QStringList& texts) {
     return found;
 }
 
+// The identifiers the object listing shows as they stand beside the Chinese: the ASN.1 types and field names,
+// the names sm9 gives the kinds and forms (--type, --to), the standard's symbols and the algorithms.
+const QStringList kIdentifiersInListing = {
+    QStringLiteral("SEQUENCE"),   QStringLiteral("INTEGER"),        QStringLiteral("BIT"),
+    QStringLiteral("STRING"),     QStringLiteral("OCTET"),          QStringLiteral("OBJECT"),
+    QStringLiteral("IDENTIFIER"), QStringLiteral("PrivateKeyInfo"), QStringLiteral("EncryptedPrivateKeyInfo"),
+    QStringLiteral("PBES2"),      QStringLiteral("PBKDF2"),         QStringLiteral("HMAC-SM3"),
+    QStringLiteral("SM4-CBC"),    QStringLiteral("BEGIN"),          QStringLiteral("END"),
+    QStringLiteral("Ppub-s"),     QStringLiteral("Ppub-e"),         QStringLiteral("ks"),
+    QStringLiteral("ds"),         QStringLiteral("hid"),            QStringLiteral("msk"),
+    QStringLiteral("ppubs"),      QStringLiteral("ppube"),          QStringLiteral("sign-key"),
+    QStringLiteral("base64"),     QStringLiteral("privateKey"),     QStringLiteral("encryptedData"),
+    QStringLiteral("encryptionAlgorithm"), QStringLiteral("keyDerivationFunc"), QStringLiteral("encryptionScheme"),
+    QStringLiteral("iterationCount"), QStringLiteral("privateKeyAlgorithm"), QStringLiteral("hmacWithSM3"),
+    QStringLiteral("SIGN"),       QStringLiteral("MASTER"),         QStringLiteral("PUBLIC"),
+    QStringLiteral("KEY"),        QStringLiteral("PRIVATE"),        QStringLiteral("ENCRYPTED"),
+    QStringLiteral("PBES2-params"), QStringLiteral("PBKDF2-params"), QStringLiteral("prf"),
+    QStringLiteral("IV"),         QStringLiteral("keyLength"),      QStringLiteral("NULL")};
+
+// The English words of the texts, as EnglishWords finds them, that are no identifier of the listing either
+// (a word may carry a hyphen: "sign-key", "Ppub-s").
+QStringList EnglishWordsBesideIdentifiers(const QStringList& texts) {
+    static const QRegularExpression word(QStringLiteral("[A-Za-z0-9]*[A-Za-z]{2}[A-Za-z0-9]*(-[A-Za-z0-9]+)*"));
+    QStringList found;
+    for (const QString& text : texts) {
+        for (auto it = word.globalMatch(text); it.hasNext();) {
+            const QString w = it.next().captured();
+            // Values: hexadecimal digits and object identifiers' numbers.
+            static const QRegularExpression hex(QStringLiteral("^[0-9A-F]+$"));
+            if (!kNamesInChinese.contains(w) && !kIdentifiersInListing.contains(w) && !hex.match(w).hasMatch()) {
+                found << w + QStringLiteral(" in ") + text.left(160);
+            }
+        }
+    }
+    return found;
+}
+
 void RemoveTranslators() {
     for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>()) {
         QCoreApplication::removeTranslator(translator);
@@ -124,6 +162,8 @@ private slots:
     void englishShowsNoChinese();
     void englishMessagesAndHelp();
     void chineseShowsNoEnglish();
+    void toolTextsInTheWindowsLanguage_data();
+    void toolTextsInTheWindowsLanguage();
     void cleanup() { RemoveTranslators(); }
 };
 
@@ -203,6 +243,71 @@ void LanguageTest::chineseShowsNoEnglish() {
     texts << selfTest.windowTitle();
     QVERIFY(texts.size() > 100);
     QCOMPARE(EnglishWords(texts).join(QStringLiteral(" | ")), QString());
+}
+
+void LanguageTest::toolTextsInTheWindowsLanguage_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("Chinese") << "zh_CN";
+    QTest::newRow("English") << "en_US";
+}
+
+// The object listing of the format page and the details of the objects it refuses (written by the shared
+// tools code in English) are in the window's language: each case is an object with its type, converted to a
+// form, and what the page then shows.
+void LanguageTest::toolTextsInTheWindowsLanguage() {
+    QFETCH(QString, locale);
+    const bool chinese = locale.startsWith(QStringLiteral("zh"));
+    QVERIFY(InstallToolTranslations(*QCoreApplication::instance(), QLocale(locale)));
+    auto window = MakeWindow();
+    MessageRecorder recorder;
+    CSM9PageDlg* convert = OpenPage(*window, 10);
+    auto* types = convert->findChild<QComboBox*>(QStringLiteral("typeSelector"));
+    auto* forms = convert->findChild<QComboBox*>(QStringLiteral("formSelector"));
+    auto* password = convert->findChild<QLineEdit*>(QStringLiteral("passwordEdit"));
+    QVERIFY(types && forms && password);
+    const QString ppubs = VectorValue("sm9_sign.vec", "Sign", "MasterPublicKeySign");
+    const QString signKey = VectorValue("sm9_sign.vec", "Sign", "SignPrivateKey");
+    QStringList shown;
+    const auto run = [&](const QString& object, const QString& masterPublic, const char* type, int form,
+                         const QString& pass) {
+        convert->Edit(1002)->setPlainText(object);
+        convert->Edit(1003)->setPlainText(masterPublic);
+        types->setCurrentIndex(type == nullptr ? 0 : types->findData(QString::fromLatin1(type)));
+        forms->setCurrentIndex(form);
+        password->setText(pass);
+        recorder.Clear();
+        convert->ConfirmButton()->click();
+        shown << convert->Edit(1004)->toPlainText() << recorder.Messages() << recorder.Details();
+        return convert->Edit(1005)->toPlainText();
+    };
+    const PasswordAnswer answer(QStringLiteral("pass word"));
+    const QString der = run(ppubs, QString(), "ppubs", 1, QString());
+    run(der, QString(), nullptr, 0, QString());                    // a point in DER: its fields
+    const QString key = run(signKey, ppubs, "sign-key", 1, QString());
+    run(key, QString(), nullptr, 0, QString());                    // PKCS#8: the key with its master public key
+    const QString pem = run(signKey, ppubs, "sign-key", 2, QStringLiteral("pass word"));
+    run(pem, QString(), nullptr, 0, QString());                    // encrypted PEM
+    run(QStringLiteral("30820101"), QString(), nullptr, 0, QString()); // truncated DER
+    run(der, QString(), "sign-key", 0, QString());                 // the wrong kind
+    run(QStringLiteral("00"), QString(), nullptr, 0, QString());   // raw bytes that say nothing
+    run(QStringLiteral("-----BEGIN SM9 SIGN MASTER PUBLIC KEY-----\n!!!!\n-----END SM9 SIGN MASTER PUBLIC KEY-----\n"),
+        QString(), nullptr, 0, QString());                         // PEM that is no base64
+    run(der.left(der.size() - 2) + QStringLiteral("00"), QString(), nullptr, 0, QString()); // not on the curve
+    // A page's object box that holds a broken PEM.
+    CSM9PageDlg* sign = OpenPage(*window, 4);
+    sign->Edit(1005)->setPlainText(QStringLiteral("-----BEGIN SM9 SIGN MASTER PUBLIC KEY-----\nAAAA\n"));
+    recorder.Clear();
+    sign->ConfirmButton()->click();
+    shown << recorder.Messages() << recorder.Details();
+
+    QVERIFY(shown.join(QString()).size() > 500);
+    if (chinese) {
+        const QStringList english = EnglishWordsBesideIdentifiers(shown);
+        QVERIFY2(english.isEmpty(), qPrintable(english.join(QStringLiteral("\n"))));
+    } else {
+        QCOMPARE(WithCjk(shown), QStringList());
+        QVERIFY(shown.join(QString()).contains(QStringLiteral("key with its master public key")));
+    }
 }
 
 QTEST_MAIN(LanguageTest)

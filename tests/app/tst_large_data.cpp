@@ -103,6 +103,7 @@ private slots:
     void refusedCiphertextFiles_data();
     void refusedCiphertextFiles();
     void largeFileRoundTripsInConstantMemory();
+    void cancelStopsTheWorkAndLeavesNoFile_data();
     void cancelStopsTheWorkAndLeavesNoFile();
     void signatureOfALargeFileVerifies();
 
@@ -311,9 +312,16 @@ void LargeDataTest::largeFileRoundTripsInConstantMemory() {
     QVERIFY2(growth < size / 1024 / 8, qPrintable(QStringLiteral("peak memory grew by %1 kB").arg(growth)));
 }
 
-// 取消 during a 1 GiB encryption (a sparse file: no disk is used for it) stops the work before its next piece:
-// the page waits only for that, says so, and leaves neither the target nor a temporary file in the folder.
+void LargeDataTest::cancelStopsTheWorkAndLeavesNoFile_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("取消") << false;
+    QTest::newRow("Escape") << true;
+}
+
+// 取消 (or Escape) during a 1 GiB encryption (a sparse file: no disk is used for it) stops the work before its
+// next piece: the page waits only for that, says so, and leaves neither the target nor a temporary file.
 void LargeDataTest::cancelStopsTheWorkAndLeavesNoFile() {
+    QFETCH(bool, escape);
     const QString folder = Path("cancel");
     QVERIFY(QDir().mkpath(folder));
     const QString plain = QDir(folder).filePath(QStringLiteral("huge.bin"));
@@ -332,7 +340,11 @@ void LargeDataTest::cancelStopsTheWorkAndLeavesNoFile() {
         if (!sinceCancel.isValid() && bar->isVisible() && bar->value() > 0) {
             valueAtCancel = bar->value();
             sinceCancel.start();
-            QTest::mouseClick(m_page->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+            if (escape) {
+                QTest::keyClick(m_page->Edit(1005), Qt::Key_Escape);
+            } else {
+                QTest::mouseClick(m_page->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+            }
         }
     });
     tick.start(20);

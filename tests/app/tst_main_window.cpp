@@ -220,15 +220,20 @@ void MainWindowTest::pageRectangleInsideTheTabFrame() {
     QFETCH(int, page);
     CSM9PageDlg* p = OpenPage(*m_window, page);
     QTabWidget* tabs = m_window->Tabs();
-    const auto* area = p->findChild<QWidget*>(QStringLiteral("pageArea"));
-    QVERIFY(area);
+    // The page rectangle is the scrolling area; what it shows (pageArea) is as wide, or a scroll bar
+    // narrower where the page scrolls, and at least as tall.
+    const auto* area = p->findChild<QWidget*>(QStringLiteral("pageScroll"));
+    const auto* canvas = p->findChild<QWidget*>(QStringLiteral("pageArea"));
+    QVERIFY(area && canvas);
     const QRect inTabs(area->mapTo(tabs, QPoint(0, 0)), area->size());
     QCOMPARE(inTabs.left(), 8);
     QCOMPARE(tabs->width() - 1 - inTabs.right(), 8);
     QCOMPARE(tabs->height() - 1 - inTabs.bottom(), 8);
     QVERIFY2(inTabs.top() >= tabs->tabBar()->geometry().bottom(), "below the tabs");
     QCOMPARE(inTabs, CSM9PageDlg::PageRect(*tabs, tabs->size()));
-    QVERIFY(inTabs.height() > p->ConfirmButton()->geometry().bottom());
+    QVERIFY(canvas->height() >= inTabs.height());
+    QVERIFY(canvas->height() > p->ConfirmButton()->geometry().bottom());
+    QVERIFY(canvas->width() <= inTabs.width());
 }
 
 void MainWindowTest::dialogFontFallsBackToCjk() {
@@ -252,17 +257,17 @@ void MainWindowTest::controlsFromDialogUnits_data() {
     QTest::newRow("gen: master private key") << 0 << "masterPrivateKeyEdit" << QRect(7, 19, 340, 28);
     QTest::newRow("gen: G2 group") << 0 << "masterPublicKeyG2Group" << QRect(8, 112, 340, 51);
     QTest::newRow("gen: confirm") << 0 << "confirmButton" << QRect(298, 179, 50, 14);
-    QTest::newRow("calc: hid03 key") << 1 << "encryptKeyEdit" << QRect(7, 209, 341, 25);
+    // Where a box needs more lines for its whole value than the template gives (a 128-byte key in a box of
+    // three lines, the key exchange page's half-width boxes), the rows below it move down and the page may
+    // scroll, a scroll bar narrower: tst_layout_fit checks those pages. These controls lie above any such
+    // box, on pages that do not scroll at the default size.
+    QTest::newRow("encrypt: identity") << 2 << "userIdEdit" << QRect(7, 77, 341, 25);
     QTest::newRow("encrypt: ciphertext") << 2 << "ciphertextEdit" << QRect(7, 181, 341, 37);
-    QTest::newRow("decrypt: confirm") << 3 << "confirmButton" << QRect(299, 253, 50, 14);
-    QTest::newRow("sign: message group") << 4 << "messageGroup" << QRect(7, 111, 342, 46);
-    QTest::newRow("verify: identity") << 5 << "userIdEdit" << QRect(7, 74, 341, 30);
+    QTest::newRow("encrypt: confirm") << 2 << "confirmButton" << QRect(298, 234, 50, 14);
     QTest::newRow("wrap: encapsulation") << 6 << "encapsulationEdit" << QRect(7, 128, 341, 30);
-    QTest::newRow("unwrap: encapsulation group") << 7 << "encapsulationGroup" << QRect(8, 155, 341, 44);
+    QTest::newRow("wrap: key group") << 6 << "keyGroup" << QRect(7, 169, 341, 59);
     QTest::newRow("kx-pre: R") << 8 << "ephemeralPointEdit" << QRect(7, 174, 341, 22);
-    // The template has RB one unit right of its caption (180 against 179): the box takes its caption's edges.
-    QTest::newRow("kx: RB") << 9 << "rbEdit" << QRect(179, 132, 169, 22);
-    QTest::newRow("kx: key length group") << 9 << "keyLengthGroup" << QRect(180, 10, 169, 37);
+    QTest::newRow("kx-pre: peer group") << 8 << "peerIdGroup" << QRect(7, 60, 341, 45);
 }
 
 void MainWindowTest::controlsFromDialogUnits() {

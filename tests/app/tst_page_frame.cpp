@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QScrollArea>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
@@ -63,13 +64,14 @@ qreal LineHeight(const QPlainTextEdit* edit) {
 }
 
 // Whether a box shows whole lines however its text is scrolled: its viewport holds a whole number of lines
-// and less than a pixel more.
+// and a pixel more (the box's scroll bar counts a last line as shown only then), less than two with the
+// rounding of lines of a fractional height.
 bool ShowsWholeLines(const QPlainTextEdit* edit, QString* why) {
     const qreal line = LineHeight(edit);
     const qreal room = edit->viewport()->height();
     const qreal lines = std::floor(room / line);
     *why = QStringLiteral("%1: room %2 px for lines of %3 px").arg(edit->objectName()).arg(room).arg(line);
-    return lines >= 1 && room - lines * line < 1.0;
+    return lines >= 1 && room - lines * line >= 1.0 && room - lines * line < 2.0;
 }
 
 } // namespace
@@ -523,11 +525,18 @@ void PageFrameTest::growingKeepsWholeLines() {
     for (const QPlainTextEdit* edit : p->findChildren<QPlainTextEdit*>()) {
         before[edit->objectName()] = edit->geometry();
     }
+    const auto* scroll = p->findChild<QScrollArea*>(QStringLiteral("pageScroll"));
+    const QWidget* area = p->findChild<QWidget*>(QStringLiteral("pageArea"));
+    // A page that scrolls at the default size (boxes tall enough for their whole values) has boxes a scroll
+    // bar narrower: given the width back, a box sized for its whole value may need a line less.
+    const bool scrolledBefore = area->height() > scroll->viewport()->height();
     m_window->resize(m_window->DefaultSize() + grow);
     QCOMPARE(m_window->size(), m_window->DefaultSize() + grow);
     QApplication::processEvents();
-    const QWidget* area = p->findChild<QWidget*>(QStringLiteral("pageArea"));
-    QCOMPARE(area->size(), CSM9PageDlg::PageRect(*m_window->Tabs(), m_window->Tabs()->size()).size());
+    QCOMPARE(scroll->size(), CSM9PageDlg::PageRect(*m_window->Tabs(), m_window->Tabs()->size()).size());
+    if (area->height() <= scroll->height()) {
+        QCOMPARE(area->size(), scroll->size());
+    }
     const auto edits = p->findChildren<QPlainTextEdit*>();
     for (const QPlainTextEdit* edit : edits) {
         QString why;
@@ -536,7 +545,7 @@ void PageFrameTest::growingKeepsWholeLines() {
         // Every box stays inside the page area, and none shrinks.
         QVERIFY2(area->rect().contains(now), qPrintable(edit->objectName()));
         QVERIFY(now.width() >= before[edit->objectName()].width());
-        QVERIFY(now.height() >= before[edit->objectName()].height() - 1);
+        QVERIFY(now.height() >= before[edit->objectName()].height() - 1 || scrolledBefore);
         if (grow.width() > 0) {
             QVERIFY2(now.width() > before[edit->objectName()].width(), qPrintable(edit->objectName()));
         }

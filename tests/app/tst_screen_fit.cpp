@@ -53,6 +53,15 @@ void ScreenFitTest::windowFitsWithAndWithoutTheTracePanel() {
         QVERIFY(window->minimumHeight() + (window->frameGeometry().height() - window->height()) <= available.height());
         QVERIFY(window->minimumWidth() + (window->frameGeometry().width() - window->width()) <= available.width());
         QCOMPARE(window->TracePanelVisible(), panel);
+        // The selector row lies whole inside the window, below the pages and the panel (a low window gives
+        // up the gaps around it first).
+        const QWidget* splitter = window->findChild<QWidget*>(QStringLiteral("traceSplitter"));
+        QVERIFY(splitter != nullptr);
+        for (const char* name : {"cipherModeCombo", "aboutButton", "conformanceButton", "traceToggle"}) {
+            const auto* control = window->findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(control != nullptr && window->rect().contains(control->geometry()), name);
+            QVERIFY2(control->geometry().top() > splitter->geometry().bottom(), name);
+        }
         if (panel) {
             QVERIFY(window->findChild<QWidget*>(QStringLiteral("tracePanel"))->height() > 0);
         }

@@ -236,6 +236,40 @@ TEST(Formats, AKsWhoseIntegerWouldBeThirtyTwoBytesIsNotWrittenBare) {
     EXPECT_EQ(der.size(), 33u);
 }
 
+// Raw bytes one byte too long whose first bytes happen to read as a DER header (30 19: a SEQUENCE of 25
+// bytes): the error names the length first, with what the DER reading found after it; a real DER element
+// that fails keeps its own error alone.
+TEST(Formats, AWrongLengthThatStartsLikeDerIsReportedAsTheLength) {
+    struct Case {
+        const char* name;
+        std::string hex;
+        SM9Kind kind;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"sequence header", "3019" + std::string(62, '1'), SM9Kind::Msk,
+         "is 32 bytes (64 hex digits), got 33; read as DER, at offset 0"},
+        {"integer header", "0240" + std::string(62, '1'), SM9Kind::Msk, "is 32 bytes (64 hex digits), got 33"},
+        {"bit string header", "0350" + std::string(126, 'a'), SM9Kind::SignKey, "is 64 bytes (128 hex digits), got 65"},
+    };
+    for (const Case& c : cases) {
+        SM9Material out;
+        std::string error;
+        const Bytes data = FromHex(c.hex);
+        EXPECT_EQ(SM9DecodeObject(data.data(), data.size(), c.kind, nullptr, Params(), out, error),
+                  SM9DecodeStatus::Invalid)
+            << c.name;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+    }
+    // A whole INTEGER of the wrong kind is DER, and its own error stays alone.
+    SM9Material out;
+    std::string error;
+    const Bytes whole = FromHex("0201" "05");
+    EXPECT_EQ(SM9DecodeObject(whole.data(), whole.size(), SM9Kind::SignKey, nullptr, Params(), out, error),
+              SM9DecodeStatus::Invalid);
+    EXPECT_EQ(error.find("hex digits), got"), std::string::npos) << error;
+}
+
 TEST(Formats, MasterPublicKeysOfTheExampleKs) {
     SM9Bytes ppube, ppubs;
     ASSERT_TRUE(SM9MasterPublicKeys(FromHex(Examples().ks), Params(), ppube, ppubs));
