@@ -310,7 +310,7 @@ template <class C> ECn2T<C> ECn2T<C>::MultiplyG2(const Big& k, const ECn2T& q) {
 }
 
 template <class C> ECn2T<C> ECn2T<C>::MultiplyG2(const FpT<SM9Fr>& k, const ECn2T& q) {
-    return detail::MultiplyByFr(k, q, [&q](const std::uint64_t (&limbs)[4]) { return MultiplyG2Reduced(limbs, q); });
+    return detail::MultiplyByFr(k, q, [&q](const std::uint64_t(&limbs)[4]) { return MultiplyG2Reduced(limbs, q); });
 }
 
 template <class C> ECn2T<C> ECn2T<C>::MultiplyG2Reduced(const std::uint64_t (&k)[4], const ECn2T& q) {

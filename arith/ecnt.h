@@ -209,7 +209,7 @@ template <class Point, class Multiply> Point MultiplyByFr(const FpT<SM9Fr>& k, c
 
 template <class C> ECnT<C> ECnT<C>::Multiply(const FpT<SM9Fr>& k, const ECnT& p) {
     static_assert(std::is_same_v<C, SM9Curve>, "the scalars of Fr are those of the SM9 curve");
-    return detail::MultiplyByFr(k, p, [&p](const std::uint64_t (&limbs)[4]) { return MultiplyGlvReduced(limbs, p); });
+    return detail::MultiplyByFr(k, p, [&p](const std::uint64_t(&limbs)[4]) { return MultiplyGlvReduced(limbs, p); });
 }
 
 template <class C> ECnT<C> ECnT<C>::MultiplyGlvReduced(const std::uint64_t (&k)[4], const ECnT& p) {

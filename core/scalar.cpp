@@ -130,7 +130,7 @@ bool SM9UserKeyScalarsOfThree(const Big (&h1)[3], const Fr& ks, Fr (&t2)[3]) {
     if (SM9Public(inverse.IsZeroMask()) != 0) {
         return false;
     }
-    inverse = inverse.Inverse(); // (t1[0] t1[1] t1[2])^-1
+    inverse = inverse.Inverse();        // (t1[0] t1[1] t1[2])^-1
     Fr::Mul(quotient, inverse, prefix); // t1[2]^-1
     Fr::Mul(t2[2], quotient, ks);
     Fr::Mul(inverse, inverse, t1[2]);  // (t1[0] t1[1])^-1

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The secret scalars modulo N (core/scalar.h) against GMP's arithmetic (Big): the range checks (of a Big and of
-// bytes), t1 and t2 of user key extraction and l of signing, for every pair of a table of edge values (0, 1, N - 1, N, N + 1,
-// 2^256 - 1, and numbers beyond the fixed limbs) and seeded random numbers below N and below 2^256.
+// bytes), t1 and t2 of user key extraction and l of signing, for every pair of a table of edge values (0, 1, N - 1, N,
+// N + 1, 2^256 - 1, and numbers beyond the fixed limbs) and seeded random numbers below N and below 2^256.
 #include <cstdint>
 #include <cstdio>
 #include <random>

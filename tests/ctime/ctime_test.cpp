@@ -30,11 +30,11 @@
 #include "arith/fixed_base.h"
 #include "arith/fr.h"
 #include "core/context.h"
-#include "core/random.h"
 #include "core/curve_params.h"
 #include "core/fp12.h"
 #include "core/gt_table.h"
 #include "core/pairing.h"
+#include "core/random.h"
 #include "core/system_curve.h"
 #include "core/testing/test_context.h"
 #include "core/trace.h"
@@ -159,8 +159,8 @@ void Decryption(const Contexts& contexts, const Keys& k) {
     for (const int mode : {0, 1}) {
         Bytes ct(96 + kMessage.size() + 16), msg(ct.size());
         int ctLen = Len(ct);
-        Check(SM9EncryptIn(ctx, mode, k.ppube.data(), kBob.data(), Len(kBob), kMessage.data(), Len(kMessage),
-                           ct.data(), &ctLen) == SM9_OK,
+        Check(SM9EncryptIn(ctx, mode, k.ppube.data(), kBob.data(), Len(kBob), kMessage.data(), Len(kMessage), ct.data(),
+                           &ctLen) == SM9_OK,
               "encryption");
         Public(ct.data(), ct.size());
         Bytes de03 = k.de03b;
@@ -266,13 +266,14 @@ void EngineOperations(const Contexts& contexts, const Keys& k) {
 
     Bytes ct(96 + kMessage.size()), msg(ct.size());
     int ctLen = Len(ct);
-    status = SM9EngineEncryptIn(ctx, engine, 0, kBob.data(), Len(kBob), kMessage.data(), Len(kMessage), ct.data(),
-                                &ctLen);
+    status =
+        SM9EngineEncryptIn(ctx, engine, 0, kBob.data(), Len(kBob), kMessage.data(), Len(kMessage), ct.data(), &ctLen);
     Public(status);
     Public(ct.data(), ct.size());
     int msgLen = Len(msg);
-    Check(status == SM9_OK && SM9DecryptIn(contexts.prepare, 0, k.ppube.data(), k.de03b.data(), kBob.data(), Len(kBob),
-                                           ct.data(), ctLen, msg.data(), &msgLen) == SM9_OK &&
+    Check(status == SM9_OK &&
+              SM9DecryptIn(contexts.prepare, 0, k.ppube.data(), k.de03b.data(), kBob.data(), Len(kBob), ct.data(),
+                           ctLen, msg.data(), &msgLen) == SM9_OK &&
               msgLen == Len(kMessage) && std::memcmp(msg.data(), kMessage.data(), kMessage.size()) == 0,
           "the engine's encryption");
 
@@ -282,8 +283,9 @@ void EngineOperations(const Contexts& contexts, const Keys& k) {
     Public(status);
     Public(key.data(), key.size());
     Public(enc.data(), enc.size());
-    Check(status == SM9_OK && SM9UnwrapIn(contexts.prepare, k.ppube.data(), k.de03b.data(), kBob.data(), Len(kBob),
-                                          enc.data(), unwrapped.data(), &unwrappedLen) == SM9_OK &&
+    Check(status == SM9_OK &&
+              SM9UnwrapIn(contexts.prepare, k.ppube.data(), k.de03b.data(), kBob.data(), Len(kBob), enc.data(),
+                          unwrapped.data(), &unwrappedLen) == SM9_OK &&
               unwrapped == key,
           "the engine's encapsulation");
 
