@@ -104,6 +104,16 @@ QStringList CSM9PageDlg::CommandWords(QStringList* notes) const {
         }
         const Box& box = m_boxes.at(field.editId);
         const QString option = QStringLiteral("--") + QString::fromLatin1(field.option);
+        if (IsIdentityField(&field) && (!box.held.isEmpty() || !box.file.isEmpty())) {
+            // sm9 takes an identity only as an argument, and Linux limits one argument to 128 KiB: the hex
+            // of an identity over 64 KiB does not fit, so there is no command to give.
+            if (notes != nullptr) {
+                *notes = QStringList{UiText::tr("“%1”超过 64 KiB，写成命令行参数太长（一个参数最多 128 KiB），"
+                                                "sm9 又不从文件读用户ID，所以此页没有可用的命令。")
+                                         .arg(UiText::tr(field.caption))};
+            }
+            return {};
+        }
         if (field.kind == FieldKind::Decimal) {
             words << option << QString::number(DecimalToInt(box.edit->toPlainText().toUtf8()));
         } else if (field.editId == StreamedInput() && !box.file.isEmpty()) {
@@ -156,6 +166,10 @@ QStringList CSM9PageDlg::CommandNotes() const {
 void CSM9PageDlg::CopyCommandLine() {
     QStringList notes;
     const QString command = CommandWords(&notes).join(QLatin1Char(' '));
+    if (command.isEmpty()) {
+        ShowMessage(this, MessageKind::Info, UiText::tr("没有复制 sm9 命令。"), notes.join(QLatin1Char('\n')));
+        return;
+    }
     QApplication::clipboard()->setText(command);
     ShowCommand(command, notes);
 }

@@ -419,6 +419,11 @@ CSM9PageDlg::CSM9PageDlg(const PageTemplate& pageTemplate, const char* objectNam
     bar->setObjectName(QStringLiteral("progressBar"));
     bar->setRange(0, 0);
     bar->setAccessibleName(UiText::tr("运算进度"));
+    // The bytes done of a job on files, beside the bar: drawn inside it, the figures run across its chunk.
+    bar->setTextVisible(false);
+    auto* done = new QLabel(m_progress);
+    done->setObjectName(QStringLiteral("progressText"));
+    done->hide();
     auto* cancel = new QPushButton(UiText::tr("取消"), m_progress);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setAutoDefault(false);
@@ -427,6 +432,7 @@ CSM9PageDlg::CSM9PageDlg(const PageTemplate& pageTemplate, const char* objectNam
     auto* progressLayout = new QHBoxLayout(m_progress);
     progressLayout->setContentsMargins(0, 0, 0, 0);
     progressLayout->addWidget(bar, 1);
+    progressLayout->addWidget(done);
     progressLayout->addWidget(cancel);
     place(m_progress, DlgRect{7, confirmRect.y, confirmRect.x - 64 - 7 - 4, confirmRect.height});
     m_progress->setAutoFillBackground(true);
@@ -972,18 +978,27 @@ bool CSM9PageDlg::RunOffThread(std::function<int()> work, FileJobControl* contro
     // A job on files shows the share of its input done; any other operation a bar that says it is working.
     bar->setRange(0, control != nullptr ? kProgressSteps : 0);
     bar->setValue(0);
-    const auto showDone = [bar, control] {
+    auto* doneText = m_progress->findChild<QLabel*>(QStringLiteral("progressText"));
+    const auto doneLine = [](std::uint64_t done, std::uint64_t total) {
+        const int percent = total == 0 ? 0 : static_cast<int>(done * 100 / total);
+        return UiText::tr("%1 / %2 MB").arg(Megabytes(done), Megabytes(total)) + QStringLiteral("  (%1%)").arg(percent);
+    };
+    const auto showDone = [bar, doneText, control, doneLine] {
         const std::uint64_t total = control->total.load();
         const std::uint64_t done = std::min(control->done.load(), total);
         bar->setValue(total == 0 ? 0 : static_cast<int>(done * kProgressSteps / total));
-        bar->setFormat(UiText::tr("%1 / %2 MB").arg(Megabytes(done), Megabytes(total)) + QStringLiteral("  (%p%)"));
+        // As wide as its widest line (the whole done), so that the bar keeps its length as the figures grow.
+        const int widest = doneText->fontMetrics().horizontalAdvance(doneLine(total, total));
+        doneText->setMinimumWidth(std::max(doneText->minimumWidth(), widest));
+        doneText->setText(doneLine(done, total));
     };
     QTimer steps;
+    doneText->setVisible(control != nullptr);
+    doneText->clear();
+    doneText->setMinimumWidth(0);
     if (control != nullptr) {
         connect(&steps, &QTimer::timeout, this, showDone);
         steps.start(kProgressStepMs);
-    } else {
-        bar->resetFormat();
     }
     QTimer progress;
     progress.setSingleShot(true);

@@ -291,7 +291,9 @@ public:
     // The sm9 command line that does what the page would do with its current values and settings. It names
     // the sm9 program (Sm9Program) and never carries a secret: a box holding a private key or r becomes a
     // file option (--msk-file, --key-file, --r-file) naming the file the box is to be saved to, and an
-    // encrypted key reads its password with --pass stdin. CommandNotes says which files to save.
+    // encrypted key reads its password with --pass stdin. CommandNotes says which files to save. An identity
+    // too large to show (over kSummaryBytes) is too long for an argument: then there is no command (empty),
+    // and CommandNotes says why.
     QString CommandLine() const;
     QStringList CommandNotes() const;
     // The sm9 beside the desktop tool, else the one on the search path, else the bare name; tests set one.

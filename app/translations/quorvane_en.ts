@@ -1210,6 +1210,14 @@ Save it with "File" → "Save to file…"; after "Clear" (right click) it can be
         <source>文件看来是 PEM 或十六进制文本；这样大的密文文件须为原始形式（C1‖C3‖C2）或 DER。</source>
         <translation>The file looks like PEM or hexadecimal text; a ciphertext file this large must be in the raw form (C1‖C3‖C2) or DER.</translation>
     </message>
+    <message>
+        <source>“%1”超过 64 KiB，写成命令行参数太长（一个参数最多 128 KiB），sm9 又不从文件读用户ID，所以此页没有可用的命令。</source>
+        <translation>“%1” is over 64 KiB: too long for a command-line argument (at most 128 KiB each), and sm9 reads no user ID from a file, so there is no command for this page.</translation>
+    </message>
+    <message>
+        <source>没有复制 sm9 命令。</source>
+        <translation>No sm9 command was copied.</translation>
+    </message>
 </context>
 <context>
     <name>sm9tools</name>

@@ -3,10 +3,13 @@
 // saved to the files the notes name, it runs with the sm9 it names and gives the page's result (the same
 // bytes where the operation is deterministic, outputs of the same sizes where it draws a random value), an
 // encrypted key too (its password on standard input); no secret is on its command line.
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +32,7 @@ private slots:
     void everyPageRunsWithItsSm9();
     void encryptedKeyReadsItsPassword();
     void largeFilesGoByTheirPaths();
+    void largeIdentityGivesNoCommand();
 
 private:
     // Saves the boxes the notes of the open page name into m_dir, runs its command there with `input` on
@@ -297,6 +301,25 @@ void CopiedCommandTest::largeFilesGoByTheirPaths() {
     QFile back(dir.filePath(QStringLiteral("plaintext.bin")));
     QVERIFY(back.open(QIODevice::ReadOnly));
     QVERIFY(back.readAll() == message);
+}
+
+// An identity loaded from a file over 64 KiB cannot go on the command line (an argument holds at most
+// 128 KiB) and sm9 reads none from a file: 复制命令 says so and copies nothing.
+void CopiedCommandTest::largeIdentityGivesNoCommand() {
+    const QString identityFile = QDir(m_dir->path()).filePath(QStringLiteral("identity.bin"));
+    QFile file(identityFile);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(CSM9PageDlg::kSummaryBytes + 1, 'B')) > 0);
+    file.close();
+    m_page = OpenPage(*m_window, 2);
+    Fill(m_page, {{"masterPublicKeyEdit", m_alice.ppube}, {"plaintextEdit", HexOf("hello")}});
+    QVERIFY(m_page->LoadFile(1004, identityFile));
+    QVERIFY(m_page->HoldsSummary(1004));
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::mouseClick(m_page->findChild<QPushButton*>(QStringLiteral("commandButton")), Qt::LeftButton);
+    QCOMPARE(m_messages->Messages(), QStringList{QStringLiteral("没有复制 sm9 命令。")});
+    QVERIFY2(m_messages->Details().front().contains(QStringLiteral("64 KiB")), qPrintable(m_messages->Details().front()));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    QVERIFY(m_page->CommandLine().isEmpty());
 }
 
 } // namespace

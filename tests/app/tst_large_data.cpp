@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -285,9 +286,20 @@ void LargeDataTest::largeFileRoundTripsInConstantMemory() {
     auto* bar = m_page->findChild<QProgressBar*>(QStringLiteral("progressBar"));
     QList<int> values;
     connect(bar, &QProgressBar::valueChanged, this, [&](int value) { values << value; });
+    // The bytes done are written beside the bar, whole and clear of it (inside it they ran across its chunk).
+    const auto* doneText = m_page->findChild<QLabel*>(QStringLiteral("progressText"));
+    QVERIFY(doneText != nullptr);
+    QString doneSeen;
     int ticks = 0;
     QTimer tick;
-    connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
+    connect(&tick, &QTimer::timeout, this, [&] {
+        ++ticks;
+        if (bar->isVisible() && bar->value() > 0 && doneText->isVisible() && !bar->isTextVisible() &&
+            doneText->width() >= doneText->fontMetrics().horizontalAdvance(doneText->text()) &&
+            !doneText->geometry().intersects(bar->geometry())) {
+            doneSeen = doneText->text();
+        }
+    });
     tick.start(20);
     {
         const FileDialogAnswer answer(ct);
@@ -301,6 +313,7 @@ void LargeDataTest::largeFileRoundTripsInConstantMemory() {
     QCOMPARE(values.back(), bar->maximum());
     // The window's own timer went on firing (an operation on the interface thread would have stopped it).
     QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
+    QVERIFY2(doneSeen.contains(QStringLiteral(" / 128.0 MB  (")), qPrintable(doneSeen));
 
     CSM9PageDlg* decrypt = OpenDecrypt();
     RunOnFile(decrypt, ct, back);
