@@ -44,7 +44,7 @@ template <typename Extract>
         return SM9_BAD_INPUT;
     }
     std::unique_ptr<SM9ProxySK_SW> userKey;
-    const int built = SM9Build([&](SM9ProxySK_SW& k) { return extract(static_cast<const Fr&>(ks), k); }, userKey);
+    const int built = SM9Build([&](SM9ProxySK_SW& k) { return extract(ks, k); }, userKey);
     if (built != SM9_OK) {
         return built;
     }

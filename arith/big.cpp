@@ -184,7 +184,9 @@ bool Big::ToBytes(std::uint8_t* out, std::size_t length) const {
     if (needed > length) {
         return false;
     }
-    std::memset(out, 0, length - needed);
+    if (length > needed) {
+        std::memset(out, 0, length - needed);
+    }
     if (needed > 0) {
         std::size_t written = 0;
         mpz_export(out + (length - needed), &written, 1, 1, 1, 0, Z(*this));

@@ -46,6 +46,8 @@ public:
     }
     // The element of a 32-byte big-endian number, reduced modulo q, in a time that does not depend on it.
     static FpT FromBytes(const std::uint8_t in[kBytes]);
+    // The number itself as four limbs, little-endian, unreduced.
+    static void LimbsFromBytes(const std::uint8_t in[kBytes], std::uint64_t out[4]);
     // The element of any number x < 2^256 given by its limbs, little-endian, reduced modulo q, in a time that
     // does not depend on it.
     static FpT FromPlainLimbs(const std::uint64_t x[4]) {
@@ -210,15 +212,19 @@ template <class P> const Big& FpT<P>::Modulus() {
 // The product by R^2 reduces any 256-bit number (arith/detail/montgomery_portable.h): x R^2 R^-1 = x R.
 template <class P> FpT<P> FpT<P>::FromBytes(const std::uint8_t in[kBytes]) {
     FpT z;
+    LimbsFromBytes(in, z.m_v);
+    detail::MontgomeryMul<P>(z.m_v, z.m_v, Constants::kR2.data());
+    return z;
+}
+
+template <class P> void FpT<P>::LimbsFromBytes(const std::uint8_t in[kBytes], std::uint64_t out[4]) {
     for (int i = 0; i < 4; ++i) {
         std::uint64_t limb = 0;
         for (int j = 0; j < 8; ++j) {
             limb = (limb << 8) | in[kBytes - 8 * (i + 1) + static_cast<std::size_t>(j)];
         }
-        z.m_v[i] = limb;
+        out[i] = limb;
     }
-    detail::MontgomeryMul<P>(z.m_v, z.m_v, Constants::kR2.data());
-    return z;
 }
 
 template <class P> std::uint64_t FpT<P>::BelowModulusMask(const std::uint64_t x[4]) {

@@ -72,13 +72,7 @@ Fr SM9SystemRandom::BelowN() {
             SecureWipe(bytes);
             throw SM9Failure("the operating system's random source failed");
         }
-        for (int i = 0; i < 4; ++i) {
-            std::uint64_t limb = 0;
-            for (int j = 0; j < 8; ++j) {
-                limb = (limb << 8) | bytes[Fr::kBytes - 8 * static_cast<std::size_t>(i + 1) + static_cast<std::size_t>(j)];
-            }
-            limbs[i] = limb;
-        }
+        Fr::LimbsFromBytes(bytes, limbs);
         if (SM9Public(Fr::BelowModulusMask(limbs)) != 0) {
             const Fr value = Fr::FromPlainLimbs(limbs);
             SecureWipe(bytes);

@@ -74,13 +74,7 @@ std::uint64_t SM9ScalarFromBytes(const std::uint8_t* in, std::size_t length, Fr&
         bytes[Fr::kBytes - low + i] = in[length - low + i];
     }
     std::uint64_t limbs[4];
-    for (int i = 0; i < 4; ++i) {
-        std::uint64_t limb = 0;
-        for (int j = 0; j < 8; ++j) {
-            limb = (limb << 8) | bytes[Fr::kBytes - 8 * static_cast<std::size_t>(i + 1) + static_cast<std::size_t>(j)];
-        }
-        limbs[i] = limb;
-    }
+    Fr::LimbsFromBytes(bytes, limbs);
     // All ones when no byte above the 32 is set: above - 1 borrows exactly when above is 0.
     std::uint64_t fits = 0 - ((static_cast<std::uint64_t>(above) - 1) >> 63);
     asm("" : "+r"(fits));

@@ -2,6 +2,7 @@
 #include "schemes/encapsulation.h"
 
 #include "base/constant_time.h"
+#include "base/declassify.h"
 #include "core/fp12.h"
 #include "schemes/encryption.h"
 #include "schemes/secret_bytes.h"
@@ -17,10 +18,10 @@ int SM9WrapWith(const SM9Context& ctx, const SM9Steps& steps, const SM9IdentityM
     const auto idLength = static_cast<std::size_t>(identityLength);
     ECn C;
     SM9SecretBytes K(kSM9WrappedKeyBytes);
-    // GM/T 0044-2016 draws a new r when K is all zero.
+    // GM/T 0044-2016 draws a new r when K is all zero: public, as the redraw is (probability 2^-256).
     do {
         SM9DrawPointAndKey(ctx, steps, QB, ge, identity, idLength, "C:", C, K);
-    } while (SM9AllZero(K.data(), K.size()));
+    } while (SM9Public(SM9AllZero(K.data(), K.size())));
 
     key.bytes.Set(kSM9WrappedKeyBytes, K.data());
     encapsulation.point = C;

@@ -75,6 +75,8 @@ void SM9DrawPointAndKey(const SM9Context& ctx, const SM9Steps& steps, const SM9I
     Fr r = SM9DrawEphemeralScalar(ctx);
     SM9WipeOnExit<Fr> wipeR(r);
     C = QB.Multiply(r);
+    // C is sent (C1 of the ciphertext, the encapsulation): public from here on, its trace line included.
+    SM9Declassify(&C, sizeof C);
     steps.Trace(label, [&] { return SM9Text(C); });
     Fp12 w = ge.Pow(r);
     SM9WipeOnExit<Fp12> wipeW(w);

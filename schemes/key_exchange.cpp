@@ -85,6 +85,8 @@ int SM9KeyExchangeInitWith(const SM9Context& ctx, const SM9Steps& steps, const S
     Fr rValue = SM9DrawEphemeralScalar(ctx);
     SM9WipeOnExit<Fr> wipeR(rValue);
     R.point = Q.Multiply(rValue);
+    // R is sent to the peer: public from here on, its trace line included.
+    SM9Declassify(&R.point, sizeof R.point);
     SM9SecretBytes rBytes(kSM9Big32Bytes);
     rValue.ToBytes(rBytes.data());
     r.bytes.Set(kSM9Big32Bytes, rBytes.data());

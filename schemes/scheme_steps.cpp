@@ -171,7 +171,9 @@ bool SM9KeyStream::AllZero(std::uint64_t length) {
     for (std::uint64_t offset = 0; offset < length; offset += kSM3DigestSize) {
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(length - offset, kSM3DigestSize));
         Read(offset, part, n);
-        if (!SM9AllZero(part, n)) {
+        // Public, as the redraw it decides is: a block that is not all zero ends the check, and every other
+        // outcome has probability 2^-256.
+        if (!SM9Public(SM9AllZero(part, n))) {
             SecureWipe(part, sizeof part);
             return false;
         }

@@ -70,7 +70,9 @@ TEST(SecretScalar, ScalarFromBytesIsInRangeOneToNMinusOne) {
                 continue;
             }
             std::vector<std::uint8_t> bytes(length);
-            ASSERT_TRUE(k.ToBytes(bytes.data(), length));
+            if (length > 0) {
+                ASSERT_TRUE(k.ToBytes(bytes.data(), length));
+            }
             Fr value;
             const std::uint64_t mask = SM9ScalarFromBytes(bytes.data(), length, value);
             const std::string at = k.ToHex() + " in " + std::to_string(length) + " bytes";

@@ -9,7 +9,8 @@
 //   valgrind --error-exitcode=42 --exit-on-first-error=no build/tests/ctime/ctime_test
 //
 // The secrets: the master private key (user-key derivation), ds and the random r (signing), de03 (decryption
-// in both modes, decapsulation), de02 and r (the key exchange), the SM4 key and block, and the scalars of the
+// in both modes, decapsulation), de02 and r (the key exchange), the master private key and r of the engine's
+// operations (on its fixed-base tables), the SM4 key and block, and the scalars of the
 // scalar arithmetic (Fr products and inverse, the constant-time multiples in G1 and G2 and powers in GT of a
 // scalar held in Fr).
 #include <valgrind/memcheck.h>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <vector>
 
+#include "api/engine_points.h"
 #include "api/entry_points.h"
 #include "arith/big.h"
 #include "arith/ecn.h"
@@ -105,8 +107,9 @@ int Len(const Bytes& b) {
     return static_cast<int>(b.size());
 }
 
-// The contexts: one whose random values are secret (for the operation under test), one whose are not (for
-// what a test prepares: the master key, a ciphertext to decrypt, the peer's side of an exchange).
+// The contexts: one whose random values are secret (for the operations under test: the sending sides too, their
+// r secret until the ciphertext, encapsulation or R is made public), one whose are not (for what a test
+// prepares: the master key, the engine, the checks of the engine's results).
 struct Contexts {
     const SM9Context& secret;
     const SM9Context& prepare;
@@ -156,7 +159,7 @@ void Decryption(const Contexts& contexts, const Keys& k) {
     for (const int mode : {0, 1}) {
         Bytes ct(96 + kMessage.size() + 16), msg(ct.size());
         int ctLen = Len(ct);
-        Check(SM9EncryptIn(contexts.prepare, mode, k.ppube.data(), kBob.data(), Len(kBob), kMessage.data(), Len(kMessage),
+        Check(SM9EncryptIn(ctx, mode, k.ppube.data(), kBob.data(), Len(kBob), kMessage.data(), Len(kMessage),
                            ct.data(), &ctLen) == SM9_OK,
               "encryption");
         Public(ct.data(), ct.size());
@@ -179,7 +182,7 @@ void Decapsulation(const Contexts& contexts, const Keys& k) {
     const SM9Context& ctx = contexts.secret;
     Bytes key(32), enc(64), unwrapped(32);
     int keyLen = 32, encLen = 64;
-    Check(SM9WrapIn(contexts.prepare, k.ppube.data(), kBob.data(), Len(kBob), key.data(), &keyLen, enc.data(), &encLen) == SM9_OK,
+    Check(SM9WrapIn(ctx, k.ppube.data(), kBob.data(), Len(kBob), key.data(), &keyLen, enc.data(), &encLen) == SM9_OK,
           "encapsulation");
     Public(key.data(), key.size());
     Public(enc.data(), enc.size());
@@ -197,10 +200,10 @@ void KeyExchange(const Contexts& contexts, const Keys& k) {
     const SM9Context& ctx = contexts.secret;
     Bytes rA(32), RA(64), rB(32), RB(64);
     int a = 32, b = 64;
-    Check(SM9KeyExchangePreIn(contexts.prepare, k.ppube.data(), kBob.data(), Len(kBob), rA.data(), &a, RA.data(), &b) == SM9_OK,
+    Check(SM9KeyExchangePreIn(ctx, k.ppube.data(), kBob.data(), Len(kBob), rA.data(), &a, RA.data(), &b) == SM9_OK,
           "key exchange, A's R");
     a = 32, b = 64;
-    Check(SM9KeyExchangePreIn(contexts.prepare, k.ppube.data(), kAlice.data(), Len(kAlice), rB.data(), &a, RB.data(), &b) == SM9_OK,
+    Check(SM9KeyExchangePreIn(ctx, k.ppube.data(), kAlice.data(), Len(kAlice), rB.data(), &a, RB.data(), &b) == SM9_OK,
           "key exchange, B's R");
     for (Bytes* v : {&rA, &RA, &rB, &RB}) {
         Public(v->data(), v->size());
@@ -226,6 +229,74 @@ void KeyExchange(const Contexts& contexts, const Keys& k) {
         Check(status == SM9_OK, "key exchange");
     }
     Check(skA == skB, "key exchange agreement");
+}
+
+// The engine's operations, whose multiplications and powers read fixed-base tables (of P1, P2, Ppub-e and
+// g): the user key with msk secret, signing, encryption, encapsulation and the exchange's R with a secret r. The
+// engine and the user key handle are made from public values; ds of the handle is the signer's secret, but
+// the handle's own set-up (the lines of de02 and de03) is not the target here.
+void EngineOperations(const Contexts& contexts, const Keys& k) {
+    const SM9Context& ctx = contexts.secret;
+    SM9_Engine* engine = nullptr;
+    Check(SM9EngineNewIn(contexts.prepare, k.ppubs.data(), k.ppube.data(), &engine) == SM9_OK, "engine");
+    if (engine == nullptr) {
+        return;
+    }
+    Bytes msk = k.msk, ds(64), de02(128), de03(128);
+    Secret(msk.data(), msk.size());
+    int l1 = 64, l2 = 128, l3 = 128;
+    int status = SM9EngineUserKeyIn(ctx, engine, msk.data(), kAlice.data(), Len(kAlice), ds.data(), &l1, de02.data(),
+                                    &l2, de03.data(), &l3);
+    Public(status);
+    for (Bytes* key : {&ds, &de02, &de03}) {
+        Public(key->data(), key->size());
+    }
+    Check(status == SM9_OK && ds == k.ds && de02 == k.de02 && de03 == k.de03, "the engine's user key");
+
+    SM9_UserKey* userKey = nullptr;
+    Check(SM9_UserKeyNew(engine, k.ds.data(), k.de02.data(), k.de03.data(), &userKey) == SM9_OK, "user key handle");
+    Bytes sig(96);
+    int sigLen = 96;
+    status = SM9EngineSignIn(ctx, engine, userKey, kMessage.data(), Len(kMessage), sig.data(), &sigLen);
+    Public(status);
+    Public(sig.data(), sig.size());
+    Check(status == SM9_OK && SM9VerifyIn(contexts.prepare, k.ppubs.data(), kAlice.data(), Len(kAlice), kMessage.data(),
+                                          Len(kMessage), sig.data()) == SM9_OK,
+          "the engine's signature");
+
+    Bytes ct(96 + kMessage.size()), msg(ct.size());
+    int ctLen = Len(ct);
+    status = SM9EngineEncryptIn(ctx, engine, 0, kBob.data(), Len(kBob), kMessage.data(), Len(kMessage), ct.data(),
+                                &ctLen);
+    Public(status);
+    Public(ct.data(), ct.size());
+    int msgLen = Len(msg);
+    Check(status == SM9_OK && SM9DecryptIn(contexts.prepare, 0, k.ppube.data(), k.de03b.data(), kBob.data(), Len(kBob),
+                                           ct.data(), ctLen, msg.data(), &msgLen) == SM9_OK &&
+              msgLen == Len(kMessage) && std::memcmp(msg.data(), kMessage.data(), kMessage.size()) == 0,
+          "the engine's encryption");
+
+    Bytes key(32), enc(64), unwrapped(32);
+    int keyLen = 32, encLen = 64, unwrappedLen = 32;
+    status = SM9EngineWrapIn(ctx, engine, kBob.data(), Len(kBob), key.data(), &keyLen, enc.data(), &encLen);
+    Public(status);
+    Public(key.data(), key.size());
+    Public(enc.data(), enc.size());
+    Check(status == SM9_OK && SM9UnwrapIn(contexts.prepare, k.ppube.data(), k.de03b.data(), kBob.data(), Len(kBob),
+                                          enc.data(), unwrapped.data(), &unwrappedLen) == SM9_OK &&
+              unwrapped == key,
+          "the engine's encapsulation");
+
+    Bytes r(32), R(64);
+    int rLen = 32, RLen = 64;
+    status = SM9EngineKeyExchangePreIn(ctx, engine, kBob.data(), Len(kBob), r.data(), &rLen, R.data(), &RLen);
+    Public(status);
+    Public(r.data(), r.size());
+    Public(R.data(), R.size());
+    Check(status == SM9_OK, "the engine's exchange value");
+
+    SM9_UserKeyFree(userKey);
+    SM9_EngineFree(engine);
 }
 
 void Sm4() {
@@ -313,8 +384,8 @@ void ScalarArithmetic(const SM9CurveParameters& params) {
 
 } // namespace
 
-// Runs the targets named on the command line (all without arguments): userkey, sign, decrypt, unwrap, kx, sm4,
-// scalar.
+// Runs the targets named on the command line (all without arguments): userkey, sign, decrypt, unwrap, kx,
+// engine, sm4, scalar.
 int main(int argc, char** argv) {
     SM9ScopedTraceSink quiet(nullptr);
     SecretRandom secretRandom;
@@ -347,6 +418,9 @@ int main(int argc, char** argv) {
     }
     if (wanted("kx")) {
         KeyExchange(Contexts{secret, prepare}, keys);
+    }
+    if (wanted("engine")) {
+        EngineOperations(Contexts{secret, prepare}, keys);
     }
     if (wanted("sm4")) {
         Sm4();
