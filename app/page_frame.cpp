@@ -714,8 +714,13 @@ void CSM9PageDlg::UpdateCount(int editId) {
         const QByteArray bytes = text.toUtf8();
         identityBytes = bytes;
         const QString hex = QString::fromLatin1(bytes.toHex().toUpper());
-        label = UiText::tr("%1 字节").arg(bytes.size()) + (bytes.isEmpty() ? QString() : QStringLiteral(" = ") + hex);
-        tip = UiText::tr("文本的 UTF-8 字节（十六进制）：") + hex;
+        label = UiText::tr("%1 字节").arg(bytes.size());
+        // An input's bytes in the other form, so that text meant as hexadecimal shows; a listing or result the
+        // tool wrote as text needs no such hint.
+        if (box.field != nullptr && !bytes.isEmpty()) {
+            label += QStringLiteral(" = ") + hex;
+            tip = UiText::tr("文本的 UTF-8 字节（十六进制）：") + hex;
+        }
     } else if (box.field != nullptr && (box.field->objectType != nullptr || box.field->kind == FieldKind::Object) &&
                IsPemText(text)) {
         label = UiText::tr("PEM 文本");

@@ -157,9 +157,19 @@ void CquorvaneDlg::OnInitDialog() {
         CSM9PageDlg* page = CreatePage(i, m_tabs);
         m_pages[static_cast<std::size_t>(i)] = page;
         m_tabs->addTab(page, UiText::tr(kTabLabels[i]));
-        connect(page, &CSM9PageDlg::operationStarted, this, [this] { m_trace->BeginOperation(); });
-        connect(page, &CSM9PageDlg::operationFinished, this,
-                [this] { m_traceView->setPlainText(m_trace->Lines().join(QLatin1Char('\n'))); });
+        // The panel shows nothing of the last operation while the next one runs.
+        connect(page, &CSM9PageDlg::operationStarted, this, [this] {
+            m_trace->BeginOperation();
+            m_traceView->clear();
+            m_traceView->setPlaceholderText(QString());
+        });
+        connect(page, &CSM9PageDlg::operationFinished, this, [this] {
+            const QStringList lines = m_trace->Lines();
+            m_traceView->setPlainText(lines.join(QLatin1Char('\n')));
+            // An operation on a large file goes through the streams, which write no trace: say so.
+            m_traceView->setPlaceholderText(
+                lines.isEmpty() ? UiText::tr("（这次运算没有写出过程：分段处理的大文件不记录运算过程。）") : QString());
+        });
         connect(page, &CSM9PageDlg::roleChosen, this, [this](int role) {
             m_keyExchangeRole->setCurrentIndex(role);
             OnSelChangeKeyExchangeRole(role);
@@ -276,6 +286,7 @@ void CquorvaneDlg::OnInitDialog() {
     connect(clear, &QPushButton::clicked, this, [this] {
         m_trace->BeginOperation();
         m_traceView->clear();
+        m_traceView->setPlaceholderText(QString());
     });
     m_splitter->addWidget(m_tabs);
     m_splitter->addWidget(m_tracePanel);

@@ -1218,6 +1218,10 @@ Save it with "File" → "Save to file…"; after "Clear" (right click) it can be
         <source>没有复制 sm9 命令。</source>
         <translation>No sm9 command was copied.</translation>
     </message>
+    <message>
+        <source>（这次运算没有写出过程：分段处理的大文件不记录运算过程。）</source>
+        <translation>(This operation wrote no trace: a large file processed in pieces is not traced.)</translation>
+    </message>
 </context>
 <context>
     <name>sm9tools</name>

@@ -107,6 +107,7 @@ private slots:
     void cancelStopsTheWorkAndLeavesNoFile_data();
     void cancelStopsTheWorkAndLeavesNoFile();
     void signatureOfALargeFileVerifies();
+    void streamedOperationSaysItIsNotTraced();
 
 private:
     void FillEncrypt(CSM9PageDlg* page);
@@ -406,6 +407,28 @@ void LargeDataTest::signatureOfALargeFileVerifies() {
     file.close();
     Confirm(verify);
     QCOMPARE(m_messages->TakeOne(), QStringLiteral("验证失败！"));
+}
+
+// The trace panel empties when an operation starts, and after one on a large file (the streams write no
+// trace) it says why it is empty.
+void LargeDataTest::streamedOperationSaysItIsNotTraced() {
+    const auto* view = m_window->findChild<QPlainTextEdit*>(QStringLiteral("traceView"));
+    FillEncrypt(m_page);
+    SetText(m_page, "plaintextEdit", HexOf("hi"));
+    Confirm(m_page);
+    QCOMPARE(m_messages->TakeOne(), QStringLiteral("加密成功！"));
+    QVERIFY(!view->toPlainText().isEmpty());
+    QVERIFY(view->placeholderText().isEmpty());
+
+    QString atStart = QStringLiteral("not started");
+    connect(m_page, &CSM9PageDlg::operationStarted, this, [&] { atStart = view->toPlainText(); });
+    const QString plain = Path("untraced.bin");
+    WritePattern(plain, 2 * kMiB);
+    RunOnFile(m_page, plain, Path("untraced.ct"));
+    QCOMPARE(m_messages->TakeOne(), QStringLiteral("加密成功！"));
+    QCOMPARE(atStart, QString());
+    QVERIFY(view->toPlainText().isEmpty());
+    QCOMPARE(view->placeholderText(), QStringLiteral("（这次运算没有写出过程：分段处理的大文件不记录运算过程。）"));
 }
 
 } // namespace

@@ -279,6 +279,9 @@ void PageFrameTest::byteCounts_data() {
     QTest::newRow("not hexadecimal") << 5 << "signatureEdit" << false << "12G4"
                                      << "不是十六进制";
     QTest::newRow("an output") << 4 << "signatureEdit" << false << QString(192, 'A') << "96 字节";
+    // Text the tool writes (the inspect listing) is no input: its bytes in hexadecimal would be noise.
+    QTest::newRow("a listing") << 10 << "inspectEdit" << true << "object: ppubs"
+                               << "13 字节";
 }
 
 void PageFrameTest::byteCounts() {
