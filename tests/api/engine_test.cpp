@@ -137,7 +137,8 @@ TEST_F(EngineMatchesEntryPoints, EncryptBitForBitAndDecryptTheSame) {
     for (int round = 0; round < kRounds; ++round) {
         for (int mode : {0, 1}) {
             const Bytes msg = m_draws.Message();
-            const std::vector<Big> r = {m_draws.R()};
+            // A spare r for each path: a short key stream that comes out all zero is drawn again.
+            const std::vector<Big> r = {m_draws.R(), m_draws.R(), m_draws.R()};
             const int capacity = 96 + Len(msg) + 16;
             Bytes expected(static_cast<std::size_t>(capacity)), got(static_cast<std::size_t>(capacity));
             int expectedLen = capacity, gotLen = capacity;

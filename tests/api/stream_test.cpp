@@ -261,7 +261,8 @@ TEST_F(StreamsMatchOneShot, EncryptionBitForBitAndBack) {
             for (int mac : {SM9_MAC_SM3, SM9_MAC_HMAC_SM3}) {
                 SCOPED_TRACE(std::to_string(length) + " mode " + std::to_string(mode) + " mac " + std::to_string(mac));
                 const Bytes msg = Some(length);
-                const std::vector<Big> r = {R()};
+                // A spare r for each path: a short key stream that comes out all zero is drawn again.
+                const std::vector<Big> r = {R(), R(), R()};
                 Queued forEntry(r), forRaw(r), forEngine(r);
                 const int capacity = 96 + Len(msg) + 16;
                 Bytes expected(static_cast<std::size_t>(capacity));
