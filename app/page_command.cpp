@@ -55,6 +55,9 @@ QString CSM9PageDlg::BoxValueForCommand(const Box& box) const {
 
 namespace {
 
+// The longest argument Linux passes to a program, its terminating zero included (MAX_ARG_STRLEN).
+constexpr qsizetype kLongestArgument = 128 * 1024;
+
 QString& Sm9Override() {
     static QString path;
     return path;
@@ -132,10 +135,18 @@ QStringList CSM9PageDlg::CommandWords(QStringList* notes) const {
             }
             const QString text = box.edit->toPlainText();
             password = password || (IsPemText(text) && text.contains(QStringLiteral("ENCRYPTED")));
-        } else if (box.text) {
-            words << option + QStringLiteral("-text") << ShellQuote(box.edit->toPlainText());
         } else {
-            words << option << ShellQuote(BoxValueForCommand(box));
+            const QString value = box.text ? box.edit->toPlainText() : BoxValueForCommand(box);
+            // Linux takes one argument of at most 128 KiB with its terminating zero (the hex of a 64 KiB box
+            // is already one byte too many).
+            if (value.toUtf8().size() >= kLongestArgument) {
+                if (notes != nullptr) {
+                    *notes = QStringList{UiText::tr("“%1”写成命令行参数太长（一个参数最多 128 KiB），所以此页没有可用的命令。")
+                                             .arg(UiText::tr(field.caption))};
+                }
+                return {};
+            }
+            words << (box.text ? option + QStringLiteral("-text") : option) << ShellQuote(value);
         }
     }
     if (password) {

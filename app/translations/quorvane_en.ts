@@ -1222,6 +1222,10 @@ Save it with "File" → "Save to file…"; after "Clear" (right click) it can be
         <source>（这次运算没有写出过程：分段处理的大文件不记录运算过程。）</source>
         <translation>(This operation wrote no trace: a large file processed in pieces is not traced.)</translation>
     </message>
+    <message>
+        <source>“%1”写成命令行参数太长（一个参数最多 128 KiB），所以此页没有可用的命令。</source>
+        <translation>“%1” is too long for a command-line argument (at most 128 KiB each), so there is no command for this page.</translation>
+    </message>
 </context>
 <context>
     <name>sm9tools</name>

@@ -33,6 +33,7 @@ private slots:
     void encryptedKeyReadsItsPassword();
     void largeFilesGoByTheirPaths();
     void largeIdentityGivesNoCommand();
+    void argumentsOverTheLimitGiveNoCommand();
 
 private:
     // Saves the boxes the notes of the open page name into m_dir, runs its command there with `input` on
@@ -320,6 +321,27 @@ void CopiedCommandTest::largeIdentityGivesNoCommand() {
     QVERIFY2(m_messages->Details().front().contains(QStringLiteral("64 KiB")), qPrintable(m_messages->Details().front()));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
     QVERIFY(m_page->CommandLine().isEmpty());
+}
+
+// A box shown whole (64 KiB at most) whose hex is one argument: 64 KiB of hex with its terminating zero is one
+// byte over Linux's 128 KiB per argument, a byte less fits.
+void CopiedCommandTest::argumentsOverTheLimitGiveNoCommand() {
+    const qsizetype whole = CSM9PageDlg::kSummaryBytes;
+    const struct {
+        const char* box;
+        qsizetype bytes;
+        bool command;
+    } cases[] = {{"userIdEdit", whole, false}, {"plaintextEdit", whole, false}, {"plaintextEdit", whole - 1, true}};
+    for (const auto& c : cases) {
+        m_page = OpenPage(*m_window, 2);
+        Fill(m_page, {{"masterPublicKeyEdit", m_alice.ppube}, {"userIdEdit", HexOf("Bob")}, {"plaintextEdit", HexOf("hi")}});
+        Fill(m_page, {{c.box, QString::fromLatin1(QByteArray(c.bytes, 'B').toHex())}});
+        const QString line = m_page->CommandLine();
+        QVERIFY2(line.isEmpty() != c.command, c.box);
+        if (!c.command) {
+            QVERIFY2(m_page->CommandNotes().join(QString()).contains(QStringLiteral("128 KiB")), c.box);
+        }
+    }
 }
 
 } // namespace
