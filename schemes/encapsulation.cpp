@@ -18,7 +18,7 @@ int SM9WrapWith(const SM9Context& ctx, const SM9Steps& steps, const SM9IdentityM
     const auto idLength = static_cast<std::size_t>(identityLength);
     ECn C;
     SM9SecretBytes K(kSM9WrappedKeyBytes);
-    // GM/T 0044-2016 draws a new r when K is all zero: public, as the redraw is (probability 2^-256).
+    // GM/T 0044-2016 draws a new r when K is all zero: public, as the redraw is (probability 2^(-8 klen)).
     do {
         SM9DrawPointAndKey(ctx, steps, QB, ge, identity, idLength, "C:", C, K);
     } while (SM9Public(SM9AllZero(K.data(), K.size())));

@@ -171,8 +171,8 @@ bool SM9KeyStream::AllZero(std::uint64_t length) {
     for (std::uint64_t offset = 0; offset < length; offset += kSM3DigestSize) {
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(length - offset, kSM3DigestSize));
         Read(offset, part, n);
-        // Public, as the redraw it decides is: a block that is not all zero ends the check, and every other
-        // outcome has probability 2^-256.
+        // Public, as the redraw it decides is: a block that is not all zero ends the check, and a whole block
+        // that is all zero has probability 2^-256 (only a short last block is likelier, and then the redraw shows).
         if (!SM9Public(SM9AllZero(part, n))) {
             SecureWipe(part, sizeof part);
             return false;
