@@ -242,6 +242,17 @@ Big FromLimbs8(const std::uint64_t z[8]) {
 }
 
 #if defined(__x86_64__)
+// Operands of the fused kernels, all below q: 0, 1, the largest limbs, random ones and random ones near the top.
+std::vector<Big> FusedKernelOperands(const Big& q, std::uint64_t seed) {
+    Random rng(seed);
+    std::vector<Big> raw = {Big(0), Big(1), q - Big(1), q - Big(2), q - Big(3)};
+    for (int i = 0; i < 12; ++i) {
+        raw.push_back(rng.Below(q));
+        raw.push_back(q - Big(1) - rng.Below(RefMod(rng.Bits(250), q) + Big(1))); // near the top
+    }
+    return raw;
+}
+
 // The fused kernel of the Fp2 product, (x0 y0 + x1 y1) R^-1 mod q with one reduction, against mpz on raw
 // limbs below q: 0, 1, the largest limbs, and random ones, with both word offsets of y. Its value before the
 // two cmov subtractions, (x0 y0 + x1 y1 + M q) / R, lies in [0, 3q); for a modulus of 256 bits every range
@@ -256,12 +267,7 @@ TYPED_TEST(ZZnModulus, FusedSumOfProductsKernelMatchesMpz) {
     ASSERT_TRUE(Big::InverseMod(RefMod(R, q), q, rInv));
     ASSERT_TRUE(Big::InverseMod(q, R, qInv));
     const Big minusQInv = RefMod(-qInv, R);
-    Random rng(0x5EED000B);
-    std::vector<Big> raw = {Big(0), Big(1), q - Big(1), q - Big(2), q - Big(3)};
-    for (int i = 0; i < 12; ++i) {
-        raw.push_back(rng.Below(q));
-        raw.push_back(q - Big(1) - rng.Below(RefMod(rng.Bits(250), q) + Big(1))); // near the top
-    }
+    const std::vector<Big> raw = FusedKernelOperands(q, 0x5EED000B);
     bool seen[3] = {false, false, false};
     const std::size_t n = raw.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -305,12 +311,7 @@ TYPED_TEST(ZZnModulus, FusedWideSumOfProductsKernelMatchesMpz) {
     }
     const Big& q = this->m_q;
     const Big qR = q * R256();
-    Random rng(0x5EED000C);
-    std::vector<Big> raw = {Big(0), Big(1), q - Big(1), q - Big(2), q - Big(3)};
-    for (int i = 0; i < 12; ++i) {
-        raw.push_back(rng.Below(q));
-        raw.push_back(q - Big(1) - rng.Below(RefMod(rng.Bits(250), q) + Big(1))); // near the top
-    }
+    const std::vector<Big> raw = FusedKernelOperands(q, 0x5EED000C);
     bool seen[2] = {false, false};
     const std::size_t n = raw.size();
     for (std::size_t i = 0; i < n; ++i) {
